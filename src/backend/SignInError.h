@@ -1,6 +1,9 @@
 #pragma once
 
+#include "backend/BackendError.h"
+
 #include <QString>
+#include <optional>
 
 namespace tivora {
 
@@ -19,11 +22,15 @@ public:
     static SignInError cancelled() { return SignInError(Kind::Cancelled, {}); }
     static SignInError badCallback() { return SignInError(Kind::BadCallback, {}); }
     static SignInError sheet(const QString& description) { return SignInError(Kind::Sheet, description); }
-    static SignInError exchange(const QString& description) {
-        return SignInError(Kind::Exchange, description);
+    static SignInError exchange(const Backend::BackendError& error) {
+        SignInError result(Kind::Exchange, error.description());
+        result.m_backendError = error;
+        return result;
     }
 
     Kind kind() const { return m_kind; }
+    // The backend's error of a failed code exchange, as it came.
+    const std::optional<Backend::BackendError>& backendError() const { return m_backendError; }
     // The text the sign-in view shows after "Sign-in failed: ".
     QString localizedDescription() const;
 
@@ -36,6 +43,7 @@ private:
 
     Kind m_kind;
     QString m_description;
+    std::optional<Backend::BackendError> m_backendError;
 };
 
 } // namespace tivora

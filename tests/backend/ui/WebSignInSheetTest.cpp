@@ -1,13 +1,22 @@
 #include "backend/ui/WebSignInSheet.h"
 
+#include "backend/AuthManager.h"
+#include "backend/Backend.h"
+#include "backend/CatalogSessionTarget.h"
+#include "backend/KeychainSession.h"
 #include "backend/ui/WebSignInPresenter.h"
+#include "catalog/CatalogStore.h"
+#include "devserver/DevServer.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <gtest/gtest.h>
@@ -203,6 +212,97 @@ TEST_F(WebSignInSheetTest, OnlyTheRegisteredSchemeCanBeWaitedFor) {
     EXPECT_EQ(m_presenter.open(m_server.url(QStringLiteral("/page")), QStringLiteral("otherapp"),
                                [](const WebAuthResult&) {}),
               nullptr);
+}
+
+// The whole sign-in as the user sees it: the development backend's page in the real sheet, a demo user
+// chosen, the code exchanged, the session stored and the catalogue store started.
+class WebSignInEndToEndTest : public ::testing::Test {
+protected:
+    class StoreSession : public CatalogSessionTarget {
+    public:
+        explicit StoreSession(CatalogStore& store)
+            : m_store(store) {}
+        void start(const QString& token, bool seesCost) override {
+            started = true;
+            m_store.start(token, seesCost);
+        }
+        void stop() override { m_store.stop(); }
+        bool started = false;
+
+    private:
+        CatalogStore& m_store;
+    };
+
+    void SetUp() override {
+        ASSERT_TRUE(m_server.start());
+        Backend::setBaseUrl(m_server.baseUrl());
+        Backend::setKeychainService(QStringLiteral("com.kelmo.Tivora.test.%1.session")
+                                        .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    }
+
+    void TearDown() override {
+        bool done = false;
+        Backend::deleteSession(nullptr, [&done](auto) { done = true; });
+        QTest::qWaitFor([&done] { return done; }, 10000);
+    }
+
+    std::optional<Expected<void, SignInError>> signInChoosing(const QString& userElement) {
+        std::optional<Expected<void, SignInError>> result;
+        m_manager.signIn(m_presenter, [&result](Expected<void, SignInError> r) { result = std::move(r); });
+        WebSignInSheet* sheet = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&sheet] {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (auto* s = qobject_cast<WebSignInSheet*>(window); s != nullptr && s->isVisible()) {
+                        sheet = s;
+                    }
+                }
+                return sheet != nullptr;
+            },
+            5000));
+        if (sheet == nullptr) {
+            return result;
+        }
+        QSignalSpy loaded(sheet->page(), &QWebEnginePage::loadFinished);
+        EXPECT_TRUE(loaded.wait(20000));
+        if (userElement.isEmpty()) {
+            sheet->close();
+        } else {
+            sheet->page()->runJavaScript(
+                QStringLiteral("document.getElementById('%1').click()").arg(userElement));
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 20000));
+        return result;
+    }
+
+    dev::DevServer m_server;
+    QTemporaryDir m_home;
+    UserDefaults m_defaults{m_home.filePath(QStringLiteral("settings.conf"))};
+    CatalogStore m_catalogStore{
+        CatalogStore::Options{m_home.filePath(QStringLiteral("catalog.json")), &m_defaults}};
+    StoreSession m_store{m_catalogStore};
+    AuthManager m_manager{m_store, {}};
+    WebSignInPresenter m_presenter;
+};
+
+TEST_F(WebSignInEndToEndTest, ChoosingAUserOnTheSignInPageSignsThemIn) {
+    const auto result = signInChoosing(QStringLiteral("user-olof"));
+    ASSERT_TRUE(result.has_value());
+    ASSERT_TRUE(result->has_value()) << result->error().localizedDescription().toStdString();
+    EXPECT_TRUE(m_manager.isAuthenticated());
+    EXPECT_EQ(m_manager.currentUser(), (AppUser{QStringLiteral("olof.lind@example.com"), false}));
+    EXPECT_TRUE(m_store.started);
+    // The store downloads with the new token.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_catalogStore.currentIndex() != nullptr; }, 10000));
+}
+
+TEST_F(WebSignInEndToEndTest, ClosingTheSheetCancelsTheSignIn) {
+    const auto result = signInChoosing(QString());
+    ASSERT_TRUE(result.has_value());
+    ASSERT_FALSE(result->has_value());
+    EXPECT_EQ(result->error().kind(), SignInError::Kind::Cancelled);
+    EXPECT_FALSE(m_manager.isAuthenticated());
+    EXPECT_FALSE(m_store.started);
 }
 
 } // namespace

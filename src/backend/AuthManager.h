@@ -1,0 +1,116 @@
+#pragma once
+
+#include "backend/AppUser.h"
+#include "backend/KeychainQueue.h"
+#include "backend/SignInError.h"
+#include "backend/WebAuthPresenter.h"
+#include "models/Expected.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tivora {
+
+namespace Backend {
+struct SessionInfo;
+}
+
+class CatalogSessionTarget;
+
+// Who is signed in, for the whole program. The application creates one and keeps it for the process
+// lifetime. It restores the stored session at launch (no network request), signs in through a private
+// web sheet with an authorization code and a proof key, hands the token to the catalogue store, and
+// signs out on request or when the backend rejects the token ("SessionRejected").
+//
+// Main thread only. Every change of a published property first emits `willChange`, then its own
+// change signal.
+class AuthManager : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(
+        bool isAuthenticated READ isAuthenticated WRITE setIsAuthenticated NOTIFY isAuthenticatedChanged)
+    Q_PROPERTY(std::optional<tivora::AppUser> currentUser READ currentUser WRITE setCurrentUser NOTIFY
+                   currentUserChanged)
+    Q_PROPERTY(bool isCheckingAuth READ isCheckingAuth NOTIFY isCheckingAuthChanged)
+    Q_PROPERTY(std::optional<QString> authError READ authError NOTIFY authErrorChanged)
+    Q_PROPERTY(bool isInitialAuthCheck READ isInitialAuthCheck)
+
+public:
+    using Clock = std::function<QDateTime()>;
+    using SignInCompletion = std::function<void(Expected<void, SignInError>)>;
+
+    // Keeps the process-wide catalogue store current.
+    explicit AuthManager(QObject* parent = nullptr);
+    // `store` must outlive the manager. `clock` gives the current time for the expiry check.
+    AuthManager(CatalogSessionTarget& store, Clock clock, QObject* parent = nullptr);
+    ~AuthManager() override;
+
+    bool isAuthenticated() const { return m_isAuthenticated; }
+    std::optional<AppUser> currentUser() const { return m_currentUser; }
+    bool isCheckingAuth() const { return m_isCheckingAuth; }
+    std::optional<QString> authError() const { return m_authError; }
+    // True exactly while the launch check runs; observers ignore the changes it publishes.
+    bool isInitialAuthCheck() const { return m_isInitialAuthCheck; }
+
+    // The application writes these when it handles "UserSignedOut".
+    void setIsAuthenticated(bool value);
+    void setCurrentUser(const std::optional<AppUser>& user);
+
+    // Restores the stored session when it has not expired, or clears it (and the previous user's cached
+    // catalogue). A secret-store error leaves the stored item alone and signs nobody in for this run.
+    // `done` runs when the check is complete.
+    void checkAuthStatus(std::function<void()> done = {});
+
+    // Opens the sign-in page through `presenter` and exchanges the answer for a session. `done` gets
+    // success once the user is signed in, or the error; a failed sign-in changes nothing. A new sign-in
+    // while one is pending cancels the pending one (it ends with `Cancelled`). `done` is never called
+    // from within this call.
+    void signIn(WebAuthPresenter& presenter, SignInCompletion done);
+
+    // Removes the stored session, stops the catalogue store, clears the user and posts "UserSignedOut".
+    // Does not contact the backend. A sign-out requested while one runs joins it (one posting).
+    void signOut(std::function<void()> done = {});
+
+Q_SIGNALS:
+    void willChange();
+    void isAuthenticatedChanged(bool isAuthenticated);
+    void currentUserChanged();
+    void isCheckingAuthChanged(bool isCheckingAuth);
+    void authErrorChanged();
+
+private:
+    struct Attempt;
+
+    bool hasExpired(const Backend::SessionInfo& session) const;
+    void signInWith(const Backend::SessionInfo& session);
+    void setIsCheckingAuth(bool value);
+    void setAuthError(const std::optional<QString>& error);
+
+    void onSheetFinished(std::uint64_t attemptId, const WebAuthResult& result);
+    void exchange(std::uint64_t attemptId, const QString& code);
+    void commit(const Backend::SessionInfo& session);
+    // Ends the pending attempt with `result` (and closes its sheet) when `attemptId` is still pending.
+    void finishAttempt(std::uint64_t attemptId, Expected<void, SignInError> result);
+
+    CatalogSessionTarget& m_store;
+    Clock m_clock;
+    KeychainQueue m_keychain;
+
+    bool m_isAuthenticated = false;
+    std::optional<AppUser> m_currentUser;
+    bool m_isCheckingAuth = true;
+    std::optional<QString> m_authError;
+    bool m_isInitialAuthCheck = false;
+
+    std::unique_ptr<Attempt> m_pending;
+    std::uint64_t m_nextAttemptId = 1;
+    std::vector<std::function<void()>> m_signOutWaiters;
+    bool m_signingOut = false;
+};
+
+} // namespace tivora
