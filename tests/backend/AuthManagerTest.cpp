@@ -4,6 +4,7 @@
 #include "backend/CatalogSessionTarget.h"
 #include "backend/KeychainSession.h"
 #include "backend/Pkce.h"
+#include "catalog/CatalogIndex.h"
 #include "catalog/CatalogStore.h"
 #include "devserver/DevServer.h"
 #include "platform/Log.h"
@@ -317,6 +318,31 @@ INSTANTIATE_TEST_SUITE_P(
                                  false},
                       LaunchCase{"noItem", std::nullopt, false}),
     [](const ::testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
+
+// The store is told the user's right with the token: the catalogue it keeps (here: the cached one, read
+// before the first download answers) carries purchase prices only for a user who may see them.
+TEST_F(AuthManagerTest, TheCostRightTravelsWithTheTokenToTheStore) {
+    for (const auto& [email, cost] : {std::pair{kOlof, false}, std::pair{kAnna, true}}) {
+        SCOPED_TRACE(email.toStdString());
+        m_catalogStore.stop();
+        const QString token = m_server.issueToken(email);
+        writeRawItem(QByteArray(R"({"token":")") + token.toUtf8() + R"(","email":")" + email.toUtf8() +
+                     R"(","expires":"2031-01-01T00:00:00.000Z","cost":)" + (cost ? "true" : "false") + "}");
+        writeCacheFile(); // holds purchase prices
+        m_server.addFault(QStringLiteral("api/catalog"), dev::Fault{.delayMs = 3000});
+
+        checkAuthStatus();
+        ASSERT_EQ(m_manager->currentUser(), (AppUser{email, cost}));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_catalogStore.currentIndex() != nullptr; }, 2500));
+        const auto index = m_catalogStore.currentIndex();
+        bool anyPurchasePrice = false;
+        for (const CatalogIndex::Entry& entry : index->entries()) {
+            anyPurchasePrice = anyPurchasePrice || entry.priceIn.present || entry.item->cost.has_value();
+        }
+        EXPECT_EQ(anyPurchasePrice, cost);
+        m_server.clearFaults();
+    }
+}
 
 // --- the sign-in ---
 
