@@ -1,7 +1,6 @@
 #include "platform/Log.h"
 
 #include <QList>
-
 #include <cstdio>
 #include <mutex>
 
@@ -51,10 +50,18 @@ QString Log::value(const QString& text) {
     out.reserve(text.size() + 8);
     for (char32_t c : text.toUcs4()) {
         switch (c) {
-        case U'\n': out += QLatin1String("\\n"); break;
-        case U'\r': out += QLatin1String("\\r"); break;
-        case U'\t': out += QLatin1String("\\t"); break;
-        case U'\\': out += QLatin1String("\\\\"); break;
+        case U'\n':
+            out += QLatin1String("\\n");
+            break;
+        case U'\r':
+            out += QLatin1String("\\r");
+            break;
+        case U'\t':
+            out += QLatin1String("\\t");
+            break;
+        case U'\\':
+            out += QLatin1String("\\\\");
+            break;
         default:
             if (c < 0x100 && isControl(c)) {
                 out += QStringLiteral("\\x%1").arg(static_cast<uint>(c), 2, 16, QLatin1Char('0'));

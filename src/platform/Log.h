@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 namespace tivora {
@@ -37,10 +36,8 @@ private:
     static QString toText(const char* text) { return QString::fromUtf8(text); }
     static QString toText(QStringView text) { return text.toString(); }
     template <typename Number>
-        requires std::is_arithmetic_v<Number>
-    static QString toText(Number number) {
-        return QString::number(number);
-    }
+    requires std::is_arithmetic_v<Number>
+    static QString toText(Number number) { return QString::number(number); }
 };
 
 } // namespace tivora

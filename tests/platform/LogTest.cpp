@@ -1,8 +1,7 @@
 #include "platform/Log.h"
 
-#include <gtest/gtest.h>
-
 #include <QStringList>
+#include <gtest/gtest.h>
 
 using tivora::Log;
 
