@@ -5,7 +5,7 @@
 #include "devserver/DevServer.h"
 
 #ifdef TIVORA_HAVE_CATALOG_GEN
-#include "catalog-gen/CatalogGen.h"
+#include "catalog-gen/CatalogGenerator.h"
 #endif
 
 #include <QCommandLineParser>
@@ -82,9 +82,10 @@ int main(int argc, char** argv) {
         if (!error.isEmpty()) {
             return failWith(error);
         }
-    } else if (parser.isSet(itemsOption) || parser.isSet(locationsOption)) {
+    } else {
 #ifdef TIVORA_HAVE_CATALOG_GEN
-        const int items = parser.value(itemsOption).toInt(&ok);
+        // Without arguments: a small generated catalogue, enough to click through the application.
+        const int items = parser.isSet(itemsOption) ? parser.value(itemsOption).toInt(&ok) : 200;
         bool locationsOk = true;
         bool seedOk = true;
         const int locations =
@@ -93,9 +94,11 @@ int main(int argc, char** argv) {
         if (!ok || !locationsOk || !seedOk || items < 0 || locations < 0) {
             return failWith(QStringLiteral("bad --items, --locations or --seed"));
         }
-        catalog = tivora::gen::generateCatalogJson(items, locations, seed);
+        catalog = QByteArray::fromStdString(tivora::gen::generateCatalogJson(items, locations, seed));
 #else
-        return failWith(QStringLiteral("this build has no catalogue generator; use --catalog FILE"));
+        if (parser.isSet(itemsOption) || parser.isSet(locationsOption)) {
+            return failWith(QStringLiteral("this build has no catalogue generator; use --catalog FILE"));
+        }
 #endif
     }
 
