@@ -485,3 +485,5 @@ void UserSettings::setFinancingSelectionChanged(const std::optional<QString>& va
 }
 
 } // namespace tivora
+
+#undef TIVORA_TRY
