@@ -1,0 +1,60 @@
+#include "search/ProductTags.h"
+
+#include <QCoreApplication>
+
+namespace tivora {
+
+namespace {
+
+const QString kEndOfLifeClass = QStringLiteral("SLUTL");
+
+// Whole days from `from` to `to`, partial days dropped (negative when `to` is earlier).
+qint64 wholeDaysBetween(const QDateTime& from, const QDateTime& to) {
+    if (!from.isValid() || !to.isValid()) {
+        return 0;
+    }
+    return from.msecsTo(to) / (qint64(24) * 60 * 60 * 1000);
+}
+
+} // namespace
+
+bool ProductTags::isEndOfLife(const Product& product) {
+    if (!product.classification || !product.classification->contains(kEndOfLifeClass)) {
+        return false;
+    }
+    for (QStringView part : QStringView(*product.classification).split(u',', Qt::SkipEmptyParts)) {
+        if (part == kEndOfLifeClass) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ProductTags::isPopular(const Product& product) {
+    return product.averageSoldMonth && *product.averageSoldMonth > 4.0;
+}
+
+bool ProductTags::isShelfWarmer(const Product& product, const QDateTime& now) {
+    return product.lastSold && wholeDaysBetween(*product.lastSold, now) >= 183;
+}
+
+bool ProductTags::isRecentlySold(const Product& product, const QDateTime& now) {
+    return product.lastSold && wholeDaysBetween(*product.lastSold, now) <= 30;
+}
+
+QStringList ProductTags::tagsFor(const Product& product, const QDateTime& now) {
+    QStringList tags;
+    if (isEndOfLife(product)) {
+        tags.append(QCoreApplication::translate("TivoraView", "EOL", "End of Life product tag"));
+    }
+    if (isPopular(product)) {
+        tags.append(QCoreApplication::translate("TivoraView", "Popular", "Popular product tag"));
+    }
+    if (isShelfWarmer(product, now)) {
+        tags.append(
+            QCoreApplication::translate("TivoraView", "Shelf Warmer", "Long time in stock product tag"));
+    }
+    return tags;
+}
+
+} // namespace tivora
