@@ -1,3 +1,4 @@
+#include "backend/ui/SignInCallbackScheme.h"
 #include "support/main/TestEnvironment.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv) {
     tivora::test::prepareIsolatedHome();
+    tivora::SignInCallbackScheme::registerBeforeApplication();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

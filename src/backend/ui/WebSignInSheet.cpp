@@ -1,0 +1,86 @@
+#include "backend/ui/WebSignInSheet.h"
+
+#include "backend/ui/SignInCallbackHandler.h"
+#include "backend/ui/SignInCallbackScheme.h"
+
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace tivora {
+
+namespace {
+// net::ERR_ABORTED: a navigation replaced by another one (or by the callback), not a failure.
+constexpr int kNavigationAborted = -3;
+} // namespace
+
+WebSignInSheet::WebSignInSheet(const QUrl& address, QWidget* parent)
+    : QDialog(parent) {
+    setWindowModality(Qt::WindowModal);
+    resize(480, 640);
+
+    // A profile without a storage name is off the record: cookies, cache and logins live in memory
+    // and go away with this sheet.
+    m_profile = new QWebEngineProfile(this);
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    m_handler = new SignInCallbackHandler(m_profile);
+    m_profile->installUrlSchemeHandler(SignInCallbackScheme::name(), m_handler);
+    connect(m_handler, &SignInCallbackHandler::callbackReceived, this,
+            [this](const QUrl& url) { complete(WebAuthResult::fromCallback(url)); });
+
+    m_view = new QWebEngineView(this);
+    m_page = new QWebEnginePage(m_profile, m_view);
+    m_view->setPage(m_page);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebSignInSheet::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    // Closing the sheet in any way (close button, Escape) without a callback is a cancellation.
+    connect(this, &QDialog::finished, this, [this] { complete(WebAuthResult::cancelled()); });
+
+    m_page->load(address);
+}
+
+WebSignInSheet::~WebSignInSheet() {
+    // The page must go before its profile, or the engine keeps a profile alive without a page.
+    delete m_view;
+}
+
+QWebEnginePage* WebSignInSheet::page() const {
+    return m_page;
+}
+
+void WebSignInSheet::complete(const WebAuthResult& result) {
+    if (m_completed) {
+        return;
+    }
+    m_completed = true;
+    if (isVisible()) {
+        hide();
+    }
+    Q_EMIT completed(result);
+}
+
+void WebSignInSheet::onLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus) {
+        return;
+    }
+    // An HTTP error page still shows the server's text to the user, and an aborted navigation is
+    // replaced by another one; only a page that could not be fetched at all ends the sheet.
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ||
+        info.errorCode() == kNavigationAborted ||
+        info.url().scheme().toLatin1() == SignInCallbackScheme::name()) {
+        return;
+    }
+    //: The web sign-in sheet could not fetch the sign-in page
+    complete(
+        WebAuthResult::failed(tr("The sign-in page could not be loaded. Check the network connection.")));
+}
+
+} // namespace tivora

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "financing/FinancingRecordError.h"
+#include "models/Decimal.h"
+
+#include <QJsonObject>
+#include <cstdint>
+#include <optional>
+
+namespace tivora {
+
+// Reads the members of one financing record strictly: a required member must be present with its JSON
+// type, an optional one may be missing or null (both read as absent) but must otherwise have its type.
+// The first failure is kept and later reads only return defaults, so a record reads all its members
+// and then asks `error()` once.
+class FinancingJsonReader {
+public:
+    explicit FinancingJsonReader(const QJsonObject& object)
+        : m_object(object) {}
+
+    std::int64_t integer(const char* key);
+    Decimal decimal(const char* key);
+    QString text(const char* key);
+    bool flag(const char* key);
+
+    std::optional<std::int64_t> optionalInteger(const char* key);
+    std::optional<Decimal> optionalDecimal(const char* key);
+    std::optional<QString> optionalText(const char* key);
+
+    const std::optional<FinancingRecordError>& error() const { return m_error; }
+
+    // A JSON number with an exact integral value that fits 64 bits; nothing otherwise.
+    static std::optional<std::int64_t> wholeNumber(const QJsonValue& value);
+    // Integral numbers exactly, others through their shortest round-trip text; nothing for non-numbers.
+    static std::optional<Decimal> decimalNumber(const QJsonValue& value);
+
+private:
+    // The member when there is one to convert; nothing when it is absent or null (recording the
+    // failure when `required`), or when an earlier member already failed.
+    std::optional<QJsonValue> member(const char* key, bool required);
+    void fail(FinancingRecordError::Kind kind, const char* key);
+
+    std::optional<std::int64_t> readInteger(const char* key, bool required);
+    std::optional<Decimal> readDecimal(const char* key, bool required);
+    std::optional<QString> readText(const char* key, bool required);
+
+    QJsonObject m_object;
+    std::optional<FinancingRecordError> m_error;
+};
+
+} // namespace tivora

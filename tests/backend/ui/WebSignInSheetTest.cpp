@@ -1,0 +1,209 @@
+#include "backend/ui/WebSignInSheet.h"
+
+#include "backend/ui/WebSignInPresenter.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace tivora {
+namespace {
+
+// A loopback page that leaves for the callback scheme in each way a sign-in page can: a link, an HTTP
+// redirect and a script.
+class CallbackPageServer {
+public:
+    CallbackPageServer() {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { answer(socket); });
+            }
+        });
+    }
+
+    QUrl url(const QString& path) const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+
+private:
+    static void answer(QTcpSocket* socket) {
+        const QByteArray request = socket->readAll();
+        QByteArray response;
+        if (request.startsWith("GET /redirect")) {
+            response = "HTTP/1.1 302 Found\r\nLocation: tivoraapp://auth?code=R&state=S\r\n"
+                       "Content-Length: 0\r\nConnection: close\r\n\r\n";
+        } else {
+            const QByteArray body = "<html><head><title>Sign in</title></head><body>"
+                                    "<a id='link' href='tivoraapp://auth?code=L&state=S'>link</a>"
+                                    "<a id='redirect' href='/redirect'>redirect</a></body></html>";
+            response = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        }
+        socket->write(response);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+};
+
+class WebSignInSheetTest : public ::testing::Test {
+protected:
+    // Opens a sheet on `address` and waits for its page to load.
+    WebSignInSheet* open(const QUrl& address, bool waitForLoad = true) {
+        m_session =
+            m_presenter.open(address, QStringLiteral("tivoraapp"), [this](const WebAuthResult& result) {
+                ++m_completions;
+                m_result = result;
+            });
+        if (!m_session) {
+            return nullptr;
+        }
+        WebSignInSheet* sheet = visibleSheet();
+        if (sheet != nullptr && waitForLoad) {
+            QSignalSpy loaded(sheet->page(), &QWebEnginePage::loadFinished);
+            EXPECT_TRUE(loaded.wait(20000));
+        }
+        return sheet;
+    }
+
+    static WebSignInSheet* visibleSheet() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* sheet = qobject_cast<WebSignInSheet*>(window); sheet != nullptr && sheet->isVisible()) {
+                return sheet;
+            }
+        }
+        return nullptr;
+    }
+
+    bool waitForResult() {
+        return QTest::qWaitFor([this] { return m_result.has_value(); }, 20000);
+    }
+
+    // Drops the session and waits until its sheet (with its page and profile) is gone.
+    void closeSession(WebSignInSheet* sheet) {
+        QPointer<WebSignInSheet> guard(sheet);
+        m_session.reset();
+        EXPECT_TRUE(QTest::qWaitFor([&guard] { return guard.isNull(); }, 5000));
+    }
+
+    static QVariant evaluate(QWebEnginePage* page, const QString& script) {
+        std::optional<QVariant> value;
+        page->runJavaScript(script, [&value](const QVariant& v) { value = v; });
+        EXPECT_TRUE(QTest::qWaitFor([&value] { return value.has_value(); }, 20000));
+        return value.value_or(QVariant());
+    }
+
+    CallbackPageServer m_server;
+    WebSignInPresenter m_presenter;
+    std::unique_ptr<WebAuthSession> m_session;
+    std::optional<WebAuthResult> m_result;
+    int m_completions = 0;
+};
+
+TEST_F(WebSignInSheetTest, EveryWayOfLeavingForTheCallbackSchemeIsCaught) {
+    struct Case {
+        QString script;
+        QString code;
+    };
+    const Case cases[] = {
+        {QStringLiteral("document.getElementById('link').click()"), QStringLiteral("L")},
+        {QStringLiteral("document.getElementById('redirect').click()"), QStringLiteral("R")},
+        {QStringLiteral("window.location.href = 'tivoraapp://auth?code=J&state=S'"), QStringLiteral("J")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
+        m_result.reset();
+        m_completions = 0;
+        WebSignInSheet* sheet = open(m_server.url(QStringLiteral("/page")));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->isModal() || sheet->windowModality() == Qt::WindowModal);
+        sheet->page()->runJavaScript(c.script);
+        ASSERT_TRUE(waitForResult());
+        EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::Callback);
+        EXPECT_EQ(m_result->callback.scheme(), QStringLiteral("tivoraapp"));
+        EXPECT_EQ(m_result->callback.query(), QStringLiteral("code=%1&state=S").arg(c.code));
+        EXPECT_FALSE(sheet->isVisible());
+        QTest::qWait(50);
+        EXPECT_EQ(m_completions, 1);
+        closeSession(sheet);
+    }
+}
+
+TEST_F(WebSignInSheetTest, ClosingTheSheetIsCancelled) {
+    WebSignInSheet* sheet = open(m_server.url(QStringLiteral("/page")));
+    ASSERT_NE(sheet, nullptr);
+    sheet->close();
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::Cancelled);
+    EXPECT_EQ(m_completions, 1);
+    closeSession(sheet);
+}
+
+TEST_F(WebSignInSheetTest, ASheetClosedByItsOwnerReportsNothing) {
+    WebSignInSheet* sheet = open(m_server.url(QStringLiteral("/page")));
+    ASSERT_NE(sheet, nullptr);
+    closeSession(sheet);
+    QTest::qWait(50);
+    EXPECT_EQ(m_completions, 0);
+}
+
+TEST_F(WebSignInSheetTest, ASheetDestroyedWithItsAnchorIsCancelled) {
+    auto* panel = new QWidget;
+    panel->show();
+    m_presenter.setAnchor(panel);
+    WebSignInSheet* sheet = open(m_server.url(QStringLiteral("/page")), false);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->parentWidget(), panel);
+    delete panel;
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::Cancelled);
+    m_session.reset();
+    EXPECT_EQ(m_completions, 1);
+}
+
+TEST_F(WebSignInSheetTest, APageThatCannotBeFetchedFails) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort = probe.serverPort();
+    }
+    WebSignInSheet* sheet = open(QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(closedPort)), false);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::Failed);
+    EXPECT_FALSE(m_result->error.isEmpty());
+    closeSession(sheet);
+}
+
+TEST_F(WebSignInSheetTest, EachSheetHasItsOwnPrivateProfile) {
+    WebSignInSheet* first = open(m_server.url(QStringLiteral("/page")));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->page()->profile()->isOffTheRecord());
+    evaluate(first->page(), QStringLiteral("document.cookie = 'login=kept; max-age=3600'"));
+    EXPECT_EQ(evaluate(first->page(), QStringLiteral("document.cookie")).toString(),
+              QStringLiteral("login=kept"));
+    closeSession(first);
+
+    WebSignInSheet* second = open(m_server.url(QStringLiteral("/page")));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(evaluate(second->page(), QStringLiteral("document.cookie")).toString(), QString());
+    closeSession(second);
+}
+
+TEST_F(WebSignInSheetTest, OnlyTheRegisteredSchemeCanBeWaitedFor) {
+    EXPECT_EQ(m_presenter.open(m_server.url(QStringLiteral("/page")), QStringLiteral("otherapp"),
+                               [](const WebAuthResult&) {}),
+              nullptr);
+}
+
+} // namespace
+} // namespace tivora
