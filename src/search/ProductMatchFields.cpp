@@ -1,5 +1,7 @@
 #include "search/ProductMatchFields.h"
 
+#include "catalog/StorageCapacity.h"
+
 namespace tivora {
 
 namespace {

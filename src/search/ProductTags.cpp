@@ -1,5 +1,7 @@
 #include "search/ProductTags.h"
 
+#include "services/DaysBetween.h"
+
 #include <QCoreApplication>
 
 namespace tivora {
@@ -7,14 +9,6 @@ namespace tivora {
 namespace {
 
 const QString kEndOfLifeClass = QStringLiteral("SLUTL");
-
-// Whole days from `from` to `to`, partial days dropped (negative when `to` is earlier).
-qint64 wholeDaysBetween(const QDateTime& from, const QDateTime& to) {
-    if (!from.isValid() || !to.isValid()) {
-        return 0;
-    }
-    return from.msecsTo(to) / (qint64(24) * 60 * 60 * 1000);
-}
 
 } // namespace
 
@@ -35,11 +29,11 @@ bool ProductTags::isPopular(const Product& product) {
 }
 
 bool ProductTags::isShelfWarmer(const Product& product, const QDateTime& now) {
-    return product.lastSold && wholeDaysBetween(*product.lastSold, now) >= 183;
+    return product.lastSold && daysBetween(product.lastSold->startOfDay(), now) >= 183;
 }
 
 bool ProductTags::isRecentlySold(const Product& product, const QDateTime& now) {
-    return product.lastSold && wholeDaysBetween(*product.lastSold, now) <= 30;
+    return product.lastSold && daysBetween(product.lastSold->startOfDay(), now) <= 30;
 }
 
 QStringList ProductTags::tagsFor(const Product& product, const QDateTime& now) {

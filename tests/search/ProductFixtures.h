@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/StorageCapacity.h"
 #include "models/Product.h"
 
 #include <QString>

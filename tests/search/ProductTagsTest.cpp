@@ -24,23 +24,23 @@ TEST(ProductTagsTest, EndOfLifeNeedsAnExactClassPart) {
 }
 
 TEST(ProductTagsTest, SalesFiguresGiveTagsInOrder) {
-    const QDateTime now = QDateTime::fromString("2026-06-01T12:00:00Z", Qt::ISODate);
+    const QDateTime now = QDateTime(QDate(2026, 6, 1), QTime(12, 0));
     Product product = test::makeProduct({"X", "1", std::nullopt});
     product.classification = "SLUTL";
     product.averageSoldMonth = 4.5;
-    product.lastSold = now.addDays(-183);
+    product.lastSold = now.date().addDays(-183);
     EXPECT_EQ(ProductTags::tagsFor(product, now), (QStringList{"EOL", "Popular", "Shelf Warmer"}));
 
     product.averageSoldMonth = 4.0;
-    product.lastSold = now.addDays(-182);
+    product.lastSold = now.date().addDays(-182);
     EXPECT_TRUE(ProductTags::tagsFor(product, now) == QStringList{"EOL"});
     EXPECT_FALSE(ProductTags::isRecentlySold(product, now));
 
-    product.lastSold = now.addDays(-30);
+    product.lastSold = now.date().addDays(-30);
     EXPECT_TRUE(ProductTags::isRecentlySold(product, now));
-    product.lastSold = now.addDays(-31);
+    product.lastSold = now.date().addDays(-31);
     EXPECT_FALSE(ProductTags::isRecentlySold(product, now));
-    product.lastSold = now.addDays(3);
+    product.lastSold = now.date().addDays(3);
     EXPECT_TRUE(ProductTags::isRecentlySold(product, now));
 }
 
