@@ -2,6 +2,7 @@
 
 #include <QThread>
 #include <QtConcurrent>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace tivora;
@@ -108,4 +109,37 @@ TEST(FinancingCacheTest, SharedCacheIsOneObjectForEveryThread) {
     FinancingCache* fromWorker = QtConcurrent::run([] { return &FinancingCache::shared(); }).result();
     EXPECT_EQ(fromWorker, &FinancingCache::shared());
     EXPECT_TRUE(FinancingCache::shared().priceFactors().isEmpty()) << "nothing fills it in this version";
+}
+
+TEST(FinancingCacheTest, ConcurrentReadersSeeWholeListsWhileOthersStoreAndClear) {
+    FinancingCache cache;
+    QList<FinancingPriceFactor> rows(50);
+    for (int i = 0; i < rows.size(); ++i) {
+        rows[i].id = i;
+    }
+    std::atomic<bool> partial = false;
+    QList<QFuture<void>> work;
+    work << QtConcurrent::run([&] {
+        for (int i = 0; i < 2000; ++i) {
+            cache.storePriceFactors(rows);
+            cache.storeOffers(QStringLiteral("se-%1").arg(i % 7), offers("O"));
+            cache.forgetOfferLists(QStringLiteral("se"));
+            cache.clearAll();
+        }
+    });
+    for (int reader = 0; reader < 2; ++reader) {
+        work << QtConcurrent::run([&] {
+            for (int i = 0; i < 2000; ++i) {
+                const auto seen = cache.priceFactors();
+                if (!seen.isEmpty() && seen != rows) {
+                    partial = true;
+                }
+                cache.cachedOffers();
+            }
+        });
+    }
+    for (auto& future : work) {
+        future.waitForFinished();
+    }
+    EXPECT_FALSE(partial);
 }

@@ -1,0 +1,422 @@
+#include "catalog/CatalogDecoder.h"
+
+#include <cmath>
+#include <simdjson.h>
+#include <string>
+#include <unordered_map>
+
+namespace tivora {
+
+namespace {
+
+using simdjson::dom::array;
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+using simdjson::dom::object;
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Short texts that repeat across items (group codes, suppliers, types, class codes) share one QString.
+class TextPool {
+public:
+    QString get(std::string_view text) {
+        if (m_lastValid && text == m_lastKey) {
+            return m_last;
+        }
+        auto it = m_texts.find(text);
+        if (it == m_texts.end()) {
+            it = m_texts.emplace(std::string(text), fromUtf8(text)).first;
+        }
+        m_lastKey = it->first;
+        m_last = it->second;
+        m_lastValid = true;
+        return m_last;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> m_texts;
+    std::string_view m_lastKey;
+    QString m_last;
+    bool m_lastValid = false;
+};
+
+class DocumentReader {
+public:
+    bool readCatalog(element root, Catalog& catalog);
+    QString error;
+
+private:
+    bool fail(const QString& message) {
+        error = message;
+        return false;
+    }
+    bool failType(const QString& where, const char* expected) {
+        return fail(where + QStringLiteral(": expected ") + QLatin1String(expected));
+    }
+    bool required(const element* value, const QString& where) {
+        if (value == nullptr || value->type() == element_type::NULL_VALUE) {
+            return fail(where + QStringLiteral(": missing"));
+        }
+        return true;
+    }
+    bool readObject(element value, object& out, const QString& where) {
+        if (value.get_object().get(out) != simdjson::SUCCESS) {
+            return failType(where, "an object");
+        }
+        return true;
+    }
+    bool readArray(element value, array& out, const QString& where) {
+        if (value.get_array().get(out) != simdjson::SUCCESS) {
+            return failType(where, "a list");
+        }
+        return true;
+    }
+    bool readText(const element* value, std::string_view& out, const QString& where) {
+        if (!required(value, where)) {
+            return false;
+        }
+        if (value->get_string().get(out) != simdjson::SUCCESS) {
+            return failType(where, "a text");
+        }
+        return true;
+    }
+    bool readText(const element* value, QString& out, const QString& where) {
+        std::string_view text;
+        if (!readText(value, text, where)) {
+            return false;
+        }
+        out = fromUtf8(text);
+        return true;
+    }
+    bool readPooledText(const element* value, QString& out, const QString& where) {
+        std::string_view text;
+        if (!readText(value, text, where)) {
+            return false;
+        }
+        out = m_pool.get(text);
+        return true;
+    }
+    static bool wholeNumber(element value, std::int64_t& out);
+    static bool number(element value, double& out);
+    bool readNumber(const element* value, double& out, const QString& where) {
+        if (!required(value, where)) {
+            return false;
+        }
+        if (!number(*value, out)) {
+            return failType(where, "a number");
+        }
+        return true;
+    }
+    bool readOptionalNumber(const element* value, std::optional<double>& out, const QString& where) {
+        if (value == nullptr || value->type() == element_type::NULL_VALUE) {
+            out.reset();
+            return true;
+        }
+        double number = 0;
+        if (!readNumber(value, number, where)) {
+            return false;
+        }
+        out = number;
+        return true;
+    }
+
+    bool readLocations(array list, std::vector<Catalog::Location>& out);
+    bool readGroups(array list, std::vector<Catalog::Group>& out);
+    bool readClasses(array list, std::vector<Catalog::ItemClass>& out);
+    bool readItem(element value, std::size_t position, Catalog::Item& item);
+    bool readStock(element value, const QString& where, StockMap& out);
+
+    TextPool m_pool;
+    StockMap::Builder m_stock;
+    std::vector<std::int64_t> m_values;
+};
+
+bool DocumentReader::wholeNumber(element value, std::int64_t& out) {
+    switch (value.type()) {
+    case element_type::INT64:
+        out = value.get_int64().value_unsafe();
+        return true;
+    case element_type::DOUBLE: {
+        // A whole number may be written with a fraction or exponent (2.0, 1e3); its value must still be
+        // integral and inside the signed 64-bit range. 2^63 itself is outside, -2^63 inside.
+        const double number = value.get_double().value_unsafe();
+        if (std::trunc(number) != number || number < -9223372036854775808.0 ||
+            number >= 9223372036854775808.0) {
+            return false;
+        }
+        out = static_cast<std::int64_t>(number);
+        return true;
+    }
+    default:
+        // UINT64 is only used for values above the signed range.
+        return false;
+    }
+}
+
+bool DocumentReader::number(element value, double& out) {
+    switch (value.type()) {
+    case element_type::INT64:
+        out = static_cast<double>(value.get_int64().value_unsafe());
+        return true;
+    case element_type::UINT64:
+        out = static_cast<double>(value.get_uint64().value_unsafe());
+        return true;
+    case element_type::DOUBLE:
+        out = value.get_double().value_unsafe();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DocumentReader::readCatalog(element root, Catalog& catalog) {
+    object top;
+    if (!readObject(root, top, QStringLiteral("document"))) {
+        return false;
+    }
+    const element* fields[6] = {};
+    element storage[6];
+    static constexpr std::string_view names[6] = {"version", "generated", "locations",
+                                                  "groups",  "classes",   "items"};
+    for (auto field : top) {
+        for (int i = 0; i < 6; ++i) {
+            if (field.key == names[i]) {
+                storage[i] = field.value;
+                fields[i] = &storage[i];
+            }
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        if (!required(fields[i], QLatin1String(names[i].data(), static_cast<qsizetype>(names[i].size())))) {
+            return false;
+        }
+    }
+    if (!wholeNumber(*fields[0], catalog.version)) {
+        return failType(QStringLiteral("version"), "a whole number");
+    }
+    if (!readText(fields[1], catalog.generated, QStringLiteral("generated"))) {
+        return false;
+    }
+    array locations, groups, classes, items;
+    if (!readArray(*fields[2], locations, QStringLiteral("locations")) ||
+        !readArray(*fields[3], groups, QStringLiteral("groups")) ||
+        !readArray(*fields[4], classes, QStringLiteral("classes")) ||
+        !readArray(*fields[5], items, QStringLiteral("items"))) {
+        return false;
+    }
+    if (!readLocations(locations, catalog.locations) || !readGroups(groups, catalog.groups) ||
+        !readClasses(classes, catalog.classes)) {
+        return false;
+    }
+    catalog.items.reserve(items.size());
+    std::size_t position = 0;
+    for (element value : items) {
+        catalog.items.emplace_back();
+        if (!readItem(value, position, catalog.items.back())) {
+            return false;
+        }
+        ++position;
+    }
+    return true;
+}
+
+bool DocumentReader::readLocations(array list, std::vector<Catalog::Location>& out) {
+    out.reserve(list.size());
+    int position = 0;
+    for (element value : list) {
+        const QString where = QStringLiteral("locations[%1]").arg(position++);
+        object record;
+        if (!readObject(value, record, where)) {
+            return false;
+        }
+        Catalog::Location location;
+        element code, name;
+        const bool hasCode = record.at_key("code").get(code) == simdjson::SUCCESS;
+        const bool hasName = record.at_key("name").get(name) == simdjson::SUCCESS;
+        if (!readText(hasCode ? &code : nullptr, location.code, where + QStringLiteral(".code")) ||
+            !readText(hasName ? &name : nullptr, location.name, where + QStringLiteral(".name"))) {
+            return false;
+        }
+        out.push_back(std::move(location));
+    }
+    return true;
+}
+
+bool DocumentReader::readGroups(array list, std::vector<Catalog::Group>& out) {
+    out.reserve(list.size());
+    int position = 0;
+    for (element value : list) {
+        const QString where = QStringLiteral("groups[%1]").arg(position++);
+        object record;
+        if (!readObject(value, record, where)) {
+            return false;
+        }
+        Catalog::Group group;
+        element code, name;
+        const bool hasCode = record.at_key("code").get(code) == simdjson::SUCCESS;
+        const bool hasName = record.at_key("name").get(name) == simdjson::SUCCESS;
+        if (!readText(hasCode ? &code : nullptr, group.code, where + QStringLiteral(".code")) ||
+            !readText(hasName ? &name : nullptr, group.name, where + QStringLiteral(".name"))) {
+            return false;
+        }
+        out.push_back(std::move(group));
+    }
+    return true;
+}
+
+bool DocumentReader::readClasses(array list, std::vector<Catalog::ItemClass>& out) {
+    out.reserve(list.size());
+    int position = 0;
+    for (element value : list) {
+        const QString where = QStringLiteral("classes[%1]").arg(position++);
+        object record;
+        if (!readObject(value, record, where)) {
+            return false;
+        }
+        Catalog::ItemClass itemClass;
+        element code, name, type;
+        const bool hasCode = record.at_key("code").get(code) == simdjson::SUCCESS;
+        const bool hasName = record.at_key("name").get(name) == simdjson::SUCCESS;
+        const bool hasType = record.at_key("type").get(type) == simdjson::SUCCESS;
+        if (!readPooledText(hasCode ? &code : nullptr, itemClass.code, where + QStringLiteral(".code")) ||
+            !readText(hasName ? &name : nullptr, itemClass.name, where + QStringLiteral(".name")) ||
+            !readPooledText(hasType ? &type : nullptr, itemClass.type, where + QStringLiteral(".type"))) {
+            return false;
+        }
+        out.push_back(std::move(itemClass));
+    }
+    return true;
+}
+
+bool DocumentReader::readItem(element value, std::size_t position, Catalog::Item& item) {
+    // The item is the hot path: its keys are matched in one pass over the object instead of one
+    // look-up per key, and the place names for errors are only built on failure.
+    object record;
+    const auto where = [position](const char* key) {
+        return QStringLiteral("items[%1].%2").arg(position).arg(QLatin1String(key));
+    };
+    if (value.get_object().get(record) != simdjson::SUCCESS) {
+        return failType(QStringLiteral("items[%1]").arg(position), "an object");
+    }
+    enum Key { Code, Name, Group, Price, Cost, LastCost, Supplier, Type, Classes, Stock, KeyCount };
+    element storage[KeyCount];
+    const element* fields[KeyCount] = {};
+    for (auto field : record) {
+        const std::string_view key = field.key;
+        int index = -1;
+        switch (key.size()) {
+        case 4:
+            index = key == "code"   ? Code
+                    : key == "name" ? Name
+                    : key == "cost" ? Cost
+                    : key == "type" ? Type
+                                    : -1;
+            break;
+        case 5:
+            index = key == "group" ? Group : key == "price" ? Price : key == "stock" ? Stock : -1;
+            break;
+        case 7:
+            index = key == "classes" ? Classes : -1;
+            break;
+        case 8:
+            index = key == "lastCost" ? LastCost : key == "supplier" ? Supplier : -1;
+            break;
+        default:
+            break;
+        }
+        if (index >= 0) {
+            storage[index] = field.value;
+            fields[index] = &storage[index];
+        }
+    }
+    if (!readText(fields[Code], item.code, where("code")) ||
+        !readText(fields[Name], item.name, where("name")) ||
+        !readPooledText(fields[Group], item.group, where("group")) ||
+        !readNumber(fields[Price], item.price, where("price")) ||
+        !readOptionalNumber(fields[Cost], item.cost, where("cost")) ||
+        !readOptionalNumber(fields[LastCost], item.lastCost, where("lastCost")) ||
+        !readPooledText(fields[Supplier], item.supplier, where("supplier")) ||
+        !readPooledText(fields[Type], item.type, where("type"))) {
+        return false;
+    }
+    if (!required(fields[Classes], where("classes"))) {
+        return false;
+    }
+    array classes;
+    if (!readArray(*fields[Classes], classes, where("classes"))) {
+        return false;
+    }
+    if (classes.size() > 0) {
+        item.classes.reserve(static_cast<qsizetype>(classes.size()));
+        for (element code : classes) {
+            std::string_view text;
+            if (code.get_string().get(text) != simdjson::SUCCESS) {
+                return failType(where("classes"), "a list of texts");
+            }
+            item.classes.push_back(m_pool.get(text));
+        }
+    }
+    if (!required(fields[Stock], where("stock"))) {
+        return false;
+    }
+    return readStock(*fields[Stock], where("stock"), item.stock);
+}
+
+bool DocumentReader::readStock(element value, const QString& where, StockMap& out) {
+    object map;
+    if (!readObject(value, map, where)) {
+        return false;
+    }
+    m_stock.begin();
+    for (auto field : map) {
+        array list;
+        if (field.value.get_array().get(list) != simdjson::SUCCESS) {
+            return failType(where, "lists of whole numbers");
+        }
+        m_values.clear();
+        for (element number : list) {
+            std::int64_t whole = 0;
+            if (!wholeNumber(number, whole)) {
+                return failType(where, "lists of whole numbers");
+            }
+            m_values.push_back(whole);
+        }
+        const std::uint32_t key = m_stock.keyNumber(field.key);
+        if (m_values.size() == 3) {
+            m_stock.addLine(key, {m_values[0], m_values[1], m_values[2]});
+        } else {
+            m_stock.addList(key, m_values.data(), m_values.size());
+        }
+    }
+    out = m_stock.finish();
+    return true;
+}
+
+} // namespace
+
+Expected<Catalog, CatalogDecodeError> CatalogDecoder::decode(QByteArrayView bytes) {
+    // One parser per thread, kept for the life of the thread: its buffers are sized by the largest
+    // document it has seen, and a refresh of the same catalogue then allocates nothing for parsing.
+    thread_local simdjson::dom::parser parser;
+    element root;
+    const auto parseError = parser.parse(bytes.data(), static_cast<std::size_t>(bytes.size())).get(root);
+    if (parseError != simdjson::SUCCESS) {
+        return makeUnexpected(
+            CatalogDecodeError{QStringLiteral("not a valid JSON document (%1)")
+                                   .arg(QLatin1String(simdjson::error_message(parseError)))});
+    }
+    Catalog catalog;
+    DocumentReader reader;
+    if (!reader.readCatalog(root, catalog)) {
+        return makeUnexpected(CatalogDecodeError{reader.error});
+    }
+    return catalog;
+}
+
+} // namespace tivora

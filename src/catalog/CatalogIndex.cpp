@@ -1,0 +1,519 @@
+#include "catalog/CatalogIndex.h"
+
+#include "catalog/CollationOrder.h"
+#include "catalog/Parallel.h"
+#include "catalog/StorageCapacity.h"
+#include "catalog/TextFolding.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string.h>
+
+namespace tivora {
+
+namespace {
+
+// Class codes that never give a product its subcategory (end-of-life, outlet, copies, demo units,
+// configured-to-order); the product's classification still lists them.
+bool isExcludedClass(const QString& code) {
+    static const QSet<QString> excluded = {QStringLiteral("SLUTL"), QStringLiteral("OM"),
+                                           QStringLiteral("COPY"), QStringLiteral("DEMO"),
+                                           QStringLiteral("CTO")};
+    return excluded.contains(code);
+}
+
+const Decimal& vatFactor() {
+    static const Decimal factor = *Decimal::parse(std::string_view("1.25"));
+    return factor;
+}
+
+// Stock sums stop at the 64-bit limits instead of wrapping around.
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+    return sum;
+}
+
+std::int64_t saturatingSubtract(std::int64_t a, std::int64_t b) {
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference)) {
+        return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+    return difference;
+}
+
+// A price through its shortest round-trip text; nothing for 0.
+std::optional<Decimal> priceDecimal(double value) {
+    if (value == 0) {
+        return std::nullopt;
+    }
+    return Decimal::fromDouble(value);
+}
+
+std::optional<Decimal> vatPrice(const std::optional<Decimal>& price) {
+    if (!price) {
+        return std::nullopt;
+    }
+    return (*price * vatFactor()).rounded(2, Decimal::Rounding::HalfAwayFromZero);
+}
+
+bool pack(const std::optional<Decimal>& value, CatalogIndex::PackedDecimal& out) {
+    if (!value) {
+        out = {};
+        return true;
+    }
+    const Decimal::Coefficient coefficient = value->coefficient();
+    if (coefficient > std::numeric_limits<std::int64_t>::max() ||
+        coefficient < std::numeric_limits<std::int64_t>::min() ||
+        value->exponent() > std::numeric_limits<std::int16_t>::max() ||
+        value->exponent() < std::numeric_limits<std::int16_t>::min()) {
+        return false;
+    }
+    out.coefficient = static_cast<std::int64_t>(coefficient);
+    out.exponent = static_cast<std::int16_t>(value->exponent());
+    out.present = true;
+    return true;
+}
+
+std::optional<Decimal> unpack(const CatalogIndex::PackedDecimal& value) {
+    if (!value.present) {
+        return std::nullopt;
+    }
+    return Decimal::fromParts(value.coefficient, value.exponent);
+}
+
+// Repeated short texts of one chunk of entries (storage sizes, class lists) share one QString.
+class ChunkTexts {
+public:
+    QString get(const QString& text) {
+        if (text.isEmpty()) {
+            return QString();
+        }
+        auto it = m_texts.constFind(text);
+        if (it == m_texts.constEnd()) {
+            it = m_texts.insert(text, text);
+        }
+        return it.value();
+    }
+
+private:
+    QHash<QString, QString> m_texts;
+};
+
+} // namespace
+
+CatalogIndex::CatalogIndex(Catalog catalog)
+    : CatalogIndex(std::move(catalog), Options()) {}
+
+CatalogIndex::CatalogIndex(Catalog catalog, const Options& options)
+    : m_catalog(std::move(catalog))
+    , m_options(options) {
+    build();
+}
+
+void CatalogIndex::build() {
+    auto& items = m_catalog.items;
+    const std::size_t count = items.size();
+    if (!m_options.keepPurchasePrices) {
+        for (Catalog::Item& item : items) {
+            item.cost.reset();
+            item.lastCost.reset();
+        }
+    }
+
+    // Groups and classes by code, the first of a repeated code winning.
+    for (std::size_t c = m_catalog.groups.size(); c-- > 0;) {
+        m_groupByCode.insert(m_catalog.groups[c].code, static_cast<std::uint32_t>(c));
+    }
+    for (std::size_t c = m_catalog.classes.size(); c-- > 0;) {
+        m_classByCode.insert(m_catalog.classes[c].code, static_cast<std::uint32_t>(c));
+    }
+    const auto subcategoryKeyFor = [this](const QString& text) {
+        const QString folded = TextFolding::fold(text);
+        auto it = m_foldedSubcategoryKeys.constFind(folded);
+        if (it == m_foldedSubcategoryKeys.constEnd()) {
+            it = m_foldedSubcategoryKeys.insert(
+                folded, static_cast<std::uint32_t>(m_foldedSubcategoryKeys.size() + 1));
+        }
+        return it.value();
+    };
+    m_classSubcategoryKey.reserve(m_catalog.classes.size());
+    for (const Catalog::ItemClass& itemClass : m_catalog.classes) {
+        m_classSubcategoryKey.push_back(subcategoryKeyFor(itemClass.name));
+    }
+
+    // Categories: the group's name, or the group code itself when it names no group. Items of one group
+    // share the text; the key tells folded-equal categories apart from the rest.
+    m_entries.resize(count);
+    std::vector<std::uint32_t> categoryKeys(count);
+    {
+        QHash<QString, std::pair<QString, std::uint32_t>> byGroupCode;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QString& code = items[i].group;
+            auto it = byGroupCode.constFind(code);
+            if (it == byGroupCode.constEnd()) {
+                const auto group = m_groupByCode.constFind(code);
+                const QString category =
+                    group != m_groupByCode.constEnd() ? m_catalog.groups[*group].name : code;
+                const QString folded = TextFolding::fold(category);
+                auto key = m_foldedCategoryKeys.constFind(folded);
+                if (key == m_foldedCategoryKeys.constEnd()) {
+                    key = m_foldedCategoryKeys.insert(
+                        folded, static_cast<std::uint32_t>(m_foldedCategoryKeys.size() + 1));
+                }
+                it = byGroupCode.insert(code, {category, key.value()});
+            }
+            m_entries[i].category = it->first;
+            categoryKeys[i] = it->second;
+        }
+    }
+
+    // Stock key tables: one per decoded catalogue, one per map for maps made by hand.
+    {
+        const StockMap::KeyTable* last = nullptr;
+        std::uint32_t lastIndex = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const StockMap::KeyTable* table = items[i].stock.keyTable().get();
+            if (table != last || i == 0) {
+                const auto known =
+                    std::find_if(m_keyTables.begin(), m_keyTables.end(),
+                                 [table](const KeyTableInfo& info) { return info.table == table; });
+                if (known != m_keyTables.end()) {
+                    lastIndex = static_cast<std::uint32_t>(known - m_keyTables.begin());
+                } else {
+                    KeyTableInfo info;
+                    info.table = table;
+                    if (table) {
+                        info.locationOfKey.assign(table->size(), -1);
+                        for (std::size_t k = 0; k < table->size(); ++k) {
+                            for (std::size_t l = 0; l < m_catalog.locations.size(); ++l) {
+                                if (m_catalog.locations[l].code == (*table)[k]) {
+                                    info.locationOfKey[k] = static_cast<std::int32_t>(l);
+                                    break;
+                                }
+                            }
+                        }
+                    }
+                    lastIndex = static_cast<std::uint32_t>(m_keyTables.size());
+                    m_keyTables.push_back(std::move(info));
+                }
+                last = table;
+            }
+            m_entries[i].keyTable = lastIndex;
+        }
+    }
+
+    std::vector<std::string> haystacks(count);
+    parallelFor(count, 2048, [&](std::size_t begin, std::size_t end) {
+        ChunkTexts texts;
+        for (std::size_t i = begin; i < end; ++i) {
+            const Catalog::Item& item = items[i];
+            Entry& entry = m_entries[i];
+            entry.item = &item;
+            entry.categoryKey = categoryKeys[i];
+
+            // The first APPLE class names the subcategory; failing that, the first EXTRA class that is
+            // not excluded. Codes that name no class are skipped.
+            const Catalog::ItemClass* extra = nullptr;
+            const Catalog::ItemClass* apple = nullptr;
+            std::uint32_t extraIndex = 0, appleIndex = 0;
+            for (const QString& code : item.classes) {
+                const auto found = m_classByCode.constFind(code);
+                if (found == m_classByCode.constEnd()) {
+                    continue;
+                }
+                const Catalog::ItemClass& itemClass = m_catalog.classes[*found];
+                if (itemClass.type == QLatin1String("APPLE")) {
+                    apple = &itemClass;
+                    appleIndex = *found;
+                    break;
+                }
+                if (!extra && itemClass.type == QLatin1String("EXTRA") && !isExcludedClass(itemClass.code)) {
+                    extra = &itemClass;
+                    extraIndex = *found;
+                }
+            }
+            if (apple || extra) {
+                entry.subcategory = apple ? apple->name : extra->name;
+                entry.subcategoryKey = m_classSubcategoryKey[apple ? appleIndex : extraIndex];
+            }
+
+            haystacks[i] = TextFolding::foldToUtf8(QString(item.name + QLatin1Char(' ') + item.code));
+
+            const std::optional<Decimal> price = priceDecimal(item.price);
+            const std::optional<Decimal> priceIn = item.cost ? priceDecimal(*item.cost) : std::nullopt;
+            entry.pricesNeedFullWidth = !pack(price, entry.price) || !pack(vatPrice(price), entry.priceVAT) ||
+                                        !pack(priceIn, entry.priceIn);
+
+            entry.specifications = texts.get(extractStorageCapacity(item.name));
+            entry.classification = texts.get(item.classes.join(QLatin1Char(',')));
+
+            // Keys that name no catalogue location are never read, so that the sum equals the sum of
+            // the per-location rows.
+            const std::vector<std::int32_t>& locationOfKey = m_keyTables[entry.keyTable].locationOfKey;
+            item.stock.forEachLine([&](std::uint32_t key, const StockMap::Line& line) {
+                if (locationOfKey[key] < 0) {
+                    return;
+                }
+                entry.stock = saturatingAdd(entry.stock, line.stock);
+                entry.order = saturatingAdd(entry.order, line.order);
+                entry.coming = saturatingAdd(entry.coming, line.coming);
+            });
+        }
+    });
+
+    // Name order once, here: searches walk the haystacks in this order and so emit sorted hits.
+    {
+        std::vector<QString> names(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            names[i] = items[i].name;
+        }
+        m_sortedEntries = CollationOrder::sortedPositions(names, m_options.locale);
+    }
+    std::size_t total = 0;
+    for (const std::string& haystack : haystacks) {
+        total += haystack.size() + 1;
+    }
+    m_haystacks.reserve(total);
+    m_haystackOffsets.reserve(count + 1);
+    for (std::uint32_t entryIndex : m_sortedEntries) {
+        m_haystackOffsets.push_back(static_cast<std::uint32_t>(m_haystacks.size()));
+        m_haystacks += haystacks[entryIndex];
+        m_haystacks += '\0';
+    }
+    m_haystackOffsets.push_back(static_cast<std::uint32_t>(m_haystacks.size()));
+    for (std::size_t position = 0; position < count; ++position) {
+        const std::uint32_t offset = m_haystackOffsets[position];
+        m_entries[m_sortedEntries[position]].haystack =
+            std::string_view(m_haystacks.data() + offset, m_haystackOffsets[position + 1] - offset - 1);
+    }
+
+    m_entryByCode.reserve(static_cast<qsizetype>(count));
+    for (std::size_t i = count; i-- > 0;) {
+        m_entryByCode.insert(items[i].code, static_cast<std::uint32_t>(i));
+    }
+    for (std::size_t l = m_catalog.locations.size(); l-- > 0;) {
+        m_locationCodeByName.insert(m_catalog.locations[l].name, m_catalog.locations[l].code);
+    }
+}
+
+const CatalogIndex::Entry* CatalogIndex::entryByCode(const QString& code) const {
+    const auto it = m_entryByCode.constFind(code);
+    return it == m_entryByCode.constEnd() ? nullptr : &m_entries[*it];
+}
+
+std::optional<QString> CatalogIndex::locationCodeByName(const QString& name) const {
+    const auto it = m_locationCodeByName.constFind(name);
+    if (it == m_locationCodeByName.constEnd()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+QStringList CatalogIndex::warehouses() const {
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(m_catalog.locations.size()));
+    for (const Catalog::Location& location : m_catalog.locations) {
+        names.append(location.name);
+    }
+    return names;
+}
+
+QStringList CatalogIndex::parentCategories() const {
+    QSet<QString> seen;
+    QStringList categories;
+    for (const Entry& entry : m_entries) {
+        if (!seen.contains(entry.category)) {
+            seen.insert(entry.category);
+            categories.append(entry.category);
+        }
+    }
+    CollationOrder::sort(categories, m_options.locale);
+    return categories;
+}
+
+QStringList CatalogIndex::subCategories() const {
+    QSet<QString> seen;
+    QStringList subcategories;
+    for (const Entry& entry : m_entries) {
+        if (entry.subcategory && !seen.contains(*entry.subcategory)) {
+            seen.insert(*entry.subcategory);
+            subcategories.append(*entry.subcategory);
+        }
+    }
+    CollationOrder::sort(subcategories, m_options.locale);
+    return subcategories;
+}
+
+std::vector<std::uint32_t> CatalogIndex::keysForLocation(const QString& locationCode) const {
+    std::vector<std::uint32_t> keys(m_keyTables.size(), kNoKey);
+    for (std::size_t t = 0; t < m_keyTables.size(); ++t) {
+        const StockMap::KeyTable* table = m_keyTables[t].table;
+        if (!table) {
+            continue;
+        }
+        const auto it = std::find(table->begin(), table->end(), locationCode);
+        if (it != table->end()) {
+            keys[t] = static_cast<std::uint32_t>(it - table->begin());
+        }
+    }
+    return keys;
+}
+
+Product CatalogIndex::productFor(const Entry& entry, const std::vector<std::uint32_t>* chosenKeys) const {
+    const Catalog::Item& item = *entry.item;
+    Product product;
+    product.name = item.name;
+    product.mpn = item.code;
+    product.category = entry.category;
+    product.subcategory = entry.subcategory;
+    if (entry.pricesNeedFullWidth) {
+        product.price = priceDecimal(item.price);
+        product.priceVAT = vatPrice(product.price);
+        product.priceIn = item.cost ? priceDecimal(*item.cost) : std::nullopt;
+    } else {
+        product.price = unpack(entry.price);
+        product.priceVAT = unpack(entry.priceVAT);
+        product.priceIn = unpack(entry.priceIn);
+    }
+    product.specifications = entry.specifications;
+    if (chosenKeys) {
+        const std::uint32_t key = (*chosenKeys)[entry.keyTable];
+        if (key != kNoKey) {
+            if (const auto line = item.stock.lineForKey(key)) {
+                product.stock = line->stock;
+                product.order = line->order;
+                product.coming = line->coming;
+            }
+        }
+    } else {
+        product.stock = entry.stock;
+        product.order = entry.order;
+        product.coming = entry.coming;
+    }
+    product.available = saturatingSubtract(product.stock, product.order);
+    product.classification = entry.classification;
+    return product;
+}
+
+Product CatalogIndex::makeProduct(const Entry& entry, const std::optional<QString>& locationCode) const {
+    if (!locationCode) {
+        return productFor(entry, nullptr);
+    }
+    const std::vector<std::uint32_t> keys = keysForLocation(*locationCode);
+    return productFor(entry, &keys);
+}
+
+std::vector<Product> CatalogIndex::search(const ProductSearchParameters& parameters) const {
+    std::vector<std::string> words;
+    for (const QString& word : TextFolding::splitWords(TextFolding::fold(parameters.searchText))) {
+        words.push_back(word.toStdString());
+    }
+    std::uint32_t categoryKey = 0;
+    const QString category = TextFolding::fold(parameters.category);
+    if (!category.isEmpty()) {
+        categoryKey = m_foldedCategoryKeys.value(category, 0);
+        if (categoryKey == 0) {
+            return {};
+        }
+    }
+    std::uint32_t subcategoryKey = 0;
+    const QString subcategory = TextFolding::fold(parameters.subcategory);
+    if (!subcategory.isEmpty()) {
+        subcategoryKey = m_foldedSubcategoryKeys.value(subcategory, 0);
+        if (subcategoryKey == 0) {
+            return {};
+        }
+    }
+    if (parameters.warehouse.isEmpty()) {
+        return searchWords(words, categoryKey, subcategoryKey, nullptr);
+    }
+    const auto code = locationCodeByName(parameters.warehouse);
+    if (!code) {
+        return {};
+    }
+    const std::vector<std::uint32_t> keys = keysForLocation(*code);
+    return searchWords(words, categoryKey, subcategoryKey, &keys);
+}
+
+std::vector<Product> CatalogIndex::searchWords(const std::vector<std::string>& words,
+                                               std::uint32_t categoryKey, std::uint32_t subcategoryKey,
+                                               const std::vector<std::uint32_t>* chosenKeys) const {
+    std::vector<Product> products;
+    const auto passesFilters = [&](const Entry& entry) {
+        return (categoryKey == 0 || entry.categoryKey == categoryKey) &&
+               (subcategoryKey == 0 || entry.subcategoryKey == subcategoryKey);
+    };
+    if (words.empty()) {
+        if (categoryKey == 0 && subcategoryKey == 0) {
+            products.reserve(m_sortedEntries.size());
+        }
+        for (std::uint32_t entryIndex : m_sortedEntries) {
+            const Entry& entry = m_entries[entryIndex];
+            if (passesFilters(entry)) {
+                products.push_back(productFor(entry, chosenKeys));
+            }
+        }
+        return products;
+    }
+
+    // One scan of all haystacks for the longest word; the other words are then looked for only in the
+    // haystacks where it was found.
+    const auto longest =
+        std::max_element(words.begin(), words.end(),
+                         [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    const std::string& needle = *longest;
+    const char* base = m_haystacks.data();
+    const std::size_t total = m_haystacks.size();
+    std::size_t cursor = 0;
+    std::size_t position = 0;
+    while (cursor < total) {
+        const void* hit = memmem(base + cursor, total - cursor, needle.data(), needle.size());
+        if (!hit) {
+            break;
+        }
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        position = static_cast<std::size_t>(
+            std::upper_bound(m_haystackOffsets.begin() + static_cast<std::ptrdiff_t>(position),
+                             m_haystackOffsets.end(), static_cast<std::uint32_t>(at)) -
+            m_haystackOffsets.begin() - 1);
+        const std::size_t begin = m_haystackOffsets[position];
+        const std::size_t end = m_haystackOffsets[position + 1] - 1;
+        if (at + needle.size() > end) {
+            cursor = at + 1; // ran into the next haystack
+            continue;
+        }
+        const Entry& entry = m_entries[m_sortedEntries[position]];
+        bool matches = passesFilters(entry);
+        for (auto word = words.begin(); matches && word != words.end(); ++word) {
+            if (word != longest) {
+                matches = memmem(base + begin, end - begin, word->data(), word->size()) != nullptr;
+            }
+        }
+        if (matches) {
+            products.push_back(productFor(entry, chosenKeys));
+        }
+        cursor = end + 1;
+    }
+    return products;
+}
+
+std::vector<CatalogIndex::StockRow> CatalogIndex::warehouseStock(const QString& code) const {
+    std::vector<StockRow> rows;
+    const Entry* entry = entryByCode(code);
+    if (!entry) {
+        return rows;
+    }
+    for (const Catalog::Location& location : m_catalog.locations) {
+        if (const auto line = entry->item->stock.line(location.code)) {
+            rows.push_back({location.name, line->stock, line->order, line->coming});
+        }
+    }
+    return rows;
+}
+
+} // namespace tivora

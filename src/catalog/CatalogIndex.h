@@ -1,0 +1,141 @@
+#pragma once
+
+#include "catalog/Catalog.h"
+#include "models/Product.h"
+#include "models/ProductSearchParameters.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tivora {
+
+// The in-memory form of one catalogue: entries with their categories and folded search texts, look-ups
+// by item code and location name, the search and the drop-down lists. Immutable once built, so any
+// number of threads may read it at once; it is shared as std::shared_ptr<const CatalogIndex> and never
+// copied or moved (entries point into it).
+//
+// Everything that does not depend on a query is worked out once when the index is built: the name
+// order (sorted with the locale's collation, so searches emit hits already in order), the folded
+// texts, prices as decimals, storage sizes, classifications and the stock sums over all locations.
+class CatalogIndex {
+public:
+    struct Options {
+        // Without the cost right the index keeps no purchase prices at all: products have no priceIn
+        // and the kept catalogue's items have no cost or lastCost.
+        bool keepPurchasePrices = true;
+        // The collation of name and drop-down order; the system's locale by default.
+        QLocale locale;
+    };
+
+    // A decimal known to fit 64 bits, kept small; the search turns it into a Decimal.
+    struct PackedDecimal {
+        std::int64_t coefficient = 0;
+        std::int16_t exponent = 0;
+        bool present = false;
+    };
+
+    struct Entry {
+        const Catalog::Item* item = nullptr; // points into catalog()
+        QString category;                    // the group's name, or the group code when it names none
+        std::optional<QString> subcategory;
+        std::string_view haystack; // folded "name code", UTF-8; lives in the index
+
+        // Query-independent parts of the item's product.
+        PackedDecimal price;
+        PackedDecimal priceVAT;
+        PackedDecimal priceIn;
+        bool pricesNeedFullWidth = false; // a figure did not fit PackedDecimal; rebuilt from the item
+        std::uint32_t categoryKey = 0;    // same key <=> same folded category
+        std::uint32_t subcategoryKey = 0; // 0: no subcategory
+        std::uint32_t keyTable = 0;       // which stock key table the item's map uses
+        std::int64_t stock = 0;           // sums over all catalogue locations
+        std::int64_t order = 0;
+        std::int64_t coming = 0;
+        QString specifications;
+        QString classification;
+    };
+
+    // One location's stock line of an item.
+    struct StockRow {
+        QString location; // location name
+        std::int64_t stock = 0;
+        std::int64_t order = 0;
+        std::int64_t coming = 0;
+    };
+
+    explicit CatalogIndex(Catalog catalog);
+    CatalogIndex(Catalog catalog, const Options& options);
+    CatalogIndex(const CatalogIndex&) = delete;
+    CatalogIndex& operator=(const CatalogIndex&) = delete;
+
+    const Catalog& catalog() const { return m_catalog; }
+    // One entry per item, in catalogue order (items with the same code included).
+    const std::vector<Entry>& entries() const { return m_entries; }
+    // The first entry with `code`, or nullptr.
+    const Entry* entryByCode(const QString& code) const;
+    // The code of the first location named `name` (exact, case-sensitive).
+    std::optional<QString> locationCodeByName(const QString& name) const;
+    bool keepsPurchasePrices() const { return m_options.keepPurchasePrices; }
+
+    // Every location name in catalogue order, duplicates included.
+    QStringList warehouses() const;
+    // Distinct categories / subcategories, in the locale's case-insensitive order.
+    QStringList parentCategories() const;
+    QStringList subCategories() const;
+
+    // Items whose folded name-and-code holds every word of the search text, filtered by category and
+    // subcategory (compared folded), as products sorted by name. A warehouse name chooses whose stock the
+    // products show; one that names no location gives no results. Tenant and exclude words are not read.
+    std::vector<Product> search(const ProductSearchParameters& parameters) const;
+
+    // The item's stock rows per location, in location order; empty for an unknown code.
+    std::vector<StockRow> warehouseStock(const QString& code) const;
+
+    // The product for one entry: stock figures of `locationCode`, or summed over all locations.
+    Product makeProduct(const Entry& entry, const std::optional<QString>& locationCode) const;
+
+private:
+    // Stock key number of the chosen location, per key table; kNoKey where the table lacks it.
+    static constexpr std::uint32_t kNoKey = 0xffffffffu;
+    struct KeyTableInfo {
+        const StockMap::KeyTable* table = nullptr;
+        std::vector<std::int32_t> locationOfKey; // -1: names no location
+    };
+
+    void build();
+    void buildEntries(std::size_t begin, std::size_t end, const std::vector<std::uint32_t>& categoryKeys);
+    Product productFor(const Entry& entry, const std::vector<std::uint32_t>* chosenKeys) const;
+    std::vector<std::uint32_t> keysForLocation(const QString& locationCode) const;
+    std::vector<Product> searchWords(const std::vector<std::string>& words, std::uint32_t categoryKey,
+                                     std::uint32_t subcategoryKey,
+                                     const std::vector<std::uint32_t>* chosenKeys) const;
+
+    Catalog m_catalog;
+    Options m_options;
+    std::vector<Entry> m_entries;
+    QHash<QString, std::uint32_t> m_entryByCode;
+    QHash<QString, QString> m_locationCodeByName;
+
+    // Classes and groups by code (first one wins), and the folded keys of categories and subcategories.
+    QHash<QString, std::uint32_t> m_groupByCode;
+    QHash<QString, std::uint32_t> m_classByCode;
+    QHash<QString, std::uint32_t> m_foldedCategoryKeys;    // folded text -> key (from 1)
+    QHash<QString, std::uint32_t> m_foldedSubcategoryKeys; // folded text -> key (from 1)
+    std::vector<std::uint32_t> m_classSubcategoryKey;
+    std::vector<KeyTableInfo> m_keyTables;
+
+    // Haystacks laid out in name order, one after another with a 0 byte between them, so that a search
+    // is a scan of one buffer and its hits come out sorted.
+    std::string m_haystacks;
+    std::vector<std::uint32_t> m_sortedEntries;   // sorted position -> entry
+    std::vector<std::uint32_t> m_haystackOffsets; // sorted position -> offset; one extra at the end
+};
+
+} // namespace tivora

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "models/Expected.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+namespace tivora {
+
+class CatalogIndex;
+class UserDefaults;
+
+// Owns the one catalogue index of the process and keeps it current while a user is signed in: the
+// cached file first, then a download at once and every 120 s with the entity tag of the copy it holds,
+// one request at a time. Screens hear of changes through "CatalogDidChange" and
+// "CatalogStatusDidChange"; a rejected token posts "SessionRejected". All three are posted on the main
+// thread with no object.
+//
+// Threads: start, stop and the queries may be called from any thread. Requests go out on the main
+// thread; decoding, indexing and the cache file run on the global pool, so the main thread never waits
+// for a catalogue. `lastChecked` and `sourceOK` belong to the main thread.
+class CatalogStore {
+public:
+    enum class StoreError { noCatalog };
+
+    using IndexPointer = std::shared_ptr<const CatalogIndex>;
+
+    static const QString didChangeNotification;       // "CatalogDidChange"
+    static const QString statusDidChangeNotification; // "CatalogStatusDidChange"
+    static const QString sessionRejectedNotification; // "SessionRejected"
+    static const QString etagKey;                     // "catalogETag"
+
+    // Localized text of a store error.
+    static QString description(StoreError error);
+
+    // The process-wide store, made on first use and never destroyed.
+    static CatalogStore& shared();
+
+    struct Options;
+    explicit CatalogStore(const Options& options);
+    ~CatalogStore();
+    CatalogStore(const CatalogStore&) = delete;
+    CatalogStore& operator=(const CatalogStore&) = delete;
+
+    // Starts (or restarts) keeping the index current for the user with `token`. `seesCost` says whether
+    // the user may see purchase prices: without it the index carries none, also from the cache file.
+    void start(const QString& token, bool seesCost);
+
+    // Signs the store out: forgets the token and the index, stops the timer, deletes the cache file and
+    // the stored entity tag. A refresh still running brings nothing back.
+    void stop();
+
+    // The index in memory after joining the refresh in flight or starting one; null when none came.
+    QFuture<IndexPointer> index();
+
+    // The index in memory right now, without waiting (null when there is none).
+    IndexPointer currentIndex() const;
+
+    // Runs `body` on the index (the one in memory, or the one a refresh brings) and hands its value to
+    // `completion` as a success, or StoreError::noCatalog when there is still no index. Both run on a
+    // pool thread, never on the main thread, and `completion` runs exactly once.
+    template <typename Body, typename Completion>
+    void withIndex(Body body, Completion completion) {
+        using Value = std::invoke_result_t<Body&, const CatalogIndex&>;
+        withIndexPointer(
+            [body = std::move(body), completion = std::move(completion)](IndexPointer index) mutable {
+                if (index) {
+                    completion(Expected<Value, StoreError>(body(*index)));
+                } else {
+                    completion(Expected<Value, StoreError>(makeUnexpected(StoreError::noCatalog)));
+                }
+            });
+    }
+
+    // Runs `work` once on a pool thread with the index (null when there is none after one refresh).
+    void withIndexPointer(std::function<void(IndexPointer)> work);
+
+    // When the backend last checked its catalogue source, and whether the source was healthy then, as
+    // the last answer said. Main thread only.
+    std::optional<QDateTime> lastChecked() const;
+    bool sourceOK() const;
+
+private:
+    class Impl;
+    std::shared_ptr<Impl> m_impl;
+};
+
+// Construction settings; the defaults are the product's, tests point them elsewhere.
+struct CatalogStore::Options {
+    // The cache file; empty means the product's "catalog.json" path.
+    QString cacheFilePath;
+    // The user-defaults store that holds "catalogETag"; null means the standard one.
+    UserDefaults* userDefaults = nullptr;
+    std::chrono::milliseconds refreshInterval{std::chrono::seconds(120)};
+};
+
+} // namespace tivora

@@ -1,0 +1,168 @@
+#include "catalog/CatalogDecoder.h"
+
+#include <QByteArray>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+namespace tivora {
+namespace {
+
+// One small document; each broken variant below replaces one piece of it.
+const std::string kDocument = R"({
+  "version": 7, "generated": "2026-12-01T10:00:00.000Z", "extra": {"ignored": [1, "x"]},
+  "locations": [{"code": "L1", "name": "Stockholm", "city": "ignored"}, {"code": "L2", "name": "Göteborg"}],
+  "groups": [{"code": "100", "name": "iPhone"}],
+  "classes": [{"code": "IP15", "name": "iPhone 15", "type": "APPLE"}],
+  "items": [
+    {"code": "A1", "name": "iPhone 15 128GB", "group": "100", "price": 10490.5, "cost": 8000, "lastCost": null,
+     "supplier": "APPLE", "type": "STOCK", "classes": ["IP15", "SLUTL"],
+     "stock": {"L1": [5, 1, 0], "L2": [2.0, 0, 1e1], "X": [1, 2], "L1": [6, 2, 1]}, "unknown": true},
+    {"code": "B2", "name": "Case", "group": "200", "price": 0,
+     "supplier": "", "type": "", "classes": [], "stock": {}}
+  ]
+})";
+
+Expected<Catalog, CatalogDecodeError> decode(const std::string& json) {
+    return CatalogDecoder::decode(QByteArrayView(json.data(), static_cast<qsizetype>(json.size())));
+}
+
+std::string replaced(const std::string& from, const std::string& to) {
+    std::string json = kDocument;
+    const auto at = json.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return json.replace(at, from.size(), to);
+}
+
+TEST(CatalogDecoder, DecodesEveryRecordAndIgnoresUnknownKeys) {
+    const auto catalog = decode(kDocument);
+    ASSERT_TRUE(catalog) << catalog.error().message.toStdString();
+    EXPECT_EQ(catalog->version, 7);
+    EXPECT_EQ(catalog->generated, QStringLiteral("2026-12-01T10:00:00.000Z"));
+    ASSERT_EQ(catalog->locations.size(), 2u);
+    EXPECT_EQ(catalog->locations[1].name, QStringLiteral("Göteborg"));
+    ASSERT_EQ(catalog->classes.size(), 1u);
+    EXPECT_EQ(catalog->classes[0].type, QStringLiteral("APPLE"));
+    ASSERT_EQ(catalog->items.size(), 2u);
+
+    const Catalog::Item& item = catalog->items[0];
+    EXPECT_EQ(item.code, QStringLiteral("A1"));
+    EXPECT_EQ(item.price, 10490.5);
+    EXPECT_EQ(item.cost, 8000.0);
+    EXPECT_FALSE(item.lastCost);
+    EXPECT_EQ(item.classes, QStringList({QStringLiteral("IP15"), QStringLiteral("SLUTL")}));
+    // A key that repeats keeps its last list, in the place of its first occurrence; whole numbers may
+    // be written with a fraction of zero or an exponent.
+    EXPECT_EQ(item.stock.size(), 3);
+    EXPECT_EQ(item.stock.line(u"L1"), (StockMap::Line{6, 2, 1}));
+    EXPECT_EQ(item.stock.line(u"L2"), (StockMap::Line{2, 0, 10}));
+    EXPECT_FALSE(item.stock.line(u"X")); // two numbers: kept, but no stock line
+    const auto lists = item.stock.lists();
+    ASSERT_EQ(lists.size(), 3u);
+    EXPECT_EQ(lists[0].key, QStringLiteral("L1"));
+    EXPECT_EQ(lists[2].key, QStringLiteral("X"));
+    EXPECT_EQ(lists[2].values, (std::vector<std::int64_t>{1, 2}));
+
+    const Catalog::Item& bare = catalog->items[1];
+    EXPECT_FALSE(bare.cost);
+    EXPECT_FALSE(bare.lastCost);
+    EXPECT_TRUE(bare.classes.isEmpty());
+    EXPECT_TRUE(bare.stock.isEmpty());
+}
+
+TEST(CatalogDecoder, KeepsExtremeWholeNumbers) {
+    const auto catalog =
+        decode(replaced(R"("L1": [6, 2, 1])", R"("L1": [9223372036854775807, -9223372036854775808, -1])"));
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(catalog->items[0].stock.lists()[0].values, // the repeated key's last list
+              (std::vector<std::int64_t>{INT64_MAX, INT64_MIN, -1}));
+}
+
+TEST(CatalogDecoder, EmptyListsDecode) {
+    const auto catalog =
+        decode(R"({"version":1,"generated":"","locations":[],"groups":[],"classes":[],"items":[]})");
+    ASSERT_TRUE(catalog);
+    EXPECT_TRUE(catalog->items.empty());
+}
+
+struct Broken {
+    const char* what;
+    std::string from;
+    std::string to;
+};
+
+class CatalogDecoderRejects : public testing::TestWithParam<Broken> {};
+
+TEST_P(CatalogDecoderRejects, TheWholeDocument) {
+    const Broken& broken = GetParam();
+    const auto catalog = decode(replaced(broken.from, broken.to));
+    ASSERT_FALSE(catalog) << broken.what;
+    EXPECT_FALSE(catalog.error().message.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrokenVariants, CatalogDecoderRejects,
+    testing::Values(Broken{"fractional version", R"("version": 7)", R"("version": 1.5)"},
+                    Broken{"version as text", R"("version": 7)", R"("version": "7")"},
+                    Broken{"version above 64 bits", R"("version": 7)", R"("version": 9223372036854775808)"},
+                    Broken{"version 2^63 as a fraction", R"("version": 7)", R"("version": 9.3e18)"},
+                    Broken{"missing version", R"("version": 7,)", ""},
+                    Broken{"null generated", R"("2026-12-01T10:00:00.000Z")", "null"},
+                    Broken{"locations as object", R"("locations": [)", R"("locations": {"a": )"},
+                    Broken{"location without name", R"({"code": "L2", "name": "Göteborg"})",
+                           R"({"code": "L2"})"},
+                    Broken{"class without type", R"(, "type": "APPLE")", ""},
+                    Broken{"group name a number", R"("name": "iPhone"})", R"("name": 5})"},
+                    Broken{"missing items", R"("items": [)", R"("things": [)"},
+                    Broken{"cost as text", R"("cost": 8000)", R"("cost": "8000")"},
+                    Broken{"price null", R"("price": 10490.5)", R"("price": null)"},
+                    Broken{"price missing", R"("price": 0,)", ""},
+                    Broken{"code as number", R"("code": "A1")", R"("code": 1)"},
+                    Broken{"classes holding a number", R"(["IP15", "SLUTL"])", R"(["IP15", 3])"},
+                    Broken{"classes null", R"("classes": [],)", R"("classes": null,)"},
+                    Broken{"stock missing", R"(, "stock": {}})", "}"},
+                    Broken{"stock as list", R"("stock": {})", R"("stock": [])"},
+                    Broken{"stock number with a fraction", R"([5, 1, 0])", R"([5, 2.5, 0])"},
+                    Broken{"stock number as text", R"([5, 1, 0])", R"([5, "1", 0])"},
+                    Broken{"stock value not a list", R"("X": [1, 2])", R"("X": 3)"},
+                    Broken{"stock number null", R"([5, 1, 0])", R"([5, null, 0])"},
+                    Broken{"item not an object", R"({"code": "B2")", R"(7, {"code": "B2")"},
+                    Broken{"trailing content", R"(  ]
+})",
+                           R"(  ]
+} {})"},
+                    Broken{"truncated document", R"(  ]
+})",
+                           R"(  ])"},
+                    Broken{"invalid UTF-8", R"("Case")", "\"Ca\xff\""}));
+
+TEST(CatalogDecoder, RejectsDocumentsThatAreNoObject) {
+    EXPECT_FALSE(decode(""));
+    EXPECT_FALSE(decode("[]"));
+    EXPECT_FALSE(decode("null"));
+}
+
+TEST(CatalogDecoder, DecodesOnSeveralThreadsAtOnce) {
+    // Each thread has its own parser; the results must not mix.
+    std::vector<std::thread> threads;
+    std::atomic<int> failures = 0;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&failures, t] {
+            for (int round = 0; round < 20; ++round) {
+                const std::string json =
+                    replaced(R"("version": 7)", "\"version\": " + std::to_string(t * 100 + round));
+                const auto catalog = decode(json);
+                if (!catalog || catalog->version != t * 100 + round || catalog->items.size() != 2) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+} // namespace
+} // namespace tivora
