@@ -1,5 +1,6 @@
 #include "search/TivoraView.h"
 
+#include "catalog/CatalogStore.h"
 #include "financing/FinancingCache.h"
 #include "financing/FinancingService.h"
 #include "platform/Log.h"
@@ -7,7 +8,10 @@
 #include "platform/UserDefaults.h"
 #include "search/ProductTags.h"
 #include "search/SearchQuery.h"
+#include "services/ConfigurationService.h"
 #include "services/PopularAccessoriesCache.h"
+#include "services/ProductService.h"
+#include "services/ui/ExcelExportDialog.h"
 #include "settings/UserSettings.h"
 
 #include <QCollator>
@@ -588,8 +592,12 @@ void TivoraView::exportProducts() {
     if (!exporter) {
         return;
     }
-    MainQueue::postAfter(std::chrono::milliseconds(150), this,
-                         [exporter, products, tags] { exporter(products, tags); });
+    QPointer<TivoraView> self(this);
+    MainQueue::postAfter(std::chrono::milliseconds(150), this, [self, exporter, products, tags] {
+        if (self) {
+            exporter(self->window(), products, tags);
+        }
+    });
 }
 
 // --- financing hooks
@@ -743,7 +751,35 @@ void TivoraView::clearTenantCaches(const QString& tenant) {
 }
 
 TivoraView::Services TivoraView::defaultServices() {
-    return {};
+    Services services;
+    services.searchProducts = [](const ProductSearchParameters& params, SearchCompletion completion) {
+        ProductService::shared().searchProducts(
+            params, [completion = std::move(completion)](
+                        Expected<std::vector<Product>, CatalogStore::StoreError> result) {
+                if (!result) {
+                    completion(makeUnexpected(CatalogStore::description(result.error())));
+                    return;
+                }
+                completion(QList<Product>(std::make_move_iterator(result->begin()),
+                                          std::make_move_iterator(result->end())));
+            });
+    };
+    services.dropdownOptions = [](const QString& tenant, DropdownCompletion completion) {
+        ConfigurationService::shared().dropdownOptions(
+            tenant,
+            [completion = std::move(completion)](Expected<DropdownOptions, CatalogStore::StoreError> result) {
+                if (!result) {
+                    completion(makeUnexpected(CatalogStore::description(result.error())));
+                    return;
+                }
+                completion(std::move(*result));
+            });
+    };
+    services.exportProducts = [](QWidget* window, const QList<Product>& products,
+                                 const QHash<QString, QStringList>& tags) {
+        ExcelExportDialog::exportProducts(window, products, tags);
+    };
+    return services;
 }
 
 } // namespace tivora

@@ -53,9 +53,10 @@ public:
     struct Services {
         std::function<void(const ProductSearchParameters&, SearchCompletion)> searchProducts;
         std::function<void(const QString& tenant, DropdownCompletion)> dropdownOptions;
-        // Shows the save dialog and writes the CSV file: the products in display order and their tags
-        // by MPN.
-        std::function<void(const QList<Product>&, const QHash<QString, QStringList>&)> exportProducts;
+        // Shows the save dialog above `window` and writes the CSV file: the products in display order
+        // and their tags by MPN.
+        std::function<void(QWidget* window, const QList<Product>&, const QHash<QString, QStringList>&)>
+            exportProducts;
     };
 
     // The product service, the configuration service and the CSV export of the application.

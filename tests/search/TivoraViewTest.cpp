@@ -42,7 +42,7 @@ struct FakeCatalogue {
             ++dropdownCalls;
             done(DropdownOptions{{"Phones"}, {"iPhone"}, {"Lund", "Malmö"}});
         };
-        services.exportProducts = [this](const QList<Product>& products,
+        services.exportProducts = [this](QWidget*, const QList<Product>& products,
                                          const QHash<QString, QStringList>& tags) {
             exports.push_back({products, tags});
         };
