@@ -36,13 +36,15 @@ protected:
         UserDefaults::standard().setValue(key, QString::fromUtf8(json));
     }
 
-    // What the settings file on disk holds under `key`, read through a second store on the same file.
+    // What the settings file on disk holds under `key`, read through a second store on the same file
+    // as the next launch reads it: one text value (not, say, a list split at the commas).
     static std::optional<QByteArray> onDisk(const QString& key) {
         UserDefaults reread(UserDefaults::standard().filePath());
-        if (!reread.contains(key)) {
+        const QVariant value = reread.value(key);
+        if (value.typeId() != QMetaType::QString) {
             return std::nullopt;
         }
-        return reread.string(key).toUtf8();
+        return value.toString().toUtf8();
     }
 
     QStringList logLines;
