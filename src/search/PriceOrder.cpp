@@ -13,7 +13,7 @@ Decimal amountOf(const Product& product, bool withVAT) {
 
 } // namespace
 
-void PriceOrder::reset(const QList<Product>* products) {
+void PriceOrder::reset(const std::vector<Product>* products) {
     m_products = products;
     m_ranks = {};
     m_ranked = {false, false};

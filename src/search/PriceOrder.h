@@ -15,7 +15,7 @@ namespace tivora {
 class PriceOrder {
 public:
     // Forgets everything; `products` must outlive the next use.
-    void reset(const QList<Product>* products);
+    void reset(const std::vector<Product>* products);
 
     // Whether `left` goes before `right`: exact decimal comparison, equal amounts in neither direction.
     static bool priceIsOrdered(const Product& left, const Product& right, bool withVAT, bool ascending);
@@ -26,7 +26,7 @@ public:
 private:
     const std::vector<int>& ranks(bool withVAT);
 
-    const QList<Product>* m_products = nullptr;
+    const std::vector<Product>* m_products = nullptr;
     std::array<std::vector<int>, 2> m_ranks;
     std::array<bool, 2> m_ranked = {false, false};
 };

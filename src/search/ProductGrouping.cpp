@@ -5,7 +5,7 @@
 
 namespace tivora {
 
-void ProductGrouping::reset(const QList<Product>* products, const QString& otherTitle) {
+void ProductGrouping::reset(const std::vector<Product>* products, const QString& otherTitle) {
     m_products = products;
     m_otherTitle = otherTitle;
     m_keysBuilt = false;
@@ -100,7 +100,7 @@ ProductGrouping::Groups ProductGrouping::group(const std::vector<int>& positions
     return groups;
 }
 
-std::vector<ListItem> ProductGrouping::flatten(const Groups& groups, const QList<Product>& products) {
+std::vector<ListItem> ProductGrouping::flatten(const Groups& groups, const std::vector<Product>& products) {
     size_t lineCount = 0;
     for (const SubcategoryGroup& subcategory : groups) {
         lineCount += 1;
@@ -128,7 +128,7 @@ std::vector<ListItem> ProductGrouping::flatten(const Groups& groups, const QList
 }
 
 std::vector<ListItem> ProductGrouping::flattenSorted(const std::vector<int>& positions,
-                                                     const QList<Product>& products) {
+                                                     const std::vector<Product>& products) {
     std::vector<ListItem> lines;
     lines.reserve(positions.size());
     int number = 0;

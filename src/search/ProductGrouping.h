@@ -28,7 +28,7 @@ public:
 
     // Forgets everything; `products` must outlive the next use. `otherTitle` is the group of products
     // without subcategory.
-    void reset(const QList<Product>* products, const QString& otherTitle);
+    void reset(const std::vector<Product>* products, const QString& otherTitle);
 
     // The groups of the products at `positions`, keys in ordinary string order, each list in the order
     // of `positions`.
@@ -40,16 +40,16 @@ public:
 
     // The lines of a grouped result: a header per subcategory, a header per non-empty specification,
     // then its products; one counter numbers every line.
-    static std::vector<ListItem> flatten(const Groups& groups, const QList<Product>& products);
+    static std::vector<ListItem> flatten(const Groups& groups, const std::vector<Product>& products);
     // The lines of a price-sorted result: product lines only, numbered 1, 2, 3, ...
     static std::vector<ListItem> flattenSorted(const std::vector<int>& positions,
-                                               const QList<Product>& products);
+                                               const std::vector<Product>& products);
 
 private:
     void ensureKeys();
     int intern(const QString& key);
 
-    const QList<Product>* m_products = nullptr;
+    const std::vector<Product>* m_products = nullptr;
     QString m_otherTitle;
     bool m_keysBuilt = false;
     std::vector<int> m_subcategoryKey, m_specificationKey;

@@ -28,7 +28,7 @@ bool mayHoldStorageSize(const QString& name) {
 
 } // namespace
 
-void ProductMatchFields::reset(const QList<Product>* products) {
+void ProductMatchFields::reset(const std::vector<Product>* products) {
     m_products = products;
     m_storage.clear();
     m_storageBuilt = false;

@@ -15,7 +15,7 @@ namespace tivora {
 class ProductMatchFields {
 public:
     // Forgets everything; `products` must outlive the next use.
-    void reset(const QList<Product>* products);
+    void reset(const std::vector<Product>* products);
 
     // The storage-size text of the product at `position` (extractStorageCapacity of its name).
     const QString& storageText(int position);
@@ -33,7 +33,7 @@ private:
     void ensureStorageTexts();
     void ensureLowercase();
 
-    const QList<Product>* m_products = nullptr;
+    const std::vector<Product>* m_products = nullptr;
     std::vector<QString> m_storage;
     bool m_storageBuilt = false;
     // The four lower-cased fields joined by a separator, with where each field ends.

@@ -11,7 +11,7 @@ const QString kNoText;
 
 } // namespace
 
-void ProductTextCache::reset(const QList<Product>* products, const QDateTime& now) {
+void ProductTextCache::reset(const std::vector<Product>* products, const QDateTime& now) {
     m_products = products;
     m_now = now;
     const size_t count = products ? size_t(products->size()) : 0;

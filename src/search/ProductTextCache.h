@@ -18,7 +18,7 @@ namespace tivora {
 class ProductTextCache {
 public:
     // Forgets everything; `products` must outlive the next use; `now` dates the tags.
-    void reset(const QList<Product>* products, const QDateTime& now);
+    void reset(const std::vector<Product>* products, const QDateTime& now);
     // Forgets all texts (a failed or empty search).
     void clear() { reset(nullptr, {}); }
 
@@ -43,7 +43,7 @@ public:
     static QString stockTextOf(const Product& product) { return QString::number(product.available); }
 
 private:
-    const QList<Product>* m_products = nullptr;
+    const std::vector<Product>* m_products = nullptr;
     QDateTime m_now;
     std::vector<std::optional<QStringList>> m_tags;
     std::vector<std::optional<QString>> m_stock;

@@ -209,9 +209,9 @@ void TivoraView::handleSettingsChange(UserSettings* settings) {
     const bool financingChanged = !incoming.sameFinancing(adopted);
     // The preferences screen changes the shared object in place, so the adopted value can already be
     // the new one: what counts is whether the price texts show the VAT mode now asked for.
-    const bool vatChanged =
-        incoming.showPriceWithVAT != adopted.showPriceWithVAT ||
-        (!m_filteredPositions.empty() && !m_texts.pricesMadeWith(showPriceWithVAT(), m_searchParams.tenant));
+    const bool vatChanged = incoming.showPriceWithVAT != adopted.showPriceWithVAT ||
+                            (!filteredPositions().empty() &&
+                             !m_pipeline.texts().pricesMadeWith(showPriceWithVAT(), m_searchParams.tenant));
     m_adoptedDefaults = incoming;
 
     if (tenantChanged || warehouseChanged) {
@@ -384,10 +384,10 @@ void TivoraView::handleSearchResult(std::uint64_t search, const SearchResult& re
         Q_EMIT stateChanged();
         return;
     }
-    if (!result->isEmpty()) {
+    if (!result->empty()) {
         m_errorMessage.reset();
-        adoptResult(*result);
-        Log::write("Fetched %1 products", m_products.size());
+        m_pipeline.setProducts(*result);
+        Log::write("Fetched %1 products", products().size());
         applyFiltersAndSort();
         Q_EMIT stateChanged();
         return;
@@ -397,19 +397,8 @@ void TivoraView::handleSearchResult(std::uint64_t search, const SearchResult& re
     Q_EMIT stateChanged();
 }
 
-void TivoraView::adoptResult(QList<Product> products) {
-    m_products = std::move(products);
-    m_matchFields.reset(&m_products);
-    m_grouping.reset(&m_products, tr("Other", "Default subcategory name"));
-    m_priceOrder.reset(&m_products);
-    m_texts.reset(&m_products, QDateTime::currentDateTime());
-}
-
 void TivoraView::clearResult() {
-    adoptResult({});
-    m_filteredPositions.clear();
-    m_groupedProducts.clear();
-    m_flattenedListItems.clear();
+    m_pipeline.clear();
     Q_EMIT flattenedListChanged();
 }
 
@@ -427,71 +416,27 @@ void TivoraView::clearSearch() {
 
 // --- filters
 
-bool TivoraView::matchesFilters(const Product& product, const QDateTime& now) const {
-    if (filter(Filter::available) && product.available < 1) {
-        return false;
-    }
-    if (filter(Filter::endOfLife) && !ProductTags::isEndOfLife(product)) {
-        return false;
-    }
-    if (filter(Filter::notEndOfLife) && ProductTags::isEndOfLife(product)) {
-        return false;
-    }
-    if (filter(Filter::popular) && !ProductTags::isPopular(product)) {
-        return false;
-    }
-    if (filter(Filter::shelfWarmer) && !ProductTags::isShelfWarmer(product, now)) {
-        return false;
-    }
-    if (filter(Filter::recentlySold) && !ProductTags::isRecentlySold(product, now)) {
-        return false;
-    }
-    if (filter(Filter::distributor) && product.distributorStock < 1) {
-        return false;
-    }
-    return true;
-}
-
-std::vector<int> TivoraView::filterProducts() {
-    // Prepared once per run: exclude words lower-cased, phrases extracted, patterns compiled.
-    const SearchQuery query(m_searchParams.searchText, m_searchParams.excludeText);
-    const QDateTime now = QDateTime::currentDateTime();
-    std::vector<int> positions;
-    positions.reserve(m_products.size());
-    for (int position = 0; position < int(m_products.size()); ++position) {
-        if (!matchesFilters(m_products[position], now)) {
-            continue;
-        }
-        if (!query.isEmpty() &&
-            (!query.passesExclude(m_matchFields, position) || !query.passesQuery(m_matchFields, position))) {
-            continue;
-        }
-        positions.push_back(position);
-    }
-    return positions;
+SearchPipeline::Choices TivoraView::choices() const {
+    SearchPipeline::Choices choices;
+    choices.filters = m_filters;
+    choices.searchText = m_searchParams.searchText;
+    choices.excludeText = m_searchParams.excludeText;
+    choices.sortByPrice = m_sortByPrice;
+    choices.showPriceWithVAT = showPriceWithVAT();
+    choices.tenant = m_searchParams.tenant;
+    return choices;
 }
 
 void TivoraView::applyFiltersAndSort() {
-    Log::write("Updating filtered products from %1 total products", m_products.size());
-    m_filteredPositions = filterProducts();
-    if (m_sortByPrice != SortDirection::none) {
-        m_filteredPositions = m_priceOrder.sorted(m_filteredPositions, showPriceWithVAT(), m_sortByPrice);
-        Log::write("Sorted products by price (%1)", sortDirectionName(m_sortByPrice));
-        m_groupedProducts.clear();
-    } else {
-        m_groupedProducts = m_grouping.group(m_filteredPositions);
-    }
-    updateProductTags();
-    updatePriceCache();
-    updateStockCache();
-    rebuildFlattenedList();
+    m_pipeline.run(choices());
+    Q_EMIT flattenedListChanged();
 }
 
 QList<Product> TivoraView::filteredProducts() const {
     QList<Product> products;
-    products.reserve(qsizetype(m_filteredPositions.size()));
-    for (int position : m_filteredPositions) {
-        products.append(m_products[position]);
+    products.reserve(qsizetype(filteredPositions().size()));
+    for (int position : filteredPositions()) {
+        products.append(productAt(position));
     }
     return products;
 }
@@ -499,7 +444,7 @@ QList<Product> TivoraView::filteredProducts() const {
 QStringList TivoraView::availableSubcategories() const {
     QStringList subcategories;
     QSet<QString> seen;
-    for (const Product& product : m_products) {
+    for (const Product& product : products()) {
         if (product.subcategory && !seen.contains(product.subcategory->toCaseFolded())) {
             seen.insert(product.subcategory->toCaseFolded());
             subcategories.append(*product.subcategory);
@@ -514,16 +459,8 @@ QStringList TivoraView::availableSubcategories() const {
 
 // --- texts and the flat list
 
-void TivoraView::updateProductTags() {
-    m_texts.updateTags(m_filteredPositions);
-}
-
 void TivoraView::updatePriceCache() {
-    m_texts.updatePrices(m_filteredPositions, showPriceWithVAT(), m_searchParams.tenant);
-}
-
-void TivoraView::updateStockCache() {
-    m_texts.updateStock(m_filteredPositions);
+    m_pipeline.updatePrices(choices());
 }
 
 QString TivoraView::formattedPrice(const Product& product) const {
@@ -532,12 +469,7 @@ QString TivoraView::formattedPrice(const Product& product) const {
 }
 
 void TivoraView::rebuildFlattenedList() {
-    Log::write("Rebuilding flattened list with %1 products", qsizetype(m_filteredPositions.size()));
-    std::vector<ListItem> lines = m_sortByPrice != SortDirection::none
-                                      ? ProductGrouping::flattenSorted(m_filteredPositions, m_products)
-                                      : ProductGrouping::flatten(m_groupedProducts, m_products);
-    Log::write("Built %1 list items", qsizetype(lines.size()));
-    m_flattenedListItems = std::move(lines);
+    m_pipeline.rebuildFlattenedList(m_sortByPrice);
     Q_EMIT flattenedListChanged();
 }
 
@@ -580,8 +512,8 @@ void TivoraView::toggleSortByPrice() {
 void TivoraView::exportProducts() {
     const QList<Product> products = filteredProducts();
     QHash<QString, QStringList> tags;
-    for (int position : m_filteredPositions) {
-        tags.insert(m_products[position].mpn, m_texts.tags(position));
+    for (int position : filteredPositions()) {
+        tags.insert(productAt(position).mpn, productTags(position));
     }
     // The save dialog must come to the front over other applications' windows.
     if (QWidget* top = window(); top && top->isVisible()) {
@@ -606,12 +538,13 @@ void TivoraView::calculateFinancing(const QString& mpn) {
     if (m_financingOptions.contains(mpn)) {
         return;
     }
-    const auto found = std::find_if(m_filteredPositions.begin(), m_filteredPositions.end(),
-                                    [&](int position) { return m_products[position].mpn == mpn; });
-    if (found == m_filteredPositions.end()) {
+    const std::vector<int>& positions = filteredPositions();
+    const auto found = std::find_if(positions.begin(), positions.end(),
+                                    [&](int position) { return productAt(position).mpn == mpn; });
+    if (found == positions.end()) {
         return;
     }
-    const Product product = m_products[*found];
+    const Product product = productAt(*found);
     // Instalments of a product without a price would be instalments of nothing.
     if (!product.price) {
         return;
@@ -697,9 +630,9 @@ void TivoraView::recalculateFinancing() {
     m_financingOptions.clear();
     ++m_financingGeneration;
     Log::write("🔄 [Financing] Recalculating financing for %1 visible products",
-               qsizetype(m_filteredPositions.size()));
-    for (int position : m_filteredPositions) {
-        calculateFinancing(m_products[position].mpn);
+               qsizetype(filteredPositions().size()));
+    for (int position : filteredPositions()) {
+        calculateFinancing(productAt(position).mpn);
     }
     QPointer<TivoraView> self(this);
     MainQueue::post([self] {
@@ -760,8 +693,7 @@ TivoraView::Services TivoraView::defaultServices() {
                     completion(makeUnexpected(CatalogStore::description(result.error())));
                     return;
                 }
-                completion(QList<Product>(std::make_move_iterator(result->begin()),
-                                          std::make_move_iterator(result->end())));
+                completion(std::move(*result));
             });
     };
     services.dropdownOptions = [](const QString& tenant, DropdownCompletion completion) {

@@ -8,10 +8,7 @@
 #include "models/ProductSearchParameters.h"
 #include "platform/NotificationCenter.h"
 #include "search/ListItem.h"
-#include "search/PriceOrder.h"
-#include "search/ProductGrouping.h"
-#include "search/ProductMatchFields.h"
-#include "search/ProductTextCache.h"
+#include "search/SearchPipeline.h"
 #include "search/SortDirection.h"
 #include "settings/UserSettings.h"
 
@@ -22,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,7 +42,7 @@ class TivoraView : public QWidget {
     Q_OBJECT
 
 public:
-    using SearchResult = Expected<QList<Product>, QString>; // error: its localized description
+    using SearchResult = Expected<std::vector<Product>, QString>; // error: its localized description
     using SearchCompletion = std::function<void(SearchResult)>;
     using DropdownResult = Expected<DropdownOptions, QString>;
     using DropdownCompletion = std::function<void(DropdownResult)>;
@@ -62,7 +60,7 @@ public:
     // The product service, the configuration service and the CSV export of the application.
     static Services defaultServices();
 
-    enum class Filter { available, endOfLife, notEndOfLife, popular, shelfWarmer, recentlySold, distributor };
+    using Filter = SearchPipeline::Filter;
 
     // The financing settings a recalculation depends on, as last noticed.
     struct FinancingSettingsSnapshot {
@@ -123,31 +121,29 @@ public:
     // --- state
     const ProductSearchParameters& searchParams() const { return m_searchParams; }
     const DropdownOptions& dropdownOptions() const { return m_dropdownOptions; }
-    const QList<Product>& products() const { return m_products; }
+    const std::vector<Product>& products() const { return m_pipeline.products(); }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     bool hasPerformedSearch() const { return m_hasPerformedSearch; }
     bool showPriceIn() const { return m_showPriceIn && m_canSeeCost; }
     SortDirection sortByPrice() const { return m_sortByPrice; }
     // Positions in `products()` of the products that pass the filters, in display order.
-    const std::vector<int>& filteredPositions() const { return m_filteredPositions; }
+    const std::vector<int>& filteredPositions() const { return m_pipeline.filteredPositions(); }
     QList<Product> filteredProducts() const;
-    const ProductGrouping::Groups& groupedProducts() const { return m_groupedProducts; }
-    const std::vector<ListItem>& flattenedListItems() const { return m_flattenedListItems; }
-    const Product& productAt(int position) const { return m_products[position]; }
+    const ProductGrouping::Groups& groupedProducts() const { return m_pipeline.groupedProducts(); }
+    const std::vector<ListItem>& flattenedListItems() const { return m_pipeline.flattenedListItems(); }
+    const Product& productAt(int position) const { return m_pipeline.products()[position]; }
     // The texts of the product at a position of `products()`.
-    const QStringList& productTags(int position) const { return m_texts.tags(position); }
-    const QString& productPrice(int position) const { return m_texts.priceText(position); }
-    const QString& productStock(int position) const { return m_texts.stockText(position); }
+    const QStringList& productTags(int position) const { return m_pipeline.texts().tags(position); }
+    const QString& productPrice(int position) const { return m_pipeline.texts().priceText(position); }
+    const QString& productStock(int position) const { return m_pipeline.texts().stockText(position); }
     // The subcategories of the result, each once (letter case ignored), in localized order.
     QStringList availableSubcategories() const;
     // The filter bar gets this constant: financing belongs to a later stage.
     static constexpr bool financingAvailable = false;
 
     // --- the pipeline's steps (also run on their own by the handlers above)
-    void updateProductTags();
     void updatePriceCache();
-    void updateStockCache();
     void rebuildFlattenedList();
     QString formattedPrice(const Product& product) const;
 
@@ -195,9 +191,7 @@ private:
     void checkPendingSearchTerm();
     void applyDropdownOptions(const DropdownResult& result);
     void handleSearchResult(std::uint64_t search, const SearchResult& result);
-    std::vector<int> filterProducts();
-    bool matchesFilters(const Product& product, const QDateTime& now) const;
-    void adoptResult(QList<Product> products);
+    SearchPipeline::Choices choices() const;
     void clearResult();
     void setTenantAndWarehouse(const QString& tenant, const QString& warehouse);
     void runFinancingCalculation(const Product& product, const QString& mpn, std::uint64_t generation);
@@ -210,22 +204,14 @@ private:
 
     ProductSearchParameters m_searchParams;
     DropdownOptions m_dropdownOptions;
-    QList<Product> m_products;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     bool m_hasPerformedSearch = false;
-    bool m_filters[7] = {};
+    std::array<bool, SearchPipeline::kFilterCount> m_filters{};
     bool m_showPriceIn = false;
-    std::vector<int> m_filteredPositions;
-    ProductGrouping::Groups m_groupedProducts;
     SortDirection m_sortByPrice = SortDirection::none;
-    std::vector<ListItem> m_flattenedListItems;
-
-    // Derived once per result.
-    ProductMatchFields m_matchFields;
-    ProductGrouping m_grouping;
-    PriceOrder m_priceOrder;
-    ProductTextCache m_texts;
+    // The result and everything derived from it.
+    SearchPipeline m_pipeline;
 
     // Each search gets a number; only the newest one's result is applied.
     std::uint64_t m_searchNumber = 0;

@@ -23,7 +23,7 @@ QStringList describe(const std::vector<ListItem>& lines) {
     return described;
 }
 
-std::vector<int> allPositions(const QList<Product>& products) {
+std::vector<int> allPositions(const std::vector<Product>& products) {
     std::vector<int> positions(products.size());
     for (int at = 0; at < int(products.size()); ++at) {
         positions[at] = at;
@@ -32,7 +32,7 @@ std::vector<int> allPositions(const QList<Product>& products) {
 }
 
 TEST(ProductGroupingTest, GroupsBySubcategoryThenSpecificationWithOneCounter) {
-    const QList<Product> products = {
+    const std::vector<Product> products = {
         makeProduct({"iPhone 16 256GB", "A", "iPhone"}),  makeProduct({"Lightning cable", "B", std::nullopt}),
         makeProduct({"iPhone 16 128GB", "C", "iPhone"}),  makeProduct({"iPhone charger", "D", "iPhone"}),
         makeProduct({"Zebra case", "E", "Zebra"}),        makeProduct({"apple thing", "F", "apple"}),
@@ -59,7 +59,7 @@ TEST(ProductGroupingTest, GroupsBySubcategoryThenSpecificationWithOneCounter) {
 TEST(ProductGroupingTest, CanonicallyEqualSpellingsShareAGroupAndSortByCodePoints) {
     const QString composed = QStringLiteral("Caf\u00e9");
     const QString decomposed = QStringLiteral("Cafe\u0301");
-    const QList<Product> products = {
+    const std::vector<Product> products = {
         makeProduct({"one", "1", composed}),
         makeProduct({"two", "2", QStringLiteral("\U0001F600")}),
         makeProduct({"three", "3", decomposed}),
@@ -75,14 +75,14 @@ TEST(ProductGroupingTest, CanonicallyEqualSpellingsShareAGroupAndSortByCodePoint
 }
 
 TEST(ProductGroupingTest, EmptyListHasNoLines) {
-    const QList<Product> products = {makeProduct({"x", "1", std::nullopt})};
+    const std::vector<Product> products = {makeProduct({"x", "1", std::nullopt})};
     ProductGrouping grouping;
     grouping.reset(&products, "Other");
     EXPECT_TRUE(ProductGrouping::flatten(grouping.group({}), products).empty());
 }
 
 TEST(PriceOrderTest, SortCyclesAreStableAndMissingPriceCountsAsZero) {
-    const QList<Product> products = {
+    const std::vector<Product> products = {
         makeProduct({"a", "A", std::nullopt, "10"}),    makeProduct({"b", "B", std::nullopt, std::nullopt}),
         makeProduct({"c", "C", std::nullopt, "9.99"}),  makeProduct({"d", "D", std::nullopt, "0"}),
         makeProduct({"e", "E", std::nullopt, "10.00"}), makeProduct({"f", "F", std::nullopt, "-1"}),

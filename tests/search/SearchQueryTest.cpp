@@ -74,7 +74,7 @@ protected:
     QStringList passing(const QString& searchText, const QString& excludeText) {
         const SearchQuery query(searchText, excludeText);
         QStringList names;
-        for (int position = 0; position < products.size(); ++position) {
+        for (int position = 0; position < int(products.size()); ++position) {
             if (query.passesExclude(fields, position) && query.passesQuery(fields, position)) {
                 names.append(products[position].name);
             }
@@ -82,7 +82,7 @@ protected:
         return names;
     }
 
-    QList<Product> products;
+    std::vector<Product> products;
     ProductMatchFields fields;
 };
 

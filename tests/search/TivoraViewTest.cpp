@@ -62,8 +62,8 @@ void drain() {
     }
 }
 
-QList<Product> sampleCatalogue() {
-    QList<Product> products = {
+std::vector<Product> sampleCatalogue() {
+    std::vector<Product> products = {
         makeProduct({"Case for iPhone 16", "CASE16", std::nullopt, "199.90", 4}),
         makeProduct({"iPhone 16 128GB", "MYE73", "iPhone", "9990", 3}),
         makeProduct({"iPhone 16 256GB", "MYE83", "iPhone", "11990.50", 0}),
@@ -113,7 +113,7 @@ protected:
     }
 
     // Appears, submits a search and answers it with `products`.
-    void searchWith(const QList<Product>& products) {
+    void searchWith(const std::vector<Product>& products) {
         view->handleAppear();
         view->submitSearch();
         catalogue.answer(catalogue.calls.size() - 1, products);
@@ -218,8 +218,8 @@ TEST_F(TivoraViewTest, PriceSortCyclesAndVatRebuildKeepsOrder) {
 }
 
 TEST_F(TivoraViewTest, ProductsSharingAnMpnKeepTheirOwnTexts) {
-    QList<Product> products = {makeProduct({"Cable A", "X1", std::nullopt, "100", 5}),
-                               makeProduct({"Cable B", "X1", std::nullopt, "250", -1})};
+    std::vector<Product> products = {makeProduct({"Cable A", "X1", std::nullopt, "100", 5}),
+                                     makeProduct({"Cable B", "X1", std::nullopt, "250", -1})};
     products[1].classification = "SLUTL";
     searchWith(products);
     EXPECT_EQ(view->productPrice(0), "100" + NBSP + "kr");
@@ -257,15 +257,15 @@ TEST_F(TivoraViewTest, OverlappingSearchesApplyOnlyTheNewest) {
     catalogue.answer(1, sampleCatalogue());
     EXPECT_FALSE(view->isLoading());
     catalogue.answer(0, makeUnexpected(QString("offline")));
-    EXPECT_EQ(view->products().size(), 6);
+    EXPECT_EQ(view->products().size(), 6u);
     EXPECT_FALSE(view->errorMessage().has_value());
 
     // The loading state lasts until the newest result is in.
     view->submitSearch();
     view->submitSearch();
-    catalogue.answer(2, QList<Product>{});
+    catalogue.answer(2, std::vector<Product>{});
     EXPECT_TRUE(view->isLoading());
-    EXPECT_EQ(view->products().size(), 6);
+    EXPECT_EQ(view->products().size(), 6u);
     catalogue.answer(3, makeUnexpected(QString("The product catalogue could not be loaded.")));
     EXPECT_FALSE(view->isLoading());
     EXPECT_EQ(view->errorMessage(), QString("Error: The product catalogue could not be loaded."));
@@ -273,7 +273,7 @@ TEST_F(TivoraViewTest, OverlappingSearchesApplyOnlyTheNewest) {
     EXPECT_TRUE(view->productPrice(0).isEmpty());
 
     view->submitSearch();
-    catalogue.answer(4, QList<Product>{});
+    catalogue.answer(4, std::vector<Product>{});
     EXPECT_EQ(view->errorMessage(), QString("No products found"));
     view->submitSearch();
     catalogue.answer(5, sampleCatalogue());
@@ -387,7 +387,7 @@ TEST_F(TivoraViewTest, NewDefaultTenantEmptiesTheListAndSearchesAgain) {
     settings->save();
     drain();
     EXPECT_EQ(view->searchParams().tenant, "no");
-    EXPECT_TRUE(view->products().isEmpty());
+    EXPECT_TRUE(view->products().empty());
     EXPECT_TRUE(view->flattenedListItems().empty());
     EXPECT_TRUE(view->isLoading());
     EXPECT_EQ(catalogue.calls.size(), calls + 1);
