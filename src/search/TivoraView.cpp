@@ -480,6 +480,10 @@ void TivoraView::toggleVAT() {
         return;
     }
     m_settings->setShowPriceWithVAT(!m_settings->showPriceWithVAT());
+    // The switch is the user's own choice: a later settings notice must not take it for a new default.
+    if (m_adoptedDefaults) {
+        m_adoptedDefaults->showPriceWithVAT = m_settings->showPriceWithVAT();
+    }
     const Expected<QByteArray, QString> record = m_settings->encode();
     if (!record) {
         Log::write("Error saving VAT preference: %1", record.error());
