@@ -146,6 +146,8 @@ void CatalogIndex::build() {
 
     // Categories: the group's name, or the group code itself when it names no group. Items of one group
     // share the text; the key tells folded-equal categories apart from the rest.
+    m_entries.reserve(count);
+    MemoryPrefault::forWriting(m_entries.data(), count * sizeof(Entry));
     m_entries.resize(count);
     std::vector<std::uint32_t> categoryKeys(count);
     {
