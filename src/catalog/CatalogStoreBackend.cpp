@@ -1,8 +1,11 @@
 #include "catalog/CatalogStoreBackend.h"
 
+#include "catalog/CatalogCacheFile.h"
+#include "catalog/CatalogDecoder.h"
+#include "catalog/CatalogIndex.h"
 #include "platform/MainQueue.h"
 
-#include <QStandardPaths>
+#include <QCoreApplication>
 
 namespace tivora {
 
@@ -18,14 +21,22 @@ void CatalogStoreBackend::fetch(const QString& /*token*/, const std::optional<QS
     });
 }
 
-Expected<CatalogStore::IndexPointer, QString> CatalogStoreBackend::buildIndex(const QByteArray& /*bytes*/,
-                                                                              bool /*seesCost*/) {
-    return makeUnexpected(QStringLiteral("The catalogue decoder is not built in yet."));
+Expected<CatalogStore::IndexPointer, QString> CatalogStoreBackend::buildIndex(const QByteArray& bytes,
+                                                                              bool seesCost) {
+    auto catalog = CatalogDecoder::decode(bytes);
+    if (!catalog) {
+        return makeUnexpected(QCoreApplication::translate("CatalogStore",
+                                                          "The catalogue could not be read (%1).",
+                                                          "Undecodable catalogue")
+                                  .arg(catalog.error().message));
+    }
+    CatalogIndex::Options options;
+    options.keepPurchasePrices = seesCost;
+    return std::make_shared<const CatalogIndex>(std::move(*catalog), options);
 }
 
 QString CatalogStoreBackend::cacheFilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/com.kelmo.Tivora/catalog.json");
+    return CatalogCacheFile::path();
 }
 
 } // namespace tivora

@@ -1,0 +1,42 @@
+#include "services/ConfigurationService.h"
+
+#include "catalog/CatalogIndex.h"
+
+namespace tivora {
+
+ConfigurationService& ConfigurationService::shared() {
+    static ConfigurationService service(CatalogStore::shared());
+    return service;
+}
+
+ConfigurationService::ConfigurationService(CatalogStore& store)
+    : m_store(store) {}
+
+std::vector<Warehouse> ConfigurationService::warehouses(const CatalogIndex& index) {
+    std::vector<Warehouse> list;
+    list.reserve(index.catalog().locations.size());
+    for (const Catalog::Location& location : index.catalog().locations) {
+        Warehouse warehouse;
+        warehouse.name = location.name;
+        warehouse._id = location.code;
+        list.push_back(std::move(warehouse));
+    }
+    return list;
+}
+
+DropdownOptions ConfigurationService::dropdownOptions(const CatalogIndex& index) {
+    return DropdownOptions{index.parentCategories(), index.subCategories(), index.warehouses()};
+}
+
+void ConfigurationService::warehouses(const QString& /*tenant*/,
+                                      Completion<std::vector<Warehouse>> completion) {
+    m_store.withIndex([](const CatalogIndex& index) { return warehouses(index); }, std::move(completion));
+}
+
+void ConfigurationService::dropdownOptions(const QString& /*tenant*/,
+                                           Completion<DropdownOptions> completion) {
+    m_store.withIndex([](const CatalogIndex& index) { return dropdownOptions(index); },
+                      std::move(completion));
+}
+
+} // namespace tivora
