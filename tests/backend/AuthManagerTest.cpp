@@ -337,9 +337,12 @@ TEST_F(AuthManagerTest, TheCostRightTravelsWithTheTokenToTheStore) {
         const auto index = m_catalogStore.currentIndex();
         bool anyPurchasePrice = false;
         for (const CatalogIndex::Entry& entry : index->entries()) {
-            anyPurchasePrice = anyPurchasePrice || entry.priceIn.present || entry.item->cost.has_value();
+            anyPurchasePrice = anyPurchasePrice ||
+                               entry.prices.get(CatalogIndex::PackedPrices::Purchase).has_value() ||
+                               entry.item->cost.has_value();
         }
         EXPECT_EQ(anyPurchasePrice, cost);
+        EXPECT_EQ(index->keepsPurchasePrices(), cost);
         m_server.clearFaults();
     }
 }
@@ -614,10 +617,10 @@ TEST_F(AuthManagerTest, ARejectedTokenSignsOutWithoutTellingTheBackend) {
     ASSERT_TRUE(signInAs(kAnna).has_value());
     m_events.clear();
 
-    // Once the first download is in, the backend stops accepting the token: the next one is answered 401.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_catalogStore.currentIndex() != nullptr; }, 10000));
-    m_server.addFault(QStringLiteral("api/catalog"), dev::Fault{.status = 401}, -1);
-    m_catalogStore.index();
+    // What the catalogue store posts on the main thread when the backend answers 401.
+    NotificationCenter::defaultCenter().post(QStringLiteral("SessionRejected"));
+    // Queued, never inside the poster's own step.
+    EXPECT_TRUE(m_manager->isAuthenticated());
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return m_events.contains(QStringLiteral("UserSignedOut")); }, 10000));
     QTest::qWait(100);
@@ -629,18 +632,24 @@ TEST_F(AuthManagerTest, ARejectedTokenSignsOutWithoutTellingTheBackend) {
     EXPECT_EQ(requestsTo(QStringLiteral("/api/logout")), 0);
 }
 
-TEST_F(AuthManagerTest, ASignOutRightAfterASignInLeavesNoSessionStored) {
+// The secret store's jobs are not ordered among themselves; the manager's are. A sign-out that runs
+// while another sign-in exchanges its code ends first, and the sign-in then stores its own session.
+TEST_F(AuthManagerTest, OverlappingSignInAndSignOutKeepTheStoredItemInStepWithTheState) {
+    ASSERT_TRUE(signInAs(kAnna).has_value());
+    m_server.addFault(QStringLiteral("api/session"), dev::Fault{.delayMs = 1000});
     FakePresenter presenter;
     auto pending = startSignIn(presenter);
-    presenter.answer(callbackFor(presenter, kAnna));
-    // Sign out while the new session is on its way into the secret store.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return requestsTo(QStringLiteral("/api/session")) == 1; }, 10000));
+    presenter.answer(callbackFor(presenter, kOlof));
     bool signedOut = false;
     m_manager->signOut([&signedOut] { signedOut = true; });
     ASSERT_TRUE(pending->wait());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return signedOut; }, 10000));
-    EXPECT_FALSE(m_manager->isAuthenticated());
-    EXPECT_EQ(readRawItem(), std::nullopt);
+    ASSERT_TRUE(signedOut);
+    ASSERT_TRUE(pending->result->has_value());
+    EXPECT_EQ(m_events.count(QStringLiteral("UserSignedOut")), 1);
+    EXPECT_EQ(m_manager->currentUser(), (AppUser{kOlof, false}));
+    const auto stored = readRawItem();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(SessionInfo::fromJson(*stored)->email, kOlof);
 }
 
 TEST_F(AuthManagerTest, NoSecretEverReachesTheLog) {

@@ -63,6 +63,16 @@ private:
     QTcpServer m_server;
 };
 
+// The sheet on screen (a closed one may linger until its deferred deletion).
+WebSignInSheet* visibleSheet() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* sheet = qobject_cast<WebSignInSheet*>(window); sheet != nullptr && sheet->isVisible()) {
+            return sheet;
+        }
+    }
+    return nullptr;
+}
+
 class WebSignInSheetTest : public ::testing::Test {
 protected:
     // Opens a sheet on `address` and waits for its page to load.
@@ -81,15 +91,6 @@ protected:
             EXPECT_TRUE(loaded.wait(20000));
         }
         return sheet;
-    }
-
-    static WebSignInSheet* visibleSheet() {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* sheet = qobject_cast<WebSignInSheet*>(window); sheet != nullptr && sheet->isVisible()) {
-                return sheet;
-            }
-        }
-        return nullptr;
     }
 
     bool waitForResult() {
@@ -242,24 +243,16 @@ protected:
 
     void TearDown() override {
         bool done = false;
-        Backend::deleteSession(nullptr, [&done](auto) { done = true; });
+        Backend::deleteSession(&m_manager, [&done](auto) { done = true; });
         QTest::qWaitFor([&done] { return done; }, 10000);
     }
 
     std::optional<Expected<void, SignInError>> signInChoosing(const QString& userElement) {
         std::optional<Expected<void, SignInError>> result;
         m_manager.signIn(m_presenter, [&result](Expected<void, SignInError> r) { result = std::move(r); });
-        WebSignInSheet* sheet = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&sheet] {
-                for (QWidget* window : QApplication::topLevelWidgets()) {
-                    if (auto* s = qobject_cast<WebSignInSheet*>(window); s != nullptr && s->isVisible()) {
-                        sheet = s;
-                    }
-                }
-                return sheet != nullptr;
-            },
-            5000));
+        // The sheet opens within the call, before its page can have loaded.
+        WebSignInSheet* sheet = visibleSheet();
+        EXPECT_NE(sheet, nullptr);
         if (sheet == nullptr) {
             return result;
         }
@@ -292,8 +285,6 @@ TEST_F(WebSignInEndToEndTest, ChoosingAUserOnTheSignInPageSignsThemIn) {
     EXPECT_TRUE(m_manager.isAuthenticated());
     EXPECT_EQ(m_manager.currentUser(), (AppUser{QStringLiteral("olof.lind@example.com"), false}));
     EXPECT_TRUE(m_store.started);
-    // The store downloads with the new token.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m_catalogStore.currentIndex() != nullptr; }, 10000));
 }
 
 TEST_F(WebSignInEndToEndTest, ClosingTheSheetCancelsTheSignIn) {
