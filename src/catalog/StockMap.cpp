@@ -80,13 +80,18 @@ StockMap::Builder::Builder()
     : m_keys(std::make_shared<KeyTable>()) {}
 
 std::uint32_t StockMap::Builder::keyNumber(std::string_view key) {
-    // Items of a catalogue list their locations in the same order nearly always, so the key seen at
-    // this position in the previous item is tried first.
+    // Items of a catalogue list their locations in much the same order, each item skipping a few: the
+    // key after the item's previous one is tried first, then the key seen at this position in the
+    // previous item, and only then the table.
     const std::uint32_t position = m_position++;
+    const std::uint32_t next = position == 0 ? 0 : m_previousKey + 1;
+    if (next < m_keyBytes.size() && m_keyBytes[next] == key) {
+        return m_previousKey = next;
+    }
     if (position < m_lookupHint.size()) {
         const std::uint32_t hint = m_lookupHint[position];
         if (m_keyBytes[hint] == key) {
-            return hint;
+            return m_previousKey = hint;
         }
     }
     std::uint32_t number = 0;
@@ -105,7 +110,7 @@ std::uint32_t StockMap::Builder::keyNumber(std::string_view key) {
     } else if (position == m_lookupHint.size()) {
         m_lookupHint.push_back(number);
     }
-    return number;
+    return m_previousKey = number;
 }
 
 void StockMap::Builder::begin() {

@@ -107,6 +107,7 @@ private:
     std::vector<std::uint32_t> m_seenInItem;
     std::uint32_t m_itemStamp = 0;
     std::uint32_t m_position = 0;
+    std::uint32_t m_previousKey = 0;
     bool m_hasDuplicate = false;
     std::vector<Pending> m_pending;
     std::vector<std::int64_t> m_values;
