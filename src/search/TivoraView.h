@@ -134,6 +134,8 @@ public:
     const ProductGrouping::Groups& groupedProducts() const { return m_pipeline.groupedProducts(); }
     const std::vector<ListItem>& flattenedListItems() const { return m_pipeline.flattenedListItems(); }
     const Product& productAt(int position) const { return m_pipeline.products()[position]; }
+    // The identity of a line of `flattenedListItems()`.
+    QString itemId(const ListItem& item) const { return item.id(m_pipeline.products()); }
     // The texts of the product at a position of `products()`.
     const QStringList& productTags(int position) const { return m_pipeline.texts().tags(position); }
     const QString& productPrice(int position) const { return m_pipeline.texts().priceText(position); }
