@@ -320,6 +320,7 @@ void summarize() {
     auto index = std::make_shared<const CatalogIndex>(std::move(*CatalogDecoder::decode(view(d.json))),
                                                       indexOptions());
     const double heap = static_cast<double>(heapInUse() - heapBefore);
+    malloc_trim(0); // what the build freed again is no part of the index
     const double resident = static_cast<double>(residentBytes()) - static_cast<double>(residentBefore);
     const double items = static_cast<double>(index->entries().size());
     std::printf(

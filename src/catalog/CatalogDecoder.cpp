@@ -1,5 +1,7 @@
 #include "catalog/CatalogDecoder.h"
 
+#include "platform/MemoryPrefault.h"
+
 #include <cmath>
 #include <simdjson.h>
 #include <string>
@@ -237,6 +239,7 @@ bool DocumentReader::readCatalog(element root, Catalog& catalog) {
         return false;
     }
     catalog.items.reserve(items.size());
+    MemoryPrefault::forWriting(catalog.items.data(), items.size() * sizeof(Catalog::Item));
     std::size_t position = 0;
     for (element value : items) {
         catalog.items.emplace_back();
