@@ -275,6 +275,11 @@ void CatalogStore::Impl::runRefresh(const std::shared_ptr<Flight>& flight, Gener
     }
     MainQueue::post(m_mainContext, [self = shared_from_this(), flight, generation, seesCost, token = *token,
                                     etag] {
+        // Stopped or restarted meanwhile: the old user's token goes out no more.
+        if (!self->isCurrent(generation)) {
+            flight->finish(nullptr);
+            return;
+        }
         CatalogStoreBackend::fetch(token, etag, self->m_mainContext,
                                    [self, flight, generation, seesCost](CatalogFetchOutcome outcome) {
                                        self->handleAnswer(flight, generation, seesCost, std::move(outcome));
