@@ -1,5 +1,7 @@
 #include "catalog/CatalogDecoder.h"
 
+#include "platform/MemoryPrefault.h"
+
 #include <cmath>
 #include <simdjson.h>
 #include <string>
@@ -46,6 +48,27 @@ private:
     bool m_lastValid = false;
 };
 
+// Names the place of a value for error messages; the text is only made when something fails.
+class Place {
+public:
+    Place(const QString& text)
+        : m_text(&text) {}
+    Place(std::size_t item, const char* key)
+        : m_item(item)
+        , m_key(key) {}
+    QString text() const {
+        if (m_text) {
+            return *m_text;
+        }
+        return QStringLiteral("items[%1].%2").arg(m_item).arg(QLatin1String(m_key));
+    }
+
+private:
+    const QString* m_text = nullptr;
+    std::size_t m_item = 0;
+    const char* m_key = nullptr;
+};
+
 class DocumentReader {
 public:
     bool readCatalog(element root, Catalog& catalog);
@@ -56,28 +79,28 @@ private:
         error = message;
         return false;
     }
-    bool failType(const QString& where, const char* expected) {
-        return fail(where + QStringLiteral(": expected ") + QLatin1String(expected));
+    bool failType(const Place& where, const char* expected) {
+        return fail(where.text() + QStringLiteral(": expected ") + QLatin1String(expected));
     }
-    bool required(const element* value, const QString& where) {
+    bool required(const element* value, const Place& where) {
         if (value == nullptr || value->type() == element_type::NULL_VALUE) {
-            return fail(where + QStringLiteral(": missing"));
+            return fail(where.text() + QStringLiteral(": missing"));
         }
         return true;
     }
-    bool readObject(element value, object& out, const QString& where) {
+    bool readObject(element value, object& out, const Place& where) {
         if (value.get_object().get(out) != simdjson::SUCCESS) {
             return failType(where, "an object");
         }
         return true;
     }
-    bool readArray(element value, array& out, const QString& where) {
+    bool readArray(element value, array& out, const Place& where) {
         if (value.get_array().get(out) != simdjson::SUCCESS) {
             return failType(where, "a list");
         }
         return true;
     }
-    bool readText(const element* value, std::string_view& out, const QString& where) {
+    bool readText(const element* value, std::string_view& out, const Place& where) {
         if (!required(value, where)) {
             return false;
         }
@@ -86,7 +109,7 @@ private:
         }
         return true;
     }
-    bool readText(const element* value, QString& out, const QString& where) {
+    bool readText(const element* value, QString& out, const Place& where) {
         std::string_view text;
         if (!readText(value, text, where)) {
             return false;
@@ -94,7 +117,7 @@ private:
         out = fromUtf8(text);
         return true;
     }
-    bool readPooledText(const element* value, QString& out, const QString& where) {
+    bool readPooledText(const element* value, QString& out, const Place& where) {
         std::string_view text;
         if (!readText(value, text, where)) {
             return false;
@@ -104,7 +127,7 @@ private:
     }
     static bool wholeNumber(element value, std::int64_t& out);
     static bool number(element value, double& out);
-    bool readNumber(const element* value, double& out, const QString& where) {
+    bool readNumber(const element* value, double& out, const Place& where) {
         if (!required(value, where)) {
             return false;
         }
@@ -113,7 +136,7 @@ private:
         }
         return true;
     }
-    bool readOptionalNumber(const element* value, std::optional<double>& out, const QString& where) {
+    bool readOptionalNumber(const element* value, std::optional<double>& out, const Place& where) {
         if (value == nullptr || value->type() == element_type::NULL_VALUE) {
             out.reset();
             return true;
@@ -130,7 +153,7 @@ private:
     bool readGroups(array list, std::vector<Catalog::Group>& out);
     bool readClasses(array list, std::vector<Catalog::ItemClass>& out);
     bool readItem(element value, std::size_t position, Catalog::Item& item);
-    bool readStock(element value, const QString& where, StockMap& out);
+    bool readStock(element value, const Place& where, StockMap& out);
 
     TextPool m_pool;
     StockMap::Builder m_stock;
@@ -193,7 +216,8 @@ bool DocumentReader::readCatalog(element root, Catalog& catalog) {
         }
     }
     for (int i = 0; i < 6; ++i) {
-        if (!required(fields[i], QLatin1String(names[i].data(), static_cast<qsizetype>(names[i].size())))) {
+        if (!required(fields[i],
+                      QString(QLatin1String(names[i].data(), static_cast<qsizetype>(names[i].size()))))) {
             return false;
         }
     }
@@ -215,6 +239,7 @@ bool DocumentReader::readCatalog(element root, Catalog& catalog) {
         return false;
     }
     catalog.items.reserve(items.size());
+    MemoryPrefault::forWriting(catalog.items.data(), items.size() * sizeof(Catalog::Item));
     std::size_t position = 0;
     for (element value : items) {
         catalog.items.emplace_back();
@@ -239,8 +264,8 @@ bool DocumentReader::readLocations(array list, std::vector<Catalog::Location>& o
         element code, name;
         const bool hasCode = record.at_key("code").get(code) == simdjson::SUCCESS;
         const bool hasName = record.at_key("name").get(name) == simdjson::SUCCESS;
-        if (!readText(hasCode ? &code : nullptr, location.code, where + QStringLiteral(".code")) ||
-            !readText(hasName ? &name : nullptr, location.name, where + QStringLiteral(".name"))) {
+        if (!readText(hasCode ? &code : nullptr, location.code, QString(where + QStringLiteral(".code"))) ||
+            !readText(hasName ? &name : nullptr, location.name, QString(where + QStringLiteral(".name")))) {
             return false;
         }
         out.push_back(std::move(location));
@@ -261,8 +286,8 @@ bool DocumentReader::readGroups(array list, std::vector<Catalog::Group>& out) {
         element code, name;
         const bool hasCode = record.at_key("code").get(code) == simdjson::SUCCESS;
         const bool hasName = record.at_key("name").get(name) == simdjson::SUCCESS;
-        if (!readText(hasCode ? &code : nullptr, group.code, where + QStringLiteral(".code")) ||
-            !readText(hasName ? &name : nullptr, group.name, where + QStringLiteral(".name"))) {
+        if (!readText(hasCode ? &code : nullptr, group.code, QString(where + QStringLiteral(".code"))) ||
+            !readText(hasName ? &name : nullptr, group.name, QString(where + QStringLiteral(".name")))) {
             return false;
         }
         out.push_back(std::move(group));
@@ -284,9 +309,11 @@ bool DocumentReader::readClasses(array list, std::vector<Catalog::ItemClass>& ou
         const bool hasCode = record.at_key("code").get(code) == simdjson::SUCCESS;
         const bool hasName = record.at_key("name").get(name) == simdjson::SUCCESS;
         const bool hasType = record.at_key("type").get(type) == simdjson::SUCCESS;
-        if (!readPooledText(hasCode ? &code : nullptr, itemClass.code, where + QStringLiteral(".code")) ||
-            !readText(hasName ? &name : nullptr, itemClass.name, where + QStringLiteral(".name")) ||
-            !readPooledText(hasType ? &type : nullptr, itemClass.type, where + QStringLiteral(".type"))) {
+        if (!readPooledText(hasCode ? &code : nullptr, itemClass.code,
+                            QString(where + QStringLiteral(".code"))) ||
+            !readText(hasName ? &name : nullptr, itemClass.name, QString(where + QStringLiteral(".name"))) ||
+            !readPooledText(hasType ? &type : nullptr, itemClass.type,
+                            QString(where + QStringLiteral(".type")))) {
             return false;
         }
         out.push_back(std::move(itemClass));
@@ -299,10 +326,10 @@ bool DocumentReader::readItem(element value, std::size_t position, Catalog::Item
     // look-up per key, and the place names for errors are only built on failure.
     object record;
     const auto where = [position](const char* key) {
-        return QStringLiteral("items[%1].%2").arg(position).arg(QLatin1String(key));
+        return Place(position, key);
     };
     if (value.get_object().get(record) != simdjson::SUCCESS) {
-        return failType(QStringLiteral("items[%1]").arg(position), "an object");
+        return fail(QStringLiteral("items[%1]: expected an object").arg(position));
     }
     enum Key { Code, Name, Group, Price, Cost, LastCost, Supplier, Type, Classes, Stock, KeyCount };
     element storage[KeyCount];
@@ -368,7 +395,7 @@ bool DocumentReader::readItem(element value, std::size_t position, Catalog::Item
     return readStock(*fields[Stock], where("stock"), item.stock);
 }
 
-bool DocumentReader::readStock(element value, const QString& where, StockMap& out) {
+bool DocumentReader::readStock(element value, const Place& where, StockMap& out) {
     object map;
     if (!readObject(value, map, where)) {
         return false;

@@ -4,6 +4,7 @@
 #include "catalog/Parallel.h"
 #include "catalog/StorageCapacity.h"
 #include "catalog/TextFolding.h"
+#include "platform/MemoryPrefault.h"
 
 #include <QSet>
 #include <algorithm>
@@ -61,9 +62,9 @@ std::optional<Decimal> vatPrice(const std::optional<Decimal>& price) {
     return (*price * vatFactor()).rounded(2, Decimal::Rounding::HalfAwayFromZero);
 }
 
-bool pack(const std::optional<Decimal>& value, CatalogIndex::PackedDecimal& out) {
+bool pack(const std::optional<Decimal>& value, CatalogIndex::PackedPrices& out,
+          CatalogIndex::PackedPrices::Which which) {
     if (!value) {
-        out = {};
         return true;
     }
     const Decimal::Coefficient coefficient = value->coefficient();
@@ -73,17 +74,14 @@ bool pack(const std::optional<Decimal>& value, CatalogIndex::PackedDecimal& out)
         value->exponent() < std::numeric_limits<std::int16_t>::min()) {
         return false;
     }
-    out.coefficient = static_cast<std::int64_t>(coefficient);
-    out.exponent = static_cast<std::int16_t>(value->exponent());
-    out.present = true;
+    out.coefficient[which] = static_cast<std::int64_t>(coefficient);
+    out.exponent[which] = static_cast<std::int16_t>(value->exponent());
+    out.present |= static_cast<std::uint8_t>(1u << which);
     return true;
 }
 
-std::optional<Decimal> unpack(const CatalogIndex::PackedDecimal& value) {
-    if (!value.present) {
-        return std::nullopt;
-    }
-    return Decimal::fromParts(value.coefficient, value.exponent);
+std::size_t codeSlot(const QString& code, std::size_t mask) {
+    return static_cast<std::size_t>(qHash(code)) & mask;
 }
 
 // Repeated short texts of one chunk of entries (storage sizes, class lists) share one QString.
@@ -148,6 +146,8 @@ void CatalogIndex::build() {
 
     // Categories: the group's name, or the group code itself when it names no group. Items of one group
     // share the text; the key tells folded-equal categories apart from the rest.
+    m_entries.reserve(count);
+    MemoryPrefault::forWriting(m_entries.data(), count * sizeof(Entry));
     m_entries.resize(count);
     std::vector<std::uint32_t> categoryKeys(count);
     {
@@ -246,8 +246,9 @@ void CatalogIndex::build() {
 
             const std::optional<Decimal> price = priceDecimal(item.price);
             const std::optional<Decimal> priceIn = item.cost ? priceDecimal(*item.cost) : std::nullopt;
-            entry.pricesNeedFullWidth = !pack(price, entry.price) || !pack(vatPrice(price), entry.priceVAT) ||
-                                        !pack(priceIn, entry.priceIn);
+            entry.prices.needFullWidth = !pack(price, entry.prices, PackedPrices::Net) ||
+                                         !pack(vatPrice(price), entry.prices, PackedPrices::Vat) ||
+                                         !pack(priceIn, entry.prices, PackedPrices::Purchase);
 
             entry.specifications = texts.get(extractStorageCapacity(item.name));
             entry.classification = texts.get(item.classes.join(QLatin1Char(',')));
@@ -292,18 +293,47 @@ void CatalogIndex::build() {
             std::string_view(m_haystacks.data() + offset, m_haystackOffsets[position + 1] - offset - 1);
     }
 
-    m_entryByCode.reserve(static_cast<qsizetype>(count));
-    for (std::size_t i = count; i-- > 0;) {
-        m_entryByCode.insert(items[i].code, static_cast<std::uint32_t>(i));
+    std::size_t slots = 16;
+    while (slots < count * 2) {
+        slots *= 2;
+    }
+    m_entryByCode.assign(slots, kNoEntry);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t slot = codeSlot(items[i].code, slots - 1);
+        while (m_entryByCode[slot] != kNoEntry) {
+            if (items[m_entryByCode[slot]].code == items[i].code) {
+                break; // the first item with a code stays
+            }
+            slot = (slot + 1) & (slots - 1);
+        }
+        if (m_entryByCode[slot] == kNoEntry) {
+            m_entryByCode[slot] = static_cast<std::uint32_t>(i);
+        }
     }
     for (std::size_t l = m_catalog.locations.size(); l-- > 0;) {
         m_locationCodeByName.insert(m_catalog.locations[l].name, m_catalog.locations[l].code);
     }
 }
 
+std::optional<Decimal> CatalogIndex::PackedPrices::get(Which which) const {
+    if (!(present & (1u << which))) {
+        return std::nullopt;
+    }
+    return Decimal::fromParts(coefficient[which], exponent[which]);
+}
+
 const CatalogIndex::Entry* CatalogIndex::entryByCode(const QString& code) const {
-    const auto it = m_entryByCode.constFind(code);
-    return it == m_entryByCode.constEnd() ? nullptr : &m_entries[*it];
+    if (m_entryByCode.empty()) {
+        return nullptr;
+    }
+    const std::size_t mask = m_entryByCode.size() - 1;
+    for (std::size_t slot = codeSlot(code, mask); m_entryByCode[slot] != kNoEntry; slot = (slot + 1) & mask) {
+        const Entry& entry = m_entries[m_entryByCode[slot]];
+        if (entry.item->code == code) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
 std::optional<QString> CatalogIndex::locationCodeByName(const QString& name) const {
@@ -364,48 +394,57 @@ std::vector<std::uint32_t> CatalogIndex::keysForLocation(const QString& location
     return keys;
 }
 
-Product CatalogIndex::productFor(const Entry& entry, const std::vector<std::uint32_t>* chosenKeys) const {
+void CatalogIndex::appendProduct(std::vector<Product>& products, const Entry& entry,
+                                 const std::vector<std::uint32_t>* chosenKeys) const {
     const Catalog::Item& item = *entry.item;
-    Product product;
-    product.name = item.name;
-    product.mpn = item.code;
-    product.category = entry.category;
-    product.subcategory = entry.subcategory;
-    if (entry.pricesNeedFullWidth) {
-        product.price = priceDecimal(item.price);
-        product.priceVAT = vatPrice(product.price);
-        product.priceIn = item.cost ? priceDecimal(*item.cost) : std::nullopt;
+    std::optional<Decimal> price, priceVAT, priceIn;
+    if (entry.prices.needFullWidth) {
+        price = priceDecimal(item.price);
+        priceVAT = vatPrice(price);
+        priceIn = item.cost ? priceDecimal(*item.cost) : std::nullopt;
     } else {
-        product.price = unpack(entry.price);
-        product.priceVAT = unpack(entry.priceVAT);
-        product.priceIn = unpack(entry.priceIn);
+        price = entry.prices.get(PackedPrices::Net);
+        priceVAT = entry.prices.get(PackedPrices::Vat);
+        priceIn = entry.prices.get(PackedPrices::Purchase);
     }
-    product.specifications = entry.specifications;
+    std::int64_t stock = entry.stock, order = entry.order, coming = entry.coming;
     if (chosenKeys) {
+        stock = order = coming = 0;
         const std::uint32_t key = (*chosenKeys)[entry.keyTable];
         if (key != kNoKey) {
             if (const auto line = item.stock.lineForKey(key)) {
-                product.stock = line->stock;
-                product.order = line->order;
-                product.coming = line->coming;
+                stock = line->stock;
+                order = line->order;
+                coming = line->coming;
             }
         }
-    } else {
-        product.stock = entry.stock;
-        product.order = entry.order;
-        product.coming = entry.coming;
     }
-    product.available = saturatingSubtract(product.stock, product.order);
-    product.classification = entry.classification;
-    return product;
+    // Built in place: a product is large, and a search may make a hundred thousand of them.
+    products.emplace_back(item.name, item.code, entry.category, entry.subcategory, price, priceVAT, priceIn,
+                          entry.specifications, stock, order, coming, saturatingSubtract(stock, order),
+                          entry.classification, std::nullopt, std::nullopt, std::int64_t(0), false);
+}
+
+void CatalogIndex::prefetch(std::size_t sortedPosition) const {
+    // Entries, items and their name texts sit far apart in memory, and in name order every product
+    // touches a new place in each. Asking for them a few products ahead hides most of the waiting.
+    if (sortedPosition < m_sortedEntries.size()) {
+        const Entry& entry = m_entries[m_sortedEntries[sortedPosition]];
+        __builtin_prefetch(&entry);
+        __builtin_prefetch(entry.item);
+    }
 }
 
 Product CatalogIndex::makeProduct(const Entry& entry, const std::optional<QString>& locationCode) const {
+    std::vector<Product> product;
+    product.reserve(1);
     if (!locationCode) {
-        return productFor(entry, nullptr);
+        appendProduct(product, entry, nullptr);
+    } else {
+        const std::vector<std::uint32_t> keys = keysForLocation(*locationCode);
+        appendProduct(product, entry, &keys);
     }
-    const std::vector<std::uint32_t> keys = keysForLocation(*locationCode);
-    return productFor(entry, &keys);
+    return std::move(product.front());
 }
 
 std::vector<Product> CatalogIndex::search(const ProductSearchParameters& parameters) const {
@@ -451,11 +490,19 @@ std::vector<Product> CatalogIndex::searchWords(const std::vector<std::string>& w
     if (words.empty()) {
         if (categoryKey == 0 && subcategoryKey == 0) {
             products.reserve(m_sortedEntries.size());
+            MemoryPrefault::forWriting(products.data(), products.capacity() * sizeof(Product));
         }
-        for (std::uint32_t entryIndex : m_sortedEntries) {
-            const Entry& entry = m_entries[entryIndex];
+        const std::size_t count = m_sortedEntries.size();
+        for (std::size_t position = 0; position < count; ++position) {
+            prefetch(position + 8);
+            if (position + 4 < count) {
+                const Catalog::Item* ahead = m_entries[m_sortedEntries[position + 4]].item;
+                __builtin_prefetch(ahead->name.constData());
+                __builtin_prefetch(ahead->code.constData());
+            }
+            const Entry& entry = m_entries[m_sortedEntries[position]];
             if (passesFilters(entry)) {
-                products.push_back(productFor(entry, chosenKeys));
+                appendProduct(products, entry, chosenKeys);
             }
         }
         return products;
@@ -495,7 +542,7 @@ std::vector<Product> CatalogIndex::searchWords(const std::vector<std::string>& w
             }
         }
         if (matches) {
-            products.push_back(productFor(entry, chosenKeys));
+            appendProduct(products, entry, chosenKeys);
         }
         cursor = end + 1;
     }

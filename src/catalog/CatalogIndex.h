@@ -34,11 +34,15 @@ public:
         QLocale locale;
     };
 
-    // A decimal known to fit 64 bits, kept small; the search turns it into a Decimal.
-    struct PackedDecimal {
-        std::int64_t coefficient = 0;
-        std::int16_t exponent = 0;
-        bool present = false;
+    // The item's net, VAT and purchase prices as decimals, kept small: each coefficient fits 64 bits
+    // (a shortest round-trip text has at most 17 digits). The search turns them into Decimals.
+    struct PackedPrices {
+        enum Which { Net, Vat, Purchase };
+        std::int64_t coefficient[3] = {};
+        std::int16_t exponent[3] = {};
+        std::uint8_t present = 0;   // bit per price
+        bool needFullWidth = false; // a figure did not fit; it is rebuilt from the item
+        std::optional<Decimal> get(Which which) const;
     };
 
     struct Entry {
@@ -48,10 +52,7 @@ public:
         std::string_view haystack; // folded "name code", UTF-8; lives in the index
 
         // Query-independent parts of the item's product.
-        PackedDecimal price;
-        PackedDecimal priceVAT;
-        PackedDecimal priceIn;
-        bool pricesNeedFullWidth = false; // a figure did not fit PackedDecimal; rebuilt from the item
+        PackedPrices prices;
         std::uint32_t categoryKey = 0;    // same key <=> same folded category
         std::uint32_t subcategoryKey = 0; // 0: no subcategory
         std::uint32_t keyTable = 0;       // which stock key table the item's map uses
@@ -111,7 +112,9 @@ private:
 
     void build();
     void buildEntries(std::size_t begin, std::size_t end, const std::vector<std::uint32_t>& categoryKeys);
-    Product productFor(const Entry& entry, const std::vector<std::uint32_t>* chosenKeys) const;
+    void appendProduct(std::vector<Product>& products, const Entry& entry,
+                       const std::vector<std::uint32_t>* chosenKeys) const;
+    void prefetch(std::size_t sortedPosition) const;
     std::vector<std::uint32_t> keysForLocation(const QString& locationCode) const;
     std::vector<Product> searchWords(const std::vector<std::string>& words, std::uint32_t categoryKey,
                                      std::uint32_t subcategoryKey,
@@ -120,7 +123,10 @@ private:
     Catalog m_catalog;
     Options m_options;
     std::vector<Entry> m_entries;
-    QHash<QString, std::uint32_t> m_entryByCode;
+    // Open addressing over entry numbers (kNoEntry: free), keyed by the item code's hash: a hundred
+    // thousand codes in a QHash would cost five times the memory.
+    static constexpr std::uint32_t kNoEntry = 0xffffffffu;
+    std::vector<std::uint32_t> m_entryByCode;
     QHash<QString, QString> m_locationCodeByName;
 
     // Classes and groups by code (first one wins), and the folded keys of categories and subcategories.

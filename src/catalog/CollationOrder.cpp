@@ -3,6 +3,7 @@
 #include "catalog/Parallel.h"
 
 #include <QCollator>
+#include <QHash>
 #include <algorithm>
 #include <mutex>
 #include <numeric>
@@ -27,6 +28,46 @@ QCollator makeCollator(const QLocale& locale) {
 
 std::vector<std::uint32_t> CollationOrder::sortedPositions(const std::vector<QString>& texts,
                                                            const QLocale& locale) {
+    // Catalogues repeat names (one product under several regional codes), so each distinct text is
+    // collated once and every text then takes its distinct text's rank.
+    std::vector<QString> distinct;
+    std::vector<std::uint32_t> distinctOf(texts.size());
+    {
+        QHash<QString, std::uint32_t> seen;
+        seen.reserve(static_cast<qsizetype>(texts.size()));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto it = seen.constFind(texts[i]);
+            if (it != seen.constEnd()) {
+                distinctOf[i] = *it;
+            } else {
+                distinctOf[i] = static_cast<std::uint32_t>(distinct.size());
+                seen.insert(texts[i], distinctOf[i]);
+                distinct.push_back(texts[i]);
+            }
+        }
+    }
+    const std::vector<std::uint32_t> distinctOrder = sortedDistinct(distinct, locale);
+    std::vector<std::uint32_t> rank(distinct.size());
+    for (std::size_t r = 0; r < distinctOrder.size(); ++r) {
+        rank[distinctOrder[r]] = static_cast<std::uint32_t>(r);
+    }
+    // Counting sort by rank keeps texts of equal rank in their original order.
+    std::vector<std::uint32_t> start(distinct.size() + 1, 0);
+    for (std::uint32_t d : distinctOf) {
+        ++start[rank[d] + 1];
+    }
+    for (std::size_t r = 1; r < start.size(); ++r) {
+        start[r] += start[r - 1];
+    }
+    std::vector<std::uint32_t> order(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        order[start[rank[distinctOf[i]]]++] = static_cast<std::uint32_t>(i);
+    }
+    return order;
+}
+
+std::vector<std::uint32_t> CollationOrder::sortedDistinct(const std::vector<QString>& texts,
+                                                          const QLocale& locale) {
     std::vector<std::uint32_t> order(texts.size());
     std::iota(order.begin(), order.end(), 0u);
     if (isCLocale(locale)) {
@@ -70,7 +111,8 @@ std::vector<std::uint32_t> CollationOrder::sortedPositions(const std::vector<QSt
             }
         }
     }
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    // Ties go by original position, which makes the order total and the sort stable.
+    parallelSort(order, 8192, [&](std::uint32_t a, std::uint32_t b) {
         const int result = keys[a].compare(keys[b]);
         return result < 0 || (result == 0 && a < b);
     });

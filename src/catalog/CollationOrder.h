@@ -17,6 +17,11 @@ public:
     static std::vector<std::uint32_t> sortedPositions(const std::vector<QString>& texts,
                                                       const QLocale& locale);
     static void sort(QStringList& texts, const QLocale& locale);
+
+private:
+    // The same for texts that are all different.
+    static std::vector<std::uint32_t> sortedDistinct(const std::vector<QString>& texts,
+                                                     const QLocale& locale);
 };
 
 } // namespace tivora

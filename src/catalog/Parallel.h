@@ -33,4 +33,45 @@ void parallelFor(std::size_t count, std::size_t minimumChunk, Work&& work) {
     }
 }
 
+// Sorts `values` with `less` (a strict total order) by sorting a few parts on their own threads and
+// merging them pairwise.
+template <typename T, typename Less>
+void parallelSort(std::vector<T>& values, std::size_t minimumPart, Less less) {
+    const std::size_t hardware = std::max<unsigned>(1, std::thread::hardware_concurrency());
+    std::size_t parts =
+        std::min<std::size_t>({hardware, 8, std::max<std::size_t>(1, values.size() / minimumPart)});
+    if (parts <= 1) {
+        std::sort(values.begin(), values.end(), less);
+        return;
+    }
+    std::vector<std::size_t> bounds(parts + 1);
+    for (std::size_t p = 0; p <= parts; ++p) {
+        bounds[p] = values.size() * p / parts;
+    }
+    const auto at = [&values](std::size_t offset) {
+        return values.begin() + static_cast<std::ptrdiff_t>(offset);
+    };
+    parallelFor(parts, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t p = begin; p < end; ++p) {
+            std::sort(at(bounds[p]), at(bounds[p + 1]), less);
+        }
+    });
+    while (bounds.size() > 2) {
+        const std::size_t pairs = (bounds.size() - 1) / 2;
+        parallelFor(pairs, 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t p = begin; p < end; ++p) {
+                std::inplace_merge(at(bounds[2 * p]), at(bounds[2 * p + 1]), at(bounds[2 * p + 2]), less);
+            }
+        });
+        std::vector<std::size_t> merged;
+        for (std::size_t b = 0; b < bounds.size(); b += 2) {
+            merged.push_back(bounds[b]);
+        }
+        if (merged.back() != bounds.back()) {
+            merged.push_back(bounds.back());
+        }
+        bounds = std::move(merged);
+    }
+}
+
 } // namespace tivora

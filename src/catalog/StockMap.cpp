@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstring>
 
 namespace tivora {
 
@@ -20,6 +21,24 @@ std::uint64_t zigzag(std::int64_t value) {
 }
 
 } // namespace
+
+StockMap::StockMap(const StockMap& other)
+    : m_keys(other.m_keys)
+    , m_size(other.m_size)
+    , m_count(other.m_count) {
+    if (m_size > 0) {
+        m_bytes.reset(new std::uint8_t[m_size]);
+        std::memcpy(m_bytes.get(), other.m_bytes.get(), m_size);
+    }
+}
+
+StockMap& StockMap::operator=(const StockMap& other) {
+    if (this != &other) {
+        StockMap copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
 
 std::optional<StockMap::Line> StockMap::lineForKey(std::uint32_t keyNumber) const {
     std::optional<Line> found;
@@ -46,7 +65,7 @@ std::optional<StockMap::Line> StockMap::line(QStringView key) const {
 std::vector<StockMap::List> StockMap::lists() const {
     std::vector<List> result;
     result.reserve(m_count);
-    const std::uint8_t* cursor = m_bytes.data();
+    const std::uint8_t* cursor = m_bytes.get();
     for (std::uint32_t i = 0; i < m_count; ++i) {
         const std::uint64_t head = readVarint(cursor);
         List list;
@@ -80,13 +99,18 @@ StockMap::Builder::Builder()
     : m_keys(std::make_shared<KeyTable>()) {}
 
 std::uint32_t StockMap::Builder::keyNumber(std::string_view key) {
-    // Items of a catalogue list their locations in the same order nearly always, so the key seen at
-    // this position in the previous item is tried first.
+    // Items of a catalogue list their locations in much the same order, each item skipping a few: the
+    // key after the item's previous one is tried first, then the key seen at this position in the
+    // previous item, and only then the table.
     const std::uint32_t position = m_position++;
+    const std::uint32_t next = position == 0 ? 0 : m_previousKey + 1;
+    if (next < m_keyBytes.size() && m_keyBytes[next] == key) {
+        return m_previousKey = next;
+    }
     if (position < m_lookupHint.size()) {
         const std::uint32_t hint = m_lookupHint[position];
         if (m_keyBytes[hint] == key) {
-            return hint;
+            return m_previousKey = hint;
         }
     }
     std::uint32_t number = 0;
@@ -105,7 +129,7 @@ std::uint32_t StockMap::Builder::keyNumber(std::string_view key) {
     } else if (position == m_lookupHint.size()) {
         m_lookupHint.push_back(number);
     }
-    return number;
+    return m_previousKey = number;
 }
 
 void StockMap::Builder::begin() {
@@ -169,7 +193,11 @@ StockMap StockMap::Builder::finish() {
     }
     StockMap map;
     map.m_keys = m_keys;
-    map.m_bytes.assign(m_encoded.begin(), m_encoded.end());
+    map.m_size = static_cast<std::uint32_t>(m_encoded.size());
+    if (map.m_size > 0) {
+        map.m_bytes.reset(new std::uint8_t[map.m_size]);
+        std::memcpy(map.m_bytes.get(), m_encoded.data(), map.m_size);
+    }
     map.m_count = static_cast<std::uint32_t>(m_pending.size());
     return map;
 }

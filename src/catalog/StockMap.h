@@ -39,6 +39,10 @@ public:
     using KeyTable = std::vector<QString>;
 
     StockMap() = default;
+    StockMap(const StockMap& other);
+    StockMap& operator=(const StockMap& other);
+    StockMap(StockMap&&) noexcept = default;
+    StockMap& operator=(StockMap&&) noexcept = default;
     // A map made by hand (tests, tools); keys repeat as in a JSON object, the last list winning.
     static StockMap fromLists(const std::vector<List>& lists);
 
@@ -70,8 +74,9 @@ private:
     std::shared_ptr<const KeyTable> m_keys;
     // Per list: varint(key << 1 | irregular); a stock line then has three zigzag varints, an irregular
     // list varint(count) and count zigzag varints.
-    std::vector<std::uint8_t> m_bytes;
-    std::uint32_t m_count = 0;
+    std::unique_ptr<std::uint8_t[]> m_bytes;
+    std::uint32_t m_size = 0;  // bytes
+    std::uint32_t m_count = 0; // lists
 };
 
 // Collects one item's lists at a time; a key that occurs twice in one object keeps its last list, as a
@@ -107,6 +112,7 @@ private:
     std::vector<std::uint32_t> m_seenInItem;
     std::uint32_t m_itemStamp = 0;
     std::uint32_t m_position = 0;
+    std::uint32_t m_previousKey = 0;
     bool m_hasDuplicate = false;
     std::vector<Pending> m_pending;
     std::vector<std::int64_t> m_values;
@@ -125,7 +131,7 @@ inline std::uint64_t StockMap::readVarint(const std::uint8_t*& cursor) {
 
 template <typename Visit>
 void StockMap::forEachLine(Visit&& visit) const {
-    const std::uint8_t* cursor = m_bytes.data();
+    const std::uint8_t* cursor = m_bytes.get();
     for (std::uint32_t i = 0; i < m_count; ++i) {
         const std::uint64_t head = readVarint(cursor);
         if (head & 1) {

@@ -1,8 +1,65 @@
 #include "catalog/TextFolding.h"
 
+#include <cstddef>
+
 namespace tivora {
 
 namespace {
+
+// Latin letters with accents and typographic punctuation (dashes, quotes) fill most non-ASCII catalogue
+// names. Each of these characters folds on its own: none is or becomes a combining character, so nothing
+// can recompose across characters. Their folded forms are worked out once and looked up.
+constexpr char16_t kLatinEnd = 0x250;
+constexpr char16_t kPunctuationBegin = 0x2000;
+constexpr char16_t kPunctuationEnd = 0x2070;
+constexpr std::size_t kTableSize = kLatinEnd + (kPunctuationEnd - kPunctuationBegin);
+
+struct CharacterTable {
+    QString folded[kTableSize];
+    std::string foldedUtf8[kTableSize];
+};
+
+QString foldSlowly(QStringView text);
+
+// Table position of `c`, or -1 when it must take the slow path.
+int tablePosition(char16_t c) {
+    if (c < kLatinEnd) {
+        return c;
+    }
+    if (c >= kPunctuationBegin && c < kPunctuationEnd) {
+        return kLatinEnd + (c - kPunctuationBegin);
+    }
+    return -1;
+}
+
+const CharacterTable& characterTable() {
+    static const CharacterTable table = [] {
+        CharacterTable t;
+        const auto fill = [&t](char16_t c) {
+            const QChar character(c);
+            const int position = tablePosition(c);
+            t.folded[position] = foldSlowly(QStringView(&character, 1));
+            t.foldedUtf8[position] = t.folded[position].toStdString();
+        };
+        for (char16_t c = 0; c < kLatinEnd; ++c) {
+            fill(c);
+        }
+        for (char16_t c = kPunctuationBegin; c < kPunctuationEnd; ++c) {
+            fill(c);
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool isInTable(QStringView text) {
+    for (QChar c : text) {
+        if (tablePosition(c.unicode()) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool isAscii(QStringView text) {
     for (QChar c : text) {
@@ -13,18 +70,7 @@ bool isAscii(QStringView text) {
     return true;
 }
 
-} // namespace
-
-QString TextFolding::fold(QStringView text) {
-    if (isAscii(text)) {
-        QString folded(text.size(), Qt::Uninitialized);
-        QChar* out = folded.data();
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
-            *out++ = QChar(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u);
-        }
-        return folded;
-    }
+QString foldSlowly(QStringView text) {
     const QString decomposed = text.toString().normalized(QString::NormalizationForm_D);
     QString unmarked;
     unmarked.reserve(decomposed.size());
@@ -44,6 +90,30 @@ QString TextFolding::fold(QStringView text) {
     return unmarked.toCaseFolded().normalized(QString::NormalizationForm_C);
 }
 
+} // namespace
+
+QString TextFolding::fold(QStringView text) {
+    if (isAscii(text)) {
+        QString folded(text.size(), Qt::Uninitialized);
+        QChar* out = folded.data();
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            *out++ = QChar(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u);
+        }
+        return folded;
+    }
+    if (isInTable(text)) {
+        const CharacterTable& table = characterTable();
+        QString folded;
+        folded.reserve(text.size());
+        for (QChar c : text) {
+            folded += table.folded[tablePosition(c.unicode())];
+        }
+        return folded;
+    }
+    return foldSlowly(text);
+}
+
 std::string TextFolding::foldToUtf8(QStringView text) {
     if (isAscii(text)) {
         std::string folded(static_cast<std::size_t>(text.size()), '\0');
@@ -51,6 +121,15 @@ std::string TextFolding::foldToUtf8(QStringView text) {
             const char16_t u = text[i].unicode();
             folded[static_cast<std::size_t>(i)] =
                 static_cast<char>(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u);
+        }
+        return folded;
+    }
+    if (isInTable(text)) {
+        const CharacterTable& table = characterTable();
+        std::string folded;
+        folded.reserve(static_cast<std::size_t>(text.size()) + 8);
+        for (QChar c : text) {
+            folded += table.foldedUtf8[tablePosition(c.unicode())];
         }
         return folded;
     }

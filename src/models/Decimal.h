@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -82,7 +81,10 @@ private:
         : m_coefficient(coefficient)
         , m_exponent(exponent) {}
 
-    Coefficient m_coefficient = 0;
+    // Stored 8-byte aligned: a 16-byte aligned member would pad every Decimal to 32 bytes and every
+    // optional Decimal to 48, and products carry three of them by the hundred thousand.
+    __extension__ typedef __int128 StoredCoefficient __attribute__((aligned(8)));
+    StoredCoefficient m_coefficient = 0;
     int m_exponent = 0;
 };
 

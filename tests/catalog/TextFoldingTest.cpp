@@ -34,3 +34,30 @@ TEST(TextFolding, SplitsAtEveryUnicodeWhiteSpaceCharacter) {
 
 } // namespace
 } // namespace tivora
+
+namespace tivora {
+namespace {
+
+// The character-by-character path for Latin text must agree with folding the whole text at once.
+TEST(TextFolding, LatinFastPathAgreesWithTheFullFolding) {
+    std::uint64_t state = 99;
+    for (int round = 0; round < 5000; ++round) {
+        QString text;
+        for (int i = 0; i < 6; ++i) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            const std::uint64_t pick = state >> 33;
+            // Mostly Latin and punctuation, now and then a combining mark or another script.
+            const char16_t c = pick % 10 == 0   ? char16_t(0x300 + pick % 0x70)
+                               : pick % 10 == 1 ? char16_t(0x2000 + pick % 0x70)
+                               : pick % 10 == 2 ? char16_t(0x370 + pick % 0x100)
+                                                : char16_t(0x20 + pick % 0x230);
+            text += QChar(c);
+        }
+        // Folding the text plus a Greek letter forces the full path for the whole text.
+        const QString forced = TextFolding::fold(QString(text + QChar(0x3A3)));
+        EXPECT_EQ(QString(TextFolding::fold(text) + QChar(0x3C3)), forced) << text.toStdString();
+    }
+}
+
+} // namespace
+} // namespace tivora

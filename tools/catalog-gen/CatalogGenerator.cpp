@@ -304,6 +304,22 @@ const std::array<std::string_view, 30> kLocationNames = {{
 
 const std::array<std::string_view, 6> kSuppliers = {
     {"APPLE-NORDIC", "INGRAM", "DUSTIN", "SANDISK", "BELKIN", "SONOS"}};
+// Accessory makers, with the letters their model numbers start with.
+const std::array<std::pair<std::string_view, std::string_view>, 12> kBrands = {{
+    {"Belkin", "WIA"},
+    {"Anker", "A"},
+    {"Spigen", "ACS"},
+    {"OtterBox", "77-"},
+    {"Satechi", "ST-"},
+    {"Native Union", "NU"},
+    {"Zagg", "ZG"},
+    {"Mophie", "MO"},
+    {"Twelve South", "TS"},
+    {"Nomad", "NM"},
+    {"Holdit", "HD"},
+    {"Köhler & Söner", "KS"},
+}};
+
 const std::array<std::string_view, 3> kTypes = {{"STOCK", "STOCK", "ORDER"}};
 
 class Writer {
@@ -430,7 +446,18 @@ std::string generateCatalogJson(int items, int locations, std::uint64_t seed) {
             ++colourCount;
         }
         const std::size_t sizeIndex = random.below(sizeCount);
-        std::string name(family.name);
+        const bool accessory = family.appleClass.empty();
+        std::string name;
+        if (accessory && random.chance(80)) {
+            const auto& brand = random.pick(kBrands);
+            name += brand.first;
+            name += ' ';
+        }
+        name += family.name;
+        if (accessory && random.chance(40)) {
+            name += " Gen ";
+            name += std::to_string(2 + random.below(4));
+        }
         if (sizeCount > 0) {
             name += ' ';
             name += family.sizes[sizeIndex];
@@ -438,6 +465,15 @@ std::string generateCatalogJson(int items, int locations, std::uint64_t seed) {
         if (colourCount > 0) {
             name += family.name.front() == 'C' && family.group == "150" ? " – " : " ";
             name += family.colours[random.below(colourCount)];
+        }
+        if (accessory) {
+            // Model numbers make nearly every accessory name unique, as in a real assortment.
+            name += " (";
+            name += kBrands[random.below(kBrands.size())].second;
+            name += std::to_string(100 + random.below(9900));
+            name += ')';
+        } else if (random.chance(40)) {
+            name += random.chance(50) ? " (2023)" : " (2024)";
         }
 
         double price = family.basePrice * (1.0 + 0.25 * static_cast<double>(sizeIndex));

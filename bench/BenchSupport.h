@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace tivora::bench {
+
+// The catalogue size the benchmarks run on: "large" (100 000 items, 30 locations) by default;
+// "realistic" (20 000, 15) or "tiny" (1 000, 5, for a quick smoke run) through `--catalog=<size>` or
+// the environment variable TIVORA_BENCH_CATALOG.
+struct CatalogSize {
+    std::string name;
+    int items = 0;
+    int locations = 0;
+};
+const CatalogSize& catalogSize();
+void setCatalogSize(const std::string& name); // false names fall back to "large"
+
+// A figure for the summary that ends the output, one `name=value` line each, in the order recorded.
+void recordSummary(const std::string& name, double value);
+
+// Mean real time of a finished benchmark run, in seconds; negative when it did not run.
+double secondsOf(const std::string& benchmarkName);
+
+// Benchmark files register a function here that turns run times into summary figures once all
+// benchmarks have run.
+using SummaryStep = void (*)();
+bool addSummaryStep(SummaryStep step);
+
+} // namespace tivora::bench

@@ -1,0 +1,19 @@
+#include "search/ListItem.h"
+
+namespace tivora {
+
+QString ListItem::id() const {
+    switch (type) {
+    case ItemType::subcategoryHeader:
+        return QStringLiteral("subcat_") + QString::number(number);
+    case ItemType::specificationHeader:
+        return QStringLiteral("spec_") + QString::number(number);
+    case ItemType::product:
+        return QStringLiteral("prod_") + mpn + QLatin1Char('_') + QString::number(number);
+    case ItemType::divider:
+        break;
+    }
+    return QStringLiteral("divider_") + QString::number(number);
+}
+
+} // namespace tivora

@@ -1,0 +1,149 @@
+#include "catalog/CatalogDecoder.h"
+#include "catalog/CatalogIndex.h"
+#include "platform/Log.h"
+#include "search/TivoraView.h"
+#include "services/ProductService.h"
+#include "settings/UserSettings.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace tivora {
+namespace {
+
+// A small catalogue as the backend sends it: two warehouses, APPLE and EXTRA classes, an end-of-life
+// item, an item without subcategory, one without price and two items sharing a code.
+const std::string kCatalogue = R"({
+  "version": 1, "generated": "2026-12-01T10:00:00.000Z",
+  "locations": [{"code": "L1", "name": "Lund"}, {"code": "L2", "name": "Malmö"}],
+  "groups": [{"code": "100", "name": "Phones"}, {"code": "200", "name": "Accessories"}],
+  "classes": [{"code": "IP15", "name": "iPhone 15", "type": "APPLE"},
+              {"code": "IP16", "name": "iPhone 16", "type": "APPLE"},
+              {"code": "CAS", "name": "Cases", "type": "EXTRA"}],
+  "items": [
+    {"code": "MTP03", "name": "iPhone 15 128GB Black", "group": "100", "price": 7990.9, "supplier": "APPLE",
+     "type": "STOCK", "classes": ["IP15", "SLUTL"], "stock": {"L1": [3, 1, 0], "L2": [2, 0, 0]}},
+    {"code": "MTP43", "name": "iPhone 15 256GB Blue", "group": "100", "price": 8990, "supplier": "APPLE",
+     "type": "STOCK", "classes": ["IP15"], "stock": {"L1": [0, 0, 2]}},
+    {"code": "MYE73", "name": "iPhone 16 128GB White", "group": "100", "price": 9990, "supplier": "APPLE",
+     "type": "STOCK", "classes": ["IP16"], "stock": {"L1": [5, 0, 0], "L2": [1, 0, 0]}},
+    {"code": "CASE15", "name": "Silicone Case iPhone 15", "group": "200", "price": 399, "supplier": "X",
+     "type": "STOCK", "classes": ["CAS"], "stock": {"L1": [10, 0, 0]}},
+    {"code": "STAND", "name": "Showcase Stand", "group": "200", "price": 0, "supplier": "X",
+     "type": "STOCK", "classes": [], "stock": {"L2": [1, 0, 0]}},
+    {"code": "CASE15", "name": "Leather Case iPhone 15", "group": "200", "price": 599, "supplier": "X",
+     "type": "STOCK", "classes": ["CAS"], "stock": {"L1": [0, 1, 0]}}
+  ]
+})";
+
+class TivoraViewCatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto catalog =
+            CatalogDecoder::decode(QByteArrayView(kCatalogue.data(), qsizetype(kCatalogue.size())));
+        ASSERT_TRUE(catalog) << catalog.error().message.toStdString();
+        CatalogIndex::Options options;
+        options.locale = QLocale(QLocale::Swedish, QLocale::Sweden);
+        index = std::make_shared<const CatalogIndex>(std::move(*catalog), options);
+        TivoraView::Services services;
+        services.searchProducts = [index = index](const ProductSearchParameters& params,
+                                                  TivoraView::SearchCompletion done) {
+            done(ProductService::searchProducts(*index, params));
+        };
+        settings = std::make_unique<UserSettings>("se", "", "", "⌃⌥S", false, QList<SavedSearch>{},
+                                                  std::nullopt, 1.0);
+        view = std::make_unique<TivoraView>(settings.get(), services);
+        Log::setSink([](const QString&) {});
+        view->handleAppear();
+    }
+    void TearDown() override { Log::setSink({}); }
+
+    // Searches for `text` and answers with the ids and titles of the flat list.
+    QStringList searchFor(const QString& text, const QString& exclude = {}) {
+        ProductSearchParameters params = view->searchParams();
+        params.searchText = text;
+        params.excludeText = exclude;
+        view->setSearchParams(params);
+        view->submitSearch();
+        QCoreApplication::processEvents();
+        QStringList lines;
+        for (const ListItem& line : view->flattenedListItems()) {
+            lines.append(line.id() + (line.title.isEmpty() ? QString() : "|" + line.title));
+        }
+        return lines;
+    }
+
+    std::shared_ptr<const CatalogIndex> index;
+    std::unique_ptr<UserSettings> settings;
+    std::unique_ptr<TivoraView> view;
+};
+
+TEST_F(TivoraViewCatalogueTest, SearchTextsThroughTheIndexToTheFlatList) {
+    struct Case {
+        QString text;
+        QString exclude;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"iphone 15",
+         "",
+         {"subcat_1|Cases", "prod_CASE15_2", "prod_CASE15_3", "subcat_4|iPhone 15", "spec_5|128GB",
+          "prod_MTP03_6", "spec_7|256GB", "prod_MTP43_8"}},
+        {"iphone 15",
+         "case",
+         {"subcat_1|iPhone 15", "spec_2|128GB", "prod_MTP03_3", "spec_4|256GB", "prod_MTP43_5"}},
+        // The wildcard and phrase markers become spaces for the index; the view then wants order and
+        // adjacency.
+        {"ip*15",
+         "",
+         {"subcat_1|Cases", "prod_CASE15_2", "prod_CASE15_3", "subcat_4|iPhone 15", "spec_5|128GB",
+          "prod_MTP03_6", "spec_7|256GB", "prod_MTP43_8"}},
+        {"\"15 256\"", "", {"subcat_1|iPhone 15", "spec_2|256GB", "prod_MTP43_3"}},
+        {"\"15 blue\"", "", {}},
+        {"\"case iphone\"", "", {"subcat_1|Cases", "prod_CASE15_2", "prod_CASE15_3"}},
+        {"1?8GB*",
+         "",
+         {"subcat_1|iPhone 15", "spec_2|128GB", "prod_MTP03_3", "subcat_4|iPhone 16", "spec_5|128GB",
+          "prod_MYE73_6"}},
+        {"stand", "", {"subcat_1|Other", "prod_STAND_2"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(searchFor(c.text, c.exclude), c.lines)
+            << c.text.toStdString() << " / " << c.exclude.toStdString();
+    }
+}
+
+TEST_F(TivoraViewCatalogueTest, TwoItemsWithOneCodeShowTheirOwnFigures) {
+    searchFor("case iphone");
+    ASSERT_EQ(view->filteredPositions().size(), 2u);
+    QStringList texts;
+    for (int position : view->filteredPositions()) {
+        texts.append(view->productAt(position).name + " " + view->productPrice(position) + " " +
+                     view->productStock(position));
+    }
+    const QString nbsp = QStringLiteral("\u00a0");
+    EXPECT_EQ(texts, (QStringList{"Leather Case iPhone 15 599" + nbsp + "kr -1",
+                                  "Silicone Case iPhone 15 399" + nbsp + "kr 10"}));
+}
+
+TEST_F(TivoraViewCatalogueTest, WarehouseAndEndOfLifeFilters) {
+    ProductSearchParameters params = view->searchParams();
+    params.warehouse = "Malmö";
+    view->setSearchParams(params);
+    searchFor("iphone");
+    view->setFilter(TivoraView::Filter::available, true);
+    QStringList mpns;
+    for (int position : view->filteredPositions()) {
+        mpns.append(view->productAt(position).mpn + "=" + view->productStock(position) + ":" +
+                    view->productTags(position).join(","));
+    }
+    EXPECT_EQ(mpns, (QStringList{"MTP03=2:EOL", "MYE73=1:"}));
+    view->setFilter(TivoraView::Filter::notEndOfLife, true);
+    EXPECT_EQ(view->filteredPositions().size(), 1u);
+    // 7990.9 shows as 7 990 (cut, not rounded).
+    view->setFilter(TivoraView::Filter::notEndOfLife, false);
+    EXPECT_EQ(view->productPrice(view->filteredPositions().front()), "7\u00a0990\u00a0kr");
+}
+
+} // namespace
+} // namespace tivora

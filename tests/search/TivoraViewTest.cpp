@@ -1,0 +1,578 @@
+#include "search/TivoraView.h"
+
+#include "financing/FinancingCache.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "search/ProductFixtures.h"
+#include "settings/UserSettings.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tivora {
+namespace {
+
+using test::makeProduct;
+
+const QString NBSP = QStringLiteral("\u00a0");
+
+// A catalogue search whose answers the test hands out, one by one and in any order.
+struct FakeCatalogue {
+    struct Call {
+        ProductSearchParameters params;
+        TivoraView::SearchCompletion completion;
+    };
+    std::vector<Call> calls;
+    int dropdownCalls = 0;
+    struct Export {
+        QList<Product> products;
+        QHash<QString, QStringList> tags;
+    };
+    std::vector<Export> exports;
+
+    TivoraView::Services services() {
+        TivoraView::Services services;
+        services.searchProducts = [this](const ProductSearchParameters& params,
+                                         TivoraView::SearchCompletion done) {
+            calls.push_back({params, std::move(done)});
+        };
+        services.dropdownOptions = [this](const QString&, TivoraView::DropdownCompletion done) {
+            ++dropdownCalls;
+            done(DropdownOptions{{"Phones"}, {"iPhone"}, {"Lund", "Malmö"}});
+        };
+        services.exportProducts = [this](QWidget*, const QList<Product>& products,
+                                         const QHash<QString, QStringList>& tags) {
+            exports.push_back({products, tags});
+        };
+        return services;
+    }
+
+    // Answers call `index` and lets the main queue deliver it.
+    void answer(size_t index, TivoraView::SearchResult result) {
+        calls.at(index).completion(std::move(result));
+        QCoreApplication::processEvents();
+    }
+};
+
+void drain() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+    }
+}
+
+std::vector<Product> sampleCatalogue() {
+    std::vector<Product> products = {
+        makeProduct({"Case for iPhone 16", "CASE16", std::nullopt, "199.90", 4}),
+        makeProduct({"iPhone 16 128GB", "MYE73", "iPhone", "9990", 3}),
+        makeProduct({"iPhone 16 256GB", "MYE83", "iPhone", "11990.50", 0}),
+        makeProduct({"iPhone 15 128GB", "MTP03", "iPhone", "7990", 2, QString("APL,SLUTL")}),
+        makeProduct({"iPhone charger", "CH1", "iPhone", std::nullopt, -2}),
+        makeProduct({"Showcase stand", "SC1", std::nullopt, "0.50", 1}),
+    };
+    return products;
+}
+
+// "type:id:title" per line.
+QStringList describe(const TivoraView& view) {
+    QStringList described;
+    for (const ListItem& line : view.flattenedListItems()) {
+        const char* type = line.type == ListItem::ItemType::subcategoryHeader     ? "S"
+                           : line.type == ListItem::ItemType::specificationHeader ? "H"
+                           : line.type == ListItem::ItemType::product             ? "P"
+                                                                                  : "D";
+        described.append(QString::fromLatin1(type) + ":" + line.id() + ":" + line.title);
+    }
+    return described;
+}
+
+QStringList filteredMpns(const TivoraView& view) {
+    QStringList mpns;
+    for (int position : view.filteredPositions()) {
+        mpns.append(view.productAt(position).mpn);
+    }
+    return mpns;
+}
+
+class TivoraViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UserDefaults::standard().remove(UserSettings::generalKey);
+        UserDefaults::standard().remove("pendingSearchTerm");
+        FinancingCache::shared().clearAll();
+        settings = std::make_unique<UserSettings>("se", "L1", "Lund", "⌃⌥S", false, QList<SavedSearch>{},
+                                                  std::nullopt, 1.0);
+        view = std::make_unique<TivoraView>(settings.get(), catalogue.services());
+        Log::setSink([this](const QString& line) { logLines.append(line); });
+    }
+    void TearDown() override {
+        Log::setSink({});
+        view.reset();
+        drain();
+    }
+
+    // Appears, submits a search and answers it with `products`.
+    void searchWith(const std::vector<Product>& products) {
+        view->handleAppear();
+        view->submitSearch();
+        catalogue.answer(catalogue.calls.size() - 1, products);
+    }
+
+    FakeCatalogue catalogue;
+    std::unique_ptr<UserSettings> settings;
+    std::unique_ptr<TivoraView> view;
+    QStringList logLines;
+};
+
+TEST_F(TivoraViewTest, ResultBecomesGroupedFlatListWithTexts) {
+    searchWith(sampleCatalogue());
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_FALSE(view->errorMessage().has_value());
+    EXPECT_EQ(describe(*view),
+              (QStringList{"S:subcat_1:Other", "P:prod_CASE16_2:", "P:prod_SC1_3:", "S:subcat_4:iPhone",
+                           "P:prod_CH1_5:", "H:spec_6:128GB",
+                           "P:prod_MYE73_7:", "P:prod_MTP03_8:", "H:spec_9:256GB", "P:prod_MYE83_10:"}));
+    // Texts by position: price (net, cut toward zero), stock and tags.
+    EXPECT_EQ(view->productPrice(2), "11" + NBSP + "990" + NBSP + "kr");
+    EXPECT_EQ(view->productPrice(4), "0" + NBSP + "kr");
+    EXPECT_EQ(view->productStock(4), "-2");
+    EXPECT_EQ(view->productTags(3), QStringList{"EOL"});
+    EXPECT_TRUE(view->productTags(0).isEmpty());
+    EXPECT_TRUE(logLines.contains("Fetched 6 products"));
+    EXPECT_TRUE(logLines.contains("Built 10 list items"));
+    EXPECT_EQ(view->availableSubcategories(), QStringList{"iPhone"});
+}
+
+TEST_F(TivoraViewTest, FiltersAndExcludeWordsCombine) {
+    searchWith(sampleCatalogue());
+    using F = TivoraView::Filter;
+    struct Case {
+        std::vector<F> on;
+        QString exclude;
+        QStringList mpns;
+    };
+    const Case cases[] = {
+        {{}, "", {"CASE16", "MYE73", "MYE83", "MTP03", "CH1", "SC1"}},
+        {{F::available}, "", {"CASE16", "MYE73", "MTP03", "SC1"}},
+        {{F::endOfLife}, "", {"MTP03"}},
+        {{F::notEndOfLife}, "", {"CASE16", "MYE73", "MYE83", "CH1", "SC1"}},
+        {{F::endOfLife, F::notEndOfLife}, "", {}},
+        {{}, "case", {"MYE73", "MYE83", "MTP03", "CH1"}},
+        {{}, "128gb  charger", {"CASE16", "MYE83", "SC1"}},
+        {{F::available}, "   ", {"CASE16", "MYE73", "MTP03", "SC1"}},
+        // Popular and distributor data never come with this catalogue.
+        {{F::popular}, "", {}},
+        {{F::distributor}, "", {}},
+    };
+    for (const Case& c : cases) {
+        for (F which : {F::available, F::endOfLife, F::notEndOfLife, F::popular, F::distributor}) {
+            view->setFilter(which, std::find(c.on.begin(), c.on.end(), which) != c.on.end());
+        }
+        view->setExcludeText(c.exclude);
+        EXPECT_EQ(filteredMpns(*view), c.mpns) << c.exclude.toStdString();
+    }
+    // An empty filtered list is no error and has no lines.
+    view->setFilter(F::endOfLife, true);
+    view->setFilter(F::notEndOfLife, true);
+    EXPECT_TRUE(view->flattenedListItems().empty());
+    EXPECT_FALSE(view->errorMessage().has_value());
+}
+
+TEST_F(TivoraViewTest, QueryMarkersShapeTheCatalogueSearchAndTheClientFilter) {
+    view->handleAppear();
+    ProductSearchParameters params = view->searchParams();
+    params.searchText = "\"iphone 16\" 1*GB";
+    view->setSearchParams(params);
+    view->submitSearch();
+    ASSERT_EQ(catalogue.calls.size(), 1u);
+    EXPECT_EQ(catalogue.calls[0].params.searchText, "iphone 16  1 GB");
+    EXPECT_EQ(catalogue.calls[0].params.tenant, "se");
+    EXPECT_EQ(catalogue.calls[0].params.warehouse, "Lund");
+    catalogue.answer(0, sampleCatalogue());
+    EXPECT_EQ(filteredMpns(*view), (QStringList{"MYE73", "MYE83"}));
+}
+
+TEST_F(TivoraViewTest, PriceSortCyclesAndVatRebuildKeepsOrder) {
+    searchWith(sampleCatalogue());
+    view->toggleSortByPrice();
+    EXPECT_EQ(view->sortByPrice(), SortDirection::ascending);
+    EXPECT_EQ(describe(*view), (QStringList{"P:prod_CH1_1:", "P:prod_SC1_2:", "P:prod_CASE16_3:",
+                                            "P:prod_MTP03_4:", "P:prod_MYE73_5:", "P:prod_MYE83_6:"}));
+    EXPECT_TRUE(view->groupedProducts().empty());
+    EXPECT_TRUE(logLines.contains("Sorted products by price (ascending)"));
+    view->toggleSortByPrice();
+    EXPECT_EQ(filteredMpns(*view), (QStringList{"MYE83", "MYE73", "MTP03", "CASE16", "SC1", "CH1"}));
+
+    logLines.clear();
+    view->toggleVAT();
+    EXPECT_TRUE(settings->showPriceWithVAT());
+    EXPECT_EQ(filteredMpns(*view), (QStringList{"MYE83", "MYE73", "MTP03", "CASE16", "SC1", "CH1"}));
+    EXPECT_FALSE(logLines.contains("Sorted products by price (descending)"));
+    // 11990.50 × 1.25 = 14988.125 → 14988.13, shown as 14 988.
+    EXPECT_EQ(view->productPrice(2), "14" + NBSP + "988" + NBSP + "kr");
+
+    view->toggleSortByPrice();
+    EXPECT_EQ(view->sortByPrice(), SortDirection::none);
+    EXPECT_EQ(view->flattenedListItems().front().id(), "subcat_1");
+}
+
+TEST_F(TivoraViewTest, ProductsSharingAnMpnKeepTheirOwnTexts) {
+    std::vector<Product> products = {makeProduct({"Cable A", "X1", std::nullopt, "100", 5}),
+                                     makeProduct({"Cable B", "X1", std::nullopt, "250", -1})};
+    products[1].classification = "SLUTL";
+    searchWith(products);
+    EXPECT_EQ(view->productPrice(0), "100" + NBSP + "kr");
+    EXPECT_EQ(view->productPrice(1), "250" + NBSP + "kr");
+    EXPECT_EQ(view->productStock(0), "5");
+    EXPECT_EQ(view->productStock(1), "-1");
+    EXPECT_TRUE(view->productTags(0).isEmpty());
+    EXPECT_EQ(view->productTags(1), QStringList{"EOL"});
+    EXPECT_EQ(describe(*view), (QStringList{"S:subcat_1:Other", "P:prod_X1_2:", "P:prod_X1_3:"}));
+}
+
+TEST_F(TivoraViewTest, PriceTextsFollowTheTenant) {
+    const std::pair<QString, QString> cases[] = {
+        {"se", "1" + NBSP + "234" + NBSP + "kr"}, {"dk", "1.234" + NBSP + "kr"},
+        {"it", "1\u202f234" + NBSP + "€"},        {"SE", "1" + NBSP + "234" + NBSP + "kr"},
+        {"", "1" + NBSP + "234" + NBSP + "kr"},
+    };
+    searchWith({makeProduct({"Thing", "T", std::nullopt, "1234.99", 1})});
+    for (const auto& [tenant, text] : cases) {
+        ProductSearchParameters params = view->searchParams();
+        params.tenant = tenant;
+        view->setSearchParams(params);
+        view->applyFiltersAndSort();
+        EXPECT_EQ(view->productPrice(0), text) << tenant.toStdString();
+        EXPECT_EQ(view->formattedPrice(view->productAt(0)), text) << tenant.toStdString();
+    }
+}
+
+TEST_F(TivoraViewTest, OverlappingSearchesApplyOnlyTheNewest) {
+    view->handleAppear();
+    view->submitSearch();
+    view->submitSearch();
+    ASSERT_EQ(catalogue.calls.size(), 2u);
+    // The older search fails late: it must not clear the newer one's list or show its error.
+    catalogue.answer(1, sampleCatalogue());
+    EXPECT_FALSE(view->isLoading());
+    catalogue.answer(0, makeUnexpected(QString("offline")));
+    EXPECT_EQ(view->products().size(), 6u);
+    EXPECT_FALSE(view->errorMessage().has_value());
+
+    // The loading state lasts until the newest result is in.
+    view->submitSearch();
+    view->submitSearch();
+    catalogue.answer(2, std::vector<Product>{});
+    EXPECT_TRUE(view->isLoading());
+    EXPECT_EQ(view->products().size(), 6u);
+    catalogue.answer(3, makeUnexpected(QString("The product catalogue could not be loaded.")));
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_EQ(view->errorMessage(), QString("Error: The product catalogue could not be loaded."));
+    EXPECT_TRUE(view->flattenedListItems().empty());
+    EXPECT_TRUE(view->productPrice(0).isEmpty());
+
+    view->submitSearch();
+    catalogue.answer(4, std::vector<Product>{});
+    EXPECT_EQ(view->errorMessage(), QString("No products found"));
+    view->submitSearch();
+    catalogue.answer(5, sampleCatalogue());
+    EXPECT_FALSE(view->errorMessage().has_value());
+}
+
+TEST_F(TivoraViewTest, SilentSearchKeepsTheListUntilItsResultArrives) {
+    searchWith(sampleCatalogue());
+    NotificationCenter::defaultCenter().post("CatalogDidChange");
+    ASSERT_EQ(catalogue.calls.size(), 2u);
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_EQ(view->flattenedListItems().size(), 10u);
+    catalogue.answer(1, makeUnexpected(QString("gone")));
+    EXPECT_TRUE(view->flattenedListItems().empty());
+    EXPECT_EQ(view->errorMessage(), QString("Error: gone"));
+
+    // While a visible search loads, a catalogue change starts no silent search.
+    view->submitSearch();
+    NotificationCenter::defaultCenter().post("CatalogDidChange");
+    EXPECT_EQ(catalogue.calls.size(), 3u);
+}
+
+TEST_F(TivoraViewTest, CatalogueChangeBeforeAnySearchOnlyRefreshesDropdowns) {
+    view->handleAppear();
+    drain();
+    const int before = catalogue.dropdownCalls;
+    NotificationCenter::defaultCenter().post("CatalogDidChange");
+    drain();
+    EXPECT_EQ(catalogue.dropdownCalls, before + 1);
+    EXPECT_TRUE(catalogue.calls.empty());
+    EXPECT_EQ(view->dropdownOptions().warehouses, (QStringList{"Lund", "Malmö"}));
+}
+
+TEST_F(TivoraViewTest, AppearanceTakesDefaultsAndRunsThePendingSearchOnce) {
+    UserDefaults::standard().setValue("pendingSearchTerm", QString("airpods"));
+    settings->setDefaultTenant("dk");
+    settings->setDefaultWarehouseName("Odense");
+    view->handleAppear();
+    EXPECT_EQ(view->searchParams().tenant, "dk");
+    EXPECT_EQ(view->searchParams().warehouse, "Odense");
+    ASSERT_EQ(catalogue.calls.size(), 1u);
+    EXPECT_EQ(catalogue.calls[0].params.searchText, "airpods");
+    EXPECT_FALSE(UserDefaults::standard().contains("pendingSearchTerm"));
+    EXPECT_TRUE(logLines.contains("Found pending search term: airpods"));
+
+    // Appearing again keeps the parameters and registers no second pair of observers.
+    view->removeObservers();
+    settings->setDefaultTenant("no");
+    view->handleAppear();
+    view->handleAppear();
+    EXPECT_EQ(view->searchParams().tenant, "dk");
+    NotificationCenter::defaultCenter().post("PerformSearch", QString("ipad"));
+    drain();
+    ASSERT_EQ(catalogue.calls.size(), 2u);
+    EXPECT_EQ(catalogue.calls[1].params.searchText, "ipad");
+    EXPECT_EQ(catalogue.calls[1].params.tenant, "dk");
+
+    // Non-text objects are ignored, and after disappearing nothing arrives.
+    NotificationCenter::defaultCenter().post("PerformSearch", 42);
+    drain();
+    view->removeObservers();
+    NotificationCenter::defaultCenter().post("PerformSearch", QString("mac"));
+    drain();
+    EXPECT_EQ(catalogue.calls.size(), 2u);
+}
+
+TEST_F(TivoraViewTest, GeneralRecordReplacesTheSeLundDefaults) {
+    UserSettings general("fi", "", "Helsinki", "⌃⌥S", true, {}, std::nullopt, 1.0);
+    UserSettings::storeRecord(UserSettings::generalKey, *general.encode());
+    view->handleAppear();
+    EXPECT_EQ(view->searchParams().tenant, "fi");
+    EXPECT_EQ(view->searchParams().warehouse, "Helsinki");
+    EXPECT_TRUE(logLines.contains("Loaded settings from UserDefaults"));
+
+    UserSettings::storeRecord(UserSettings::generalKey, "{not json");
+    auto other = std::make_unique<TivoraView>(settings.get(), catalogue.services());
+    other->handleAppear();
+    EXPECT_EQ(other->searchParams().tenant, "se");
+    EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(),
+                            [](const QString& line) { return line.startsWith("Error loading settings: "); }));
+}
+
+TEST_F(TivoraViewTest, SavingUnrelatedSettingsKeepsTheWarehouseChosenInTheFilterBar) {
+    searchWith(sampleCatalogue());
+    ProductSearchParameters params = view->searchParams();
+    params.warehouse = "Malmö";
+    view->setSearchParams(params);
+    view->performSearch();
+    const size_t calls = catalogue.calls.size();
+
+    // Saving a saved search posts the settings with unchanged defaults.
+    settings->save();
+    drain();
+    EXPECT_EQ(view->searchParams().warehouse, "Malmö");
+    EXPECT_EQ(catalogue.calls.size(), calls);
+
+    // A new default warehouse is adopted and searched.
+    settings->setDefaultWarehouseName("Göteborg");
+    settings->save();
+    drain();
+    EXPECT_EQ(view->searchParams().warehouse, "Göteborg");
+    EXPECT_EQ(catalogue.calls.size(), calls + 1);
+    EXPECT_TRUE(logLines.contains("🔄 Settings changed - Tenant: false, Warehouse: true"));
+}
+
+TEST_F(TivoraViewTest, NewDefaultTenantEmptiesTheListAndSearchesAgain) {
+    settings->setUserId(QString("anna@example.com"));
+    searchWith(sampleCatalogue());
+    const size_t calls = catalogue.calls.size();
+    settings->setDefaultTenant("no");
+    settings->save();
+    drain();
+    EXPECT_EQ(view->searchParams().tenant, "no");
+    EXPECT_TRUE(view->products().empty());
+    EXPECT_TRUE(view->flattenedListItems().empty());
+    EXPECT_TRUE(view->isLoading());
+    EXPECT_EQ(catalogue.calls.size(), calls + 1);
+    catalogue.answer(calls, sampleCatalogue());
+    EXPECT_EQ(view->productPrice(1), "kr" + NBSP + "9" + NBSP + "990");
+}
+
+TEST_F(TivoraViewTest, VatChangedInPlaceRebuildsThePriceTexts) {
+    searchWith(sampleCatalogue());
+    EXPECT_EQ(view->productPrice(1), "9" + NBSP + "990" + NBSP + "kr");
+    // The preferences screen edits the shared object, then saves it.
+    settings->setShowPriceWithVAT(true);
+    settings->save();
+    drain();
+    EXPECT_EQ(view->productPrice(1), "12" + NBSP + "487" + NBSP + "kr");
+    EXPECT_EQ(catalogue.calls.size(), 1u);
+
+    // Other financing settings only log.
+    logLines.clear();
+    settings->setShowFinancing24(true);
+    settings->save();
+    drain();
+    EXPECT_TRUE(logLines.contains("ℹ️ Financing settings changed - product list will not be rebuilt"));
+    // The will-change check sees the values before each change, so it notices the switch at the next
+    // announcement.
+    EXPECT_FALSE(logLines.contains("💰 Financing settings changed - checking if data load needed"));
+    settings->setForwardTradeIn(true);
+    EXPECT_TRUE(logLines.contains("💰 Financing settings changed - checking if data load needed"));
+    EXPECT_TRUE(view->previousFinancingSettings()->showFinancing24);
+}
+
+TEST_F(TivoraViewTest, VatToggleWritesTheRecordWithoutPosting) {
+    int posts = 0;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver("UserSettingsChanged", &context,
+                                                    [&](const Notification&) { ++posts; });
+    UserDefaults& defaults = UserDefaults::standard();
+    for (const std::optional<QString>& userId :
+         {std::optional<QString>(), std::optional<QString>("eva@example.com")}) {
+        settings->setUserId(userId);
+        const QString key = userId ? "userSettings_" + *userId : QString("userSettings");
+        defaults.remove(key);
+        const bool before = settings->showPriceWithVAT();
+        view->toggleVAT();
+        ASSERT_TRUE(UserSettings::storedRecord(key).has_value()) << key.toStdString();
+        auto stored = UserSettings::decode(*UserSettings::storedRecord(key));
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ((*stored)->showPriceWithVAT(), !before);
+    }
+    EXPECT_EQ(posts, 0);
+}
+
+TEST_F(TivoraViewTest, PurchasePriceToggleNeedsTheCostRight) {
+    searchWith(sampleCatalogue());
+    view->togglePriceIn();
+    EXPECT_FALSE(view->showPriceIn());
+    view->setCanSeeCost(true);
+    view->togglePriceIn();
+    EXPECT_TRUE(view->showPriceIn());
+    view->setCanSeeCost(false);
+    EXPECT_FALSE(view->showPriceIn());
+}
+
+TEST_F(TivoraViewTest, ClearSearchKeepsTenantAndWarehouseOnly) {
+    searchWith(sampleCatalogue());
+    view->setFilter(TivoraView::Filter::available, true);
+    ProductSearchParameters params = view->searchParams();
+    params.category = "Phones";
+    params.searchText = "iphone";
+    params.excludeText = "case";
+    view->setSearchParams(params);
+    view->clearSearch();
+    EXPECT_FALSE(view->filter(TivoraView::Filter::available));
+    const ProductSearchParameters& sent = catalogue.calls.back().params;
+    EXPECT_EQ(sent.tenant, "se");
+    EXPECT_EQ(sent.warehouse, "Lund");
+    EXPECT_EQ(sent.category, "");
+    EXPECT_EQ(sent.searchText, "");
+    EXPECT_EQ(sent.excludeText, "");
+}
+
+TEST_F(TivoraViewTest, ExportHandsOverTheDisplayedProductsAndTags) {
+    searchWith(sampleCatalogue());
+    view->setFilter(TivoraView::Filter::available, true);
+    view->toggleSortByPrice();
+    NotificationCenter::defaultCenter().post("exportProducts");
+    EXPECT_TRUE(catalogue.exports.empty());
+    QTest::qWait(300);
+    ASSERT_EQ(catalogue.exports.size(), 1u);
+    QStringList mpns;
+    for (const Product& product : catalogue.exports[0].products) {
+        mpns.append(product.mpn);
+    }
+    EXPECT_EQ(mpns, (QStringList{"SC1", "CASE16", "MTP03", "MYE73"}));
+    EXPECT_EQ(catalogue.exports[0].tags.value("MTP03"), QStringList{"EOL"});
+    EXPECT_EQ(catalogue.exports[0].tags.size(), 4);
+}
+
+class TivoraViewFinancingTest : public TivoraViewTest {
+protected:
+    void storePriceFactor() {
+        FinancingPriceFactor factor;
+        factor.id = 1;
+        factor.tenant_id = "se";
+        factor.financing_partner = "Bank";
+        factor.offer = "Standard";
+        factor.period_months = 24;
+        factor.price_factor_fixed = *Decimal::parse(std::string_view("0.05"));
+        factor.is_active = true;
+        FinancingCache::shared().storePriceFactors({factor});
+    }
+};
+
+TEST_F(TivoraViewFinancingTest, CalculationsStartedBeforeAResetStoreNothing) {
+    searchWith(sampleCatalogue());
+    storePriceFactor();
+    view->calculateFinancing("MYE73");
+    view->calculateFinancing("CH1"); // no price: no request at all
+    view->calculateFinancing("NOPE");
+    EXPECT_TRUE(view->financingOptionsCache().isEmpty());
+    drain();
+    storePriceFactor();
+    EXPECT_TRUE(view->financingOptionsCache().contains("MYE73"));
+    EXPECT_FALSE(view->financingOptionsCache().contains("CH1"));
+
+    view->calculateFinancing("MYE83");
+    view->resetFinancingState();
+    storePriceFactor();
+    drain();
+    EXPECT_TRUE(view->financingOptionsCache().isEmpty());
+    EXPECT_FALSE(view->isFinancingDataLoaded());
+
+    // A recalculation supersedes what was started before it.
+    storePriceFactor();
+    view->calculateFinancing("MYE83");
+    view->recalculateFinancing();
+    drain();
+    QStringList computed = view->financingOptionsCache().keys();
+    computed.sort();
+    EXPECT_EQ(computed, (QStringList{"CASE16", "MTP03", "MYE73", "MYE83", "SC1"}));
+}
+
+TEST_F(TivoraViewFinancingTest, RequestCarriesTermsAndSettings) {
+    searchWith(sampleCatalogue());
+    settings->setShowFinancing12(true);
+    settings->setShowFinancing48(true);
+    settings->setSelectedFinancingPartner(QString("Bank"));
+    settings->setForwardTradeIn(true);
+    logLines.clear();
+    const FinancingCalculationRequest request = view->makeFinancingRequest(view->productAt(0));
+    EXPECT_EQ(request.periods, (QList<std::int64_t>{12, 48}));
+    EXPECT_EQ(request.product_category, "Phones");
+    EXPECT_EQ(request.product_subcategory, "");
+    EXPECT_EQ(request.tenant_id, "se");
+    EXPECT_EQ(request.financing_partner, "Bank");
+    EXPECT_EQ(request.offer, "");
+    EXPECT_TRUE(request.forward_trade_in);
+    EXPECT_TRUE(request.include_protexa_override);
+    EXPECT_FALSE(request.protexa_product.has_value());
+    EXPECT_TRUE(logLines.contains("  - Subcategory: nil"));
+    EXPECT_TRUE(logLines.contains("  ❌ No Protexa match found for key: Phones-"));
+
+    // Without price factors nothing is stored.
+    view->calculateFinancing("MYE73");
+    drain();
+    EXPECT_TRUE(logLines.contains("⚠️ [Financing] No price factors available for calculation"));
+    EXPECT_TRUE(view->financingOptionsCache().isEmpty());
+}
+
+TEST_F(TivoraViewFinancingTest, TenantChangeWhileSignedOutOnlyLogs) {
+    view->handleAppear();
+    logLines.clear();
+    ProductSearchParameters params = view->searchParams();
+    params.tenant = "dk";
+    view->setSearchParams(params);
+    EXPECT_TRUE(logLines.contains(
+        "⚠️ [Financing] Tenant changed but user not authenticated - skipping financing refresh"));
+
+    FinancingCache::shared().storePartners("no", {{"Bank"}, QDateTime::currentDateTime()});
+    settings->setUserId(QString("anna@example.com"));
+    params.tenant = "no";
+    view->setSearchParams(params);
+    drain();
+    EXPECT_FALSE(FinancingCache::shared().cachedPartners("no").has_value());
+}
+
+} // namespace
+} // namespace tivora

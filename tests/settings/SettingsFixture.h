@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "settings/UserSettings.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+namespace tivora::test {
+
+// The standard user defaults emptied, log lines and "UserSettingsChanged" posts captured.
+class SettingsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UserDefaults& defaults = UserDefaults::standard();
+        for (const QString& key : defaults.keys()) {
+            defaults.remove(key);
+        }
+        Log::setSink([this](const QString& line) { logLines << line; });
+        m_observer = NotificationCenter::defaultCenter().addObserver(
+            UserSettings::changedNotification, nullptr, [this](const Notification& notification) {
+                posted.push_back(notification.object.value<UserSettings*>());
+            });
+    }
+
+    void TearDown() override {
+        Log::setSink({});
+        NotificationCenter::defaultCenter().removeObserver(m_observer);
+    }
+
+    static void store(const QString& key, const QByteArray& json) {
+        UserDefaults::standard().setValue(key, QString::fromUtf8(json));
+    }
+
+    // What the settings file on disk holds under `key`, read through a second store on the same file
+    // as the next launch reads it: one text value (not, say, a list split at the commas).
+    static std::optional<QByteArray> onDisk(const QString& key) {
+        UserDefaults reread(UserDefaults::standard().filePath());
+        const QVariant value = reread.value(key);
+        if (value.typeId() != QMetaType::QString) {
+            return std::nullopt;
+        }
+        return value.toString().toUtf8();
+    }
+
+    QStringList logLines;
+    std::vector<UserSettings*> posted;
+
+private:
+    NotificationCenter::ObserverId m_observer = 0;
+};
+
+} // namespace tivora::test
