@@ -117,7 +117,7 @@ TEST_F(BackendTest, CatalogueStatusesMapToAnswersAndErrors) {
     const QString token = backend.token();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        // Every time: Qt repeats a request once after a 401 that names no authentication scheme.
+        // Every time: should the client repeat a request, it must not meet the real answer.
         backend.server().addFault(QStringLiteral("api/catalog"), statusFault(c.status, QByteArray("{}")), -1);
         const CatalogResult result = fetch(token);
         backend.server().clearFaults();
@@ -604,4 +604,15 @@ TEST(BackendErrors, DescriptionsAreTheLocalizedTexts) {
     EXPECT_EQ(BackendError::notSignedIn().description(), QLatin1String("You are signed out. Sign in again."));
     EXPECT_EQ(BackendError::invalidResponse().description(),
               QLatin1String("The server sent an answer the app could not read."));
+}
+
+TEST_F(BackendTest, TlsFailureIsAnErrorNeverIgnored) {
+    // The development backend speaks plain HTTP: an https address to it cannot complete a handshake.
+    QUrl url = backend.baseUrl();
+    url.setScheme(QStringLiteral("https"));
+    tivora::Backend::setBaseUrl(url);
+    const CatalogResult result = fetch(backend.token());
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind(), BackendError::Kind::Transport);
+    EXPECT_TRUE(backend.server().requests().isEmpty());
 }
