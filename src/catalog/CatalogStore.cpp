@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QSaveFile>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <atomic>
@@ -160,8 +161,11 @@ CatalogStore::Impl::Impl(const Options& options)
 }
 
 CatalogStore::Impl::~Impl() {
-    // The timer is a child of the context and goes with it.
-    if (MainQueue::isMainThread()) {
+    // The timer is a child of the context and goes with it. Asked of the context's own thread rather than
+    // of the application: the last reference may go while the application object is being destroyed
+    // (with a queued call), when there is no application to ask and posting a deferred delete would
+    // wait forever for the event list that is being cleared.
+    if (m_mainContext->thread() == QThread::currentThread()) {
         delete m_mainContext;
     } else {
         m_mainContext->deleteLater();

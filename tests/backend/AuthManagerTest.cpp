@@ -6,6 +6,7 @@
 #include "backend/Pkce.h"
 #include "catalog/CatalogIndex.h"
 #include "catalog/CatalogStore.h"
+#include "catalog/CatalogStoreBackend.h"
 #include "devserver/DevServer.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +101,9 @@ public:
 class AuthManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Nothing left over from an earlier test of this process.
+        QFile::remove(cacheFile());
+        m_defaults.remove(CatalogStore::etagKey);
         ASSERT_TRUE(m_server.start());
         Backend::setBaseUrl(m_server.baseUrl());
         // Parallel test processes share one keyring: each keeps its own item.
@@ -121,6 +126,7 @@ protected:
     void TearDown() override {
         NotificationCenter::defaultCenter().removeObserver(m_signedOutObserver);
         m_manager.reset();
+        m_catalogStore.stop();
         deleteItem();
     }
 
@@ -220,10 +226,12 @@ protected:
         return count;
     }
 
-    QString cacheFile() const { return m_home.filePath(QStringLiteral("cache/catalog.json")); }
+    // The product's places: a refresh still running when a test ends may outlive the test's store
+    // object, so it must only ever meet files and settings that live as long as the process.
+    QString cacheFile() const { return CatalogStoreBackend::cacheFilePath(); }
 
     void writeCacheFile() {
-        QDir().mkpath(m_home.filePath(QStringLiteral("cache")));
+        QDir().mkpath(QFileInfo(cacheFile()).path());
         QFile file(cacheFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(m_server.catalog(true));
@@ -234,8 +242,8 @@ protected:
     dev::DevServer m_server;
     QStringList m_events;
     QTemporaryDir m_home;
-    UserDefaults m_defaults{m_home.filePath(QStringLiteral("settings.conf"))};
-    CatalogStore m_catalogStore{CatalogStore::Options{cacheFile(), &m_defaults}};
+    UserDefaults& m_defaults = UserDefaults::standard();
+    CatalogStore m_catalogStore{CatalogStore::Options{}};
     RecordingStore m_store{m_events, m_catalogStore};
     QDateTime m_now = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
     std::unique_ptr<AuthManager> m_manager;

@@ -7,7 +7,6 @@
 #include "backend/ui/WebSignInPresenter.h"
 #include "catalog/CatalogStore.h"
 #include "devserver/DevServer.h"
-#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -242,6 +241,7 @@ protected:
     }
 
     void TearDown() override {
+        m_catalogStore.stop();
         bool done = false;
         Backend::deleteSession(&m_manager, [&done](auto) { done = true; });
         QTest::qWaitFor([&done] { return done; }, 10000);
@@ -269,10 +269,7 @@ protected:
     }
 
     dev::DevServer m_server;
-    QTemporaryDir m_home;
-    UserDefaults m_defaults{m_home.filePath(QStringLiteral("settings.conf"))};
-    CatalogStore m_catalogStore{
-        CatalogStore::Options{m_home.filePath(QStringLiteral("catalog.json")), &m_defaults}};
+    CatalogStore m_catalogStore{CatalogStore::Options{}}; // product places: they outlive a late refresh
     StoreSession m_store{m_catalogStore};
     AuthManager m_manager{m_store, {}};
     WebSignInPresenter m_presenter;
