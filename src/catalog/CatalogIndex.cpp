@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string.h>
+#include <thread>
 
 namespace tivora {
 
@@ -207,6 +208,15 @@ void CatalogIndex::build() {
         }
     }
 
+    // Name order once, here: searches walk the haystacks in this order and so emit sorted hits. It
+    // depends on nothing else, so it runs while the entries are made.
+    std::vector<QString> names(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        names[i] = items[i].name;
+    }
+    std::thread collation(
+        [this, &names] { m_sortedEntries = CollationOrder::sortedPositions(names, m_options.locale); });
+
     std::vector<std::string> haystacks(count);
     parallelFor(count, 2048, [&](std::size_t begin, std::size_t end) {
         ChunkTexts texts;
@@ -267,14 +277,7 @@ void CatalogIndex::build() {
         }
     });
 
-    // Name order once, here: searches walk the haystacks in this order and so emit sorted hits.
-    {
-        std::vector<QString> names(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            names[i] = items[i].name;
-        }
-        m_sortedEntries = CollationOrder::sortedPositions(names, m_options.locale);
-    }
+    collation.join();
     std::size_t total = 0;
     for (const std::string& haystack : haystacks) {
         total += haystack.size() + 1;
@@ -394,57 +397,78 @@ std::vector<std::uint32_t> CatalogIndex::keysForLocation(const QString& location
     return keys;
 }
 
-void CatalogIndex::appendProduct(std::vector<Product>& products, const Entry& entry,
-                                 const std::vector<std::uint32_t>* chosenKeys) const {
+void CatalogIndex::fillProduct(Product& product, const Entry& entry,
+                               const std::vector<std::uint32_t>* chosenKeys) const {
     const Catalog::Item& item = *entry.item;
-    std::optional<Decimal> price, priceVAT, priceIn;
+    product.name = item.name;
+    product.mpn = item.code;
+    product.category = entry.category;
+    product.subcategory = entry.subcategory;
     if (entry.prices.needFullWidth) {
-        price = priceDecimal(item.price);
-        priceVAT = vatPrice(price);
-        priceIn = item.cost ? priceDecimal(*item.cost) : std::nullopt;
+        product.price = priceDecimal(item.price);
+        product.priceVAT = vatPrice(product.price);
+        product.priceIn = item.cost ? priceDecimal(*item.cost) : std::nullopt;
     } else {
-        price = entry.prices.get(PackedPrices::Net);
-        priceVAT = entry.prices.get(PackedPrices::Vat);
-        priceIn = entry.prices.get(PackedPrices::Purchase);
+        product.price = entry.prices.get(PackedPrices::Net);
+        product.priceVAT = entry.prices.get(PackedPrices::Vat);
+        product.priceIn = entry.prices.get(PackedPrices::Purchase);
     }
-    std::int64_t stock = entry.stock, order = entry.order, coming = entry.coming;
+    product.specifications = entry.specifications;
+    product.stock = entry.stock;
+    product.order = entry.order;
+    product.coming = entry.coming;
     if (chosenKeys) {
-        stock = order = coming = 0;
+        product.stock = product.order = product.coming = 0;
         const std::uint32_t key = (*chosenKeys)[entry.keyTable];
         if (key != kNoKey) {
             if (const auto line = item.stock.lineForKey(key)) {
-                stock = line->stock;
-                order = line->order;
-                coming = line->coming;
+                product.stock = line->stock;
+                product.order = line->order;
+                product.coming = line->coming;
             }
         }
     }
-    // Built in place: a product is large, and a search may make a hundred thousand of them.
-    products.emplace_back(item.name, item.code, entry.category, entry.subcategory, price, priceVAT, priceIn,
-                          entry.specifications, stock, order, coming, saturatingSubtract(stock, order),
-                          entry.classification, std::nullopt, std::nullopt, std::int64_t(0), false);
+    product.available = saturatingSubtract(product.stock, product.order);
+    product.classification = entry.classification;
 }
 
-void CatalogIndex::prefetch(std::size_t sortedPosition) const {
-    // Entries, items and their name texts sit far apart in memory, and in name order every product
-    // touches a new place in each. Asking for them a few products ahead hides most of the waiting.
-    if (sortedPosition < m_sortedEntries.size()) {
-        const Entry& entry = m_entries[m_sortedEntries[sortedPosition]];
-        __builtin_prefetch(&entry);
-        __builtin_prefetch(entry.item);
+std::vector<Product> CatalogIndex::buildProducts(const std::vector<std::uint32_t>* positions,
+                                                 const std::vector<std::uint32_t>* chosenKeys) const {
+    const std::size_t count = positions ? positions->size() : m_sortedEntries.size();
+    const auto entryAt = [&](std::size_t i) -> const Entry& {
+        return m_entries[m_sortedEntries[positions ? (*positions)[i] : i]];
+    };
+    std::vector<Product> products;
+    products.reserve(count);
+    MemoryPrefault::forWriting(products.data(), count * sizeof(Product));
+    // Each product reads an entry, an item and two name texts that lie far apart in memory; asking
+    // for them a few products ahead hides most of the waiting. Each product is filled right after it
+    // is made, while its memory is still in the cache.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) {
+            const Entry& ahead = entryAt(i + 8);
+            __builtin_prefetch(&ahead);
+            __builtin_prefetch(ahead.item);
+        }
+        if (i + 4 < count) {
+            const Catalog::Item* ahead = entryAt(i + 4).item;
+            __builtin_prefetch(ahead->name.constData());
+            __builtin_prefetch(ahead->code.constData());
+        }
+        fillProduct(products.emplace_back(), entryAt(i), chosenKeys);
     }
+    return products;
 }
 
 Product CatalogIndex::makeProduct(const Entry& entry, const std::optional<QString>& locationCode) const {
-    std::vector<Product> product;
-    product.reserve(1);
+    Product product;
     if (!locationCode) {
-        appendProduct(product, entry, nullptr);
+        fillProduct(product, entry, nullptr);
     } else {
         const std::vector<std::uint32_t> keys = keysForLocation(*locationCode);
-        appendProduct(product, entry, &keys);
+        fillProduct(product, entry, &keys);
     }
-    return std::move(product.front());
+    return product;
 }
 
 std::vector<Product> CatalogIndex::search(const ProductSearchParameters& parameters) const {
@@ -482,30 +506,25 @@ std::vector<Product> CatalogIndex::search(const ProductSearchParameters& paramet
 std::vector<Product> CatalogIndex::searchWords(const std::vector<std::string>& words,
                                                std::uint32_t categoryKey, std::uint32_t subcategoryKey,
                                                const std::vector<std::uint32_t>* chosenKeys) const {
-    std::vector<Product> products;
     const auto passesFilters = [&](const Entry& entry) {
         return (categoryKey == 0 || entry.categoryKey == categoryKey) &&
                (subcategoryKey == 0 || entry.subcategoryKey == subcategoryKey);
     };
+    // Hits are gathered as positions in name order first; the products are made afterwards.
+    std::vector<std::uint32_t> hits;
     if (words.empty()) {
         if (categoryKey == 0 && subcategoryKey == 0) {
-            products.reserve(m_sortedEntries.size());
-            MemoryPrefault::forWriting(products.data(), products.capacity() * sizeof(Product));
+            return buildProducts(nullptr, chosenKeys);
         }
-        const std::size_t count = m_sortedEntries.size();
-        for (std::size_t position = 0; position < count; ++position) {
-            prefetch(position + 8);
-            if (position + 4 < count) {
-                const Catalog::Item* ahead = m_entries[m_sortedEntries[position + 4]].item;
-                __builtin_prefetch(ahead->name.constData());
-                __builtin_prefetch(ahead->code.constData());
+        for (std::size_t position = 0; position < m_sortedEntries.size(); ++position) {
+            if (position + 8 < m_sortedEntries.size()) {
+                __builtin_prefetch(&m_entries[m_sortedEntries[position + 8]]);
             }
-            const Entry& entry = m_entries[m_sortedEntries[position]];
-            if (passesFilters(entry)) {
-                appendProduct(products, entry, chosenKeys);
+            if (passesFilters(m_entries[m_sortedEntries[position]])) {
+                hits.push_back(static_cast<std::uint32_t>(position));
             }
         }
-        return products;
+        return buildProducts(&hits, chosenKeys);
     }
 
     // One scan of all haystacks for the longest word; the other words are then looked for only in the
@@ -534,19 +553,18 @@ std::vector<Product> CatalogIndex::searchWords(const std::vector<std::string>& w
             cursor = at + 1; // ran into the next haystack
             continue;
         }
-        const Entry& entry = m_entries[m_sortedEntries[position]];
-        bool matches = passesFilters(entry);
+        bool matches = passesFilters(m_entries[m_sortedEntries[position]]);
         for (auto word = words.begin(); matches && word != words.end(); ++word) {
             if (word != longest) {
                 matches = memmem(base + begin, end - begin, word->data(), word->size()) != nullptr;
             }
         }
         if (matches) {
-            appendProduct(products, entry, chosenKeys);
+            hits.push_back(static_cast<std::uint32_t>(position));
         }
         cursor = end + 1;
     }
-    return products;
+    return buildProducts(&hits, chosenKeys);
 }
 
 std::vector<CatalogIndex::StockRow> CatalogIndex::warehouseStock(const QString& code) const {

@@ -112,9 +112,11 @@ private:
 
     void build();
     void buildEntries(std::size_t begin, std::size_t end, const std::vector<std::uint32_t>& categoryKeys);
-    void appendProduct(std::vector<Product>& products, const Entry& entry,
-                       const std::vector<std::uint32_t>* chosenKeys) const;
-    void prefetch(std::size_t sortedPosition) const;
+    void fillProduct(Product& product, const Entry& entry,
+                     const std::vector<std::uint32_t>* chosenKeys) const;
+    // Products for the entries at `positions` in name order, or for all entries.
+    std::vector<Product> buildProducts(const std::vector<std::uint32_t>* positions,
+                                       const std::vector<std::uint32_t>* chosenKeys) const;
     std::vector<std::uint32_t> keysForLocation(const QString& locationCode) const;
     std::vector<Product> searchWords(const std::vector<std::string>& words, std::uint32_t categoryKey,
                                      std::uint32_t subcategoryKey,

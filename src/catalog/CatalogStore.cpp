@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 namespace tivora {
 
@@ -35,29 +36,57 @@ QString CatalogStore::description(StoreError /*error*/) {
 namespace {
 
 // One refresh and everyone waiting for it. It always ends with a result (null when it brought no
-// index), also when it is dropped unfinished, so a joiner is never left waiting.
+// index), also when it is dropped unfinished, so a joiner is never left waiting. Each joiner has a
+// waiter of its own: a QFuture shared by several callers would keep only the last continuation.
 class Flight {
 public:
-    Flight() {
-        m_promise.start();
-        m_future = m_promise.future();
-    }
+    using Waiter = std::function<void(const CatalogStore::IndexPointer&)>;
+
     ~Flight() { finish(nullptr); }
 
-    QFuture<CatalogStore::IndexPointer> future() const { return m_future; }
+    // `waiter` runs once with the result: on the thread that finishes the refresh, or at once when it
+    // has already ended. It must be quick.
+    void join(Waiter waiter) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_finished) {
+                m_waiters.push_back(std::move(waiter));
+                return;
+            }
+        }
+        waiter(m_result);
+    }
 
     void finish(CatalogStore::IndexPointer index) {
-        if (!m_finished.exchange(true)) {
-            m_promise.addResult(std::move(index));
-            m_promise.finish();
+        std::vector<Waiter> waiters;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_finished) {
+                return;
+            }
+            m_finished = true;
+            m_result = std::move(index);
+            waiters.swap(m_waiters);
+        }
+        for (const Waiter& waiter : waiters) {
+            waiter(m_result);
         }
     }
 
 private:
-    QPromise<CatalogStore::IndexPointer> m_promise;
-    QFuture<CatalogStore::IndexPointer> m_future;
-    std::atomic<bool> m_finished{false};
+    std::mutex m_mutex;
+    bool m_finished = false;
+    CatalogStore::IndexPointer m_result; // written once, before m_finished is set
+    std::vector<Waiter> m_waiters;
 };
+
+// Lets go of an index on the pool: freeing a large catalogue takes long enough to be felt on the main
+// thread, and must never happen under the store's lock.
+void releaseOnPool(CatalogStore::IndexPointer index) {
+    if (index) {
+        QThreadPool::globalInstance()->start([index = std::move(index)]() mutable { index.reset(); });
+    }
+}
 
 } // namespace
 
@@ -71,6 +100,7 @@ public:
     void shutdown();
     QFuture<IndexPointer> index();
     IndexPointer currentIndex() const;
+    std::shared_ptr<Flight> joinRefresh();
     void withIndexPointer(std::function<void(IndexPointer)> work);
 
     // Main thread only.
@@ -88,7 +118,8 @@ private:
                        CatalogFetchOutcome outcome);
     void complete(const std::shared_ptr<Flight>& flight, Generation generation);
     bool isCurrent(Generation generation) const;
-    bool writeCacheFile(const QByteArray& bytes) const;
+    // The cache file written to its temporary name, ready to be committed; null when that failed.
+    std::unique_ptr<QSaveFile> prepareCacheFile(const QByteArray& bytes) const;
     void updateStatus(const std::optional<QDateTime>& checked, bool ok);
     void startTimer(Generation generation);
     void stopTimer();
@@ -139,6 +170,7 @@ CatalogStore::Impl::~Impl() {
 
 void CatalogStore::Impl::start(const QString& token, bool seesCost) {
     Generation generation = 0;
+    IndexPointer dropped;
     {
         std::lock_guard lock(m_lock);
         generation = ++m_generation;
@@ -147,6 +179,7 @@ void CatalogStore::Impl::start(const QString& token, bool seesCost) {
         // An index built for another cost right would show purchase prices to a user without it (or
         // hide them from one with it): drop it and let the next refresh build the right one.
         if (m_index && m_indexHasCost != seesCost) {
+            dropped = std::move(m_index);
             m_index.reset();
             m_etag.reset();
         }
@@ -155,7 +188,8 @@ void CatalogStore::Impl::start(const QString& token, bool seesCost) {
         m_cacheLoadPending = !m_index;
         m_refresh.reset();
     }
-    (void)index();
+    releaseOnPool(std::move(dropped));
+    (void)joinRefresh();
     std::weak_ptr<Impl> weak = weak_from_this();
     MainQueue::post(m_mainContext, [weak, generation] {
         if (auto self = weak.lock()) {
@@ -165,16 +199,19 @@ void CatalogStore::Impl::start(const QString& token, bool seesCost) {
 }
 
 void CatalogStore::Impl::stop() {
+    IndexPointer dropped;
     {
         std::lock_guard lock(m_lock);
         ++m_generation;
         m_token.reset();
+        dropped = std::move(m_index);
         m_index.reset();
         m_etag.reset();
         m_cacheLoadPending = false;
         // Detached: its joiners still get their answer, but the next request is the next user's own.
         m_refresh.reset();
     }
+    releaseOnPool(std::move(dropped));
     {
         std::lock_guard fileLock(m_fileLock);
         QFile::remove(m_cacheFilePath);
@@ -207,13 +244,13 @@ void CatalogStore::Impl::shutdown() {
     }
 }
 
-QFuture<CatalogStore::IndexPointer> CatalogStore::Impl::index() {
+std::shared_ptr<Flight> CatalogStore::Impl::joinRefresh() {
     std::shared_ptr<Flight> flight;
     Generation generation = 0;
     {
         std::lock_guard lock(m_lock);
         if (m_refresh) {
-            return m_refresh->future();
+            return m_refresh;
         }
         flight = std::make_shared<Flight>();
         m_refresh = flight;
@@ -221,7 +258,18 @@ QFuture<CatalogStore::IndexPointer> CatalogStore::Impl::index() {
     }
     QThreadPool::globalInstance()->start(
         [self = shared_from_this(), flight, generation] { self->runRefresh(flight, generation); });
-    return flight->future();
+    return flight;
+}
+
+QFuture<CatalogStore::IndexPointer> CatalogStore::Impl::index() {
+    auto promise = std::make_shared<QPromise<IndexPointer>>();
+    promise->start();
+    QFuture<IndexPointer> future = promise->future();
+    joinRefresh()->join([promise](const IndexPointer& index) {
+        promise->addResult(index);
+        promise->finish();
+    });
+    return future;
 }
 
 CatalogStore::IndexPointer CatalogStore::Impl::currentIndex() const {
@@ -234,8 +282,9 @@ void CatalogStore::Impl::withIndexPointer(std::function<void(IndexPointer)> work
         QThreadPool::globalInstance()->start([work = std::move(work), index] { work(index); });
         return;
     }
-    index().then(QThreadPool::globalInstance(),
-                 [work = std::move(work)](IndexPointer index) { work(index); });
+    joinRefresh()->join([work = std::move(work)](const IndexPointer& index) {
+        QThreadPool::globalInstance()->start([work, index] { work(index); });
+    });
 }
 
 bool CatalogStore::Impl::isCurrent(Generation generation) const {
@@ -275,6 +324,11 @@ void CatalogStore::Impl::runRefresh(const std::shared_ptr<Flight>& flight, Gener
     }
     MainQueue::post(m_mainContext, [self = shared_from_this(), flight, generation, seesCost, token = *token,
                                     etag] {
+        // Stopped or restarted meanwhile: the old user's token goes out no more.
+        if (!self->isCurrent(generation)) {
+            flight->finish(nullptr);
+            return;
+        }
         CatalogStoreBackend::fetch(token, etag, self->m_mainContext,
                                    [self, flight, generation, seesCost](CatalogFetchOutcome outcome) {
                                        self->handleAnswer(flight, generation, seesCost, std::move(outcome));
@@ -340,6 +394,10 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
         complete(flight, generation);
         return;
     }
+    // The slow part of the cache write happens before any lock is taken; stop waits at most for the
+    // rename below.
+    std::unique_ptr<QSaveFile> file = prepareCacheFile(outcome.data);
+    IndexPointer replaced;
     {
         std::lock_guard fileLock(m_fileLock);
         {
@@ -348,13 +406,13 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
                 flight->finish(nullptr);
                 return;
             }
-            m_index = std::move(*built);
+            replaced = std::exchange(m_index, std::move(*built));
             m_indexHasCost = seesCost;
             m_etag = outcome.etag;
         }
         // The tag names the file's content: it is kept only next to the file it belongs to, so a later
         // start never pairs an older file with a newer tag.
-        if (writeCacheFile(outcome.data) && outcome.etag) {
+        if (file && file->commit() && outcome.etag) {
             m_defaults.setValue(CatalogStore::etagKey, *outcome.etag);
         } else {
             m_defaults.remove(CatalogStore::etagKey);
@@ -384,24 +442,24 @@ void CatalogStore::Impl::complete(const std::shared_ptr<Flight>& flight, Generat
     flight->finish(std::move(result));
 }
 
-bool CatalogStore::Impl::writeCacheFile(const QByteArray& bytes) const {
+std::unique_ptr<QSaveFile> CatalogStore::Impl::prepareCacheFile(const QByteArray& bytes) const {
     const QString folder = QFileInfo(m_cacheFilePath).absolutePath();
     if (!QDir().mkpath(folder)) {
-        return false;
+        return nullptr;
     }
     // The file holds purchase prices: only the user may enter the folder or read the file.
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QSaveFile file(m_cacheFilePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+    auto file = std::make_unique<QSaveFile>(m_cacheFilePath);
+    if (!file->open(QIODevice::WriteOnly)) {
+        return nullptr;
     }
     // QSaveFile makes its temporary file with the default mode; narrow it before any byte is written.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
+    if (!file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file->write(bytes) != bytes.size()) {
+        file->cancelWriting();
+        return nullptr;
     }
-    return file.commit();
+    return file;
 }
 
 void CatalogStore::Impl::updateStatus(const std::optional<QDateTime>& checked, bool ok) {
@@ -422,7 +480,7 @@ void CatalogStore::Impl::startTimer(Generation generation) {
     std::weak_ptr<Impl> weak = weak_from_this();
     QObject::connect(m_timer, &QTimer::timeout, m_mainContext, [weak] {
         if (auto self = weak.lock()) {
-            (void)self->index();
+            (void)self->joinRefresh();
         }
     });
     m_timer->start();

@@ -1,24 +1,35 @@
 #include "catalog/CatalogStoreBackend.h"
 
+#include "backend/Backend.h"
 #include "catalog/CatalogCacheFile.h"
 #include "catalog/CatalogDecoder.h"
 #include "catalog/CatalogIndex.h"
-#include "platform/MainQueue.h"
 
 #include <QCoreApplication>
 
 namespace tivora {
 
-void CatalogStoreBackend::fetch(const QString& /*token*/, const std::optional<QString>& /*etag*/,
-                                QObject* context, std::function<void(CatalogFetchOutcome)> done) {
-    MainQueue::post(context, [done = std::move(done)] {
-        done(CatalogFetchOutcome{CatalogFetchOutcome::Kind::failed,
-                                 {},
-                                 {},
-                                 {},
-                                 true,
-                                 QStringLiteral("The backend client is not built in yet.")});
-    });
+void CatalogStoreBackend::fetch(const QString& token, const std::optional<QString>& etag, QObject* context,
+                                std::function<void(CatalogFetchOutcome)> done) {
+    Backend::fetchCatalog(
+        token, etag, context,
+        [done = std::move(done)](Expected<Backend::CatalogAnswer, Backend::BackendError> result) mutable {
+            CatalogFetchOutcome outcome;
+            if (result) {
+                outcome.kind = result->isUpdated() ? CatalogFetchOutcome::Kind::updated
+                                                   : CatalogFetchOutcome::Kind::unchanged;
+                outcome.data = std::move(result->data);
+                outcome.etag = std::move(result->etag);
+                outcome.checked = std::move(result->checked);
+                outcome.ok = result->ok;
+            } else if (result.error().kind() == Backend::BackendError::Kind::NotSignedIn) {
+                outcome.kind = CatalogFetchOutcome::Kind::rejected;
+            } else {
+                outcome.kind = CatalogFetchOutcome::Kind::failed;
+                outcome.errorDescription = result.error().description();
+            }
+            done(std::move(outcome));
+        });
 }
 
 Expected<CatalogStore::IndexPointer, QString> CatalogStoreBackend::buildIndex(const QByteArray& bytes,

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "models/Product.h"
+
 #include <QString>
+#include <vector>
 
 namespace tivora {
 
 // One line of the result list: a subcategory header, a specification header or a product. A product
 // line refers to its product by position in the search result that the list was built from (the list
-// is rebuilt whenever that result changes), so building 100 000 lines copies no product.
+// is rebuilt whenever that result changes), so building 100 000 lines touches no product at all.
 struct ListItem {
     enum class ItemType { subcategoryHeader, specificationHeader, product, divider };
 
@@ -17,11 +20,10 @@ struct ListItem {
     int number = 0;
     // Position of the product in the search result; -1 for headers.
     int productIndex = -1;
-    // The product's MPN, kept for the identity (shares the product's text, no copy).
-    QString mpn;
 
-    // Unique within one list: "subcat_N", "spec_N" or "prod_<mpn>_N".
-    QString id() const;
+    // Unique within one list: "subcat_N", "spec_N" or "prod_<mpn>_N", the MPN taken from `products`,
+    // the result the list was built from.
+    QString id(const std::vector<Product>& products) const;
 
     bool isProduct() const { return type == ItemType::product; }
 };

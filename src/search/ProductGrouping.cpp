@@ -100,7 +100,19 @@ ProductGrouping::Groups ProductGrouping::group(const std::vector<int>& positions
     return groups;
 }
 
-std::vector<ListItem> ProductGrouping::flatten(const Groups& groups, const std::vector<Product>& products) {
+std::vector<ListItem> ProductGrouping::flatten(const Groups& groups) {
+    std::vector<ListItem> lines;
+    flatten(groups, lines);
+    return lines;
+}
+
+std::vector<ListItem> ProductGrouping::flattenSorted(const std::vector<int>& positions) {
+    std::vector<ListItem> lines;
+    flattenSorted(positions, lines);
+    return lines;
+}
+
+void ProductGrouping::flatten(const Groups& groups, std::vector<ListItem>& lines) {
     size_t lineCount = 0;
     for (const SubcategoryGroup& subcategory : groups) {
         lineCount += 1;
@@ -108,34 +120,30 @@ std::vector<ListItem> ProductGrouping::flatten(const Groups& groups, const std::
             lineCount += specification.positions.size() + (specification.specification.isEmpty() ? 0 : 1);
         }
     }
-    std::vector<ListItem> lines;
+    lines.clear();
     lines.reserve(lineCount);
     int number = 0;
     for (const SubcategoryGroup& subcategory : groups) {
-        lines.push_back({ListItem::ItemType::subcategoryHeader, subcategory.subcategory, ++number, -1, {}});
+        lines.push_back({ListItem::ItemType::subcategoryHeader, subcategory.subcategory, ++number, -1});
         for (const SpecificationGroup& specification : subcategory.specifications) {
             if (!specification.specification.isEmpty()) {
                 lines.push_back(
-                    {ListItem::ItemType::specificationHeader, specification.specification, ++number, -1, {}});
+                    {ListItem::ItemType::specificationHeader, specification.specification, ++number, -1});
             }
             for (int position : specification.positions) {
-                lines.push_back(
-                    {ListItem::ItemType::product, {}, ++number, position, products[position].mpn});
+                lines.push_back({ListItem::ItemType::product, {}, ++number, position});
             }
         }
     }
-    return lines;
 }
 
-std::vector<ListItem> ProductGrouping::flattenSorted(const std::vector<int>& positions,
-                                                     const std::vector<Product>& products) {
-    std::vector<ListItem> lines;
+void ProductGrouping::flattenSorted(const std::vector<int>& positions, std::vector<ListItem>& lines) {
+    lines.clear();
     lines.reserve(positions.size());
     int number = 0;
     for (int position : positions) {
-        lines.push_back({ListItem::ItemType::product, {}, ++number, position, products[position].mpn});
+        lines.push_back({ListItem::ItemType::product, {}, ++number, position});
     }
-    return lines;
 }
 
 } // namespace tivora

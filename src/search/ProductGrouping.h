@@ -40,10 +40,13 @@ public:
 
     // The lines of a grouped result: a header per subcategory, a header per non-empty specification,
     // then its products; one counter numbers every line.
-    static std::vector<ListItem> flatten(const Groups& groups, const std::vector<Product>& products);
+    static std::vector<ListItem> flatten(const Groups& groups);
+    // The same into `lines`, reusing its storage (a fresh 100 000-line buffer costs more in page faults
+    // than filling it).
+    static void flatten(const Groups& groups, std::vector<ListItem>& lines);
     // The lines of a price-sorted result: product lines only, numbered 1, 2, 3, ...
-    static std::vector<ListItem> flattenSorted(const std::vector<int>& positions,
-                                               const std::vector<Product>& products);
+    static std::vector<ListItem> flattenSorted(const std::vector<int>& positions);
+    static void flattenSorted(const std::vector<int>& positions, std::vector<ListItem>& lines);
 
 private:
     void ensureKeys();

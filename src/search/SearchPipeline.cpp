@@ -116,11 +116,12 @@ void SearchPipeline::refreshPrices(const Choices& choices) {
 
 void SearchPipeline::rebuildFlattenedList(SortDirection sortByPrice) {
     Log::write("Rebuilding flattened list with %1 products", qsizetype(m_filteredPositions.size()));
-    std::vector<ListItem> lines = sortByPrice != SortDirection::none
-                                      ? ProductGrouping::flattenSorted(m_filteredPositions, m_products)
-                                      : ProductGrouping::flatten(m_groupedProducts, m_products);
-    Log::write("Built %1 list items", qsizetype(lines.size()));
-    m_flattenedListItems = std::move(lines);
+    if (sortByPrice != SortDirection::none) {
+        ProductGrouping::flattenSorted(m_filteredPositions, m_flattenedListItems);
+    } else {
+        ProductGrouping::flatten(m_groupedProducts, m_flattenedListItems);
+    }
+    Log::write("Built %1 list items", qsizetype(m_flattenedListItems.size()));
 }
 
 } // namespace tivora

@@ -2,6 +2,7 @@
 
 #include "financing/FinancingCalculationRequest.h"
 #include "financing/FinancingCalculationResult.h"
+#include "financing/ProtexaProductInfo.h"
 #include "models/DropdownOptions.h"
 #include "models/Expected.h"
 #include "models/Product.h"
@@ -133,6 +134,8 @@ public:
     const ProductGrouping::Groups& groupedProducts() const { return m_pipeline.groupedProducts(); }
     const std::vector<ListItem>& flattenedListItems() const { return m_pipeline.flattenedListItems(); }
     const Product& productAt(int position) const { return m_pipeline.products()[position]; }
+    // The identity of a line of `flattenedListItems()`.
+    QString itemId(const ListItem& item) const { return item.id(m_pipeline.products()); }
     // The texts of the product at a position of `products()`.
     const QStringList& productTags(int position) const { return m_pipeline.texts().tags(position); }
     const QString& productPrice(int position) const { return m_pipeline.texts().priceText(position); }
@@ -159,6 +162,10 @@ public:
         return m_financingOptions;
     }
     const std::optional<QString>& currentOfferDescription() const { return m_currentOfferDescription; }
+    // Keys of categories and subcategories with popular accessories; nothing fills it in this version.
+    const QSet<QString>& accessoriesAvailabilityCache() const { return m_accessoriesAvailability; }
+    // The filter bar's Protexa switch shows only when plan products are known; none are in this version.
+    bool protexaProductsAvailable() const { return !m_protexaProducts.isEmpty(); }
     bool isFinancingDataLoaded() const { return m_isFinancingDataLoaded; }
     const std::optional<FinancingSettingsSnapshot>& previousFinancingSettings() const {
         return m_previousFinancingSettings;
@@ -223,6 +230,8 @@ private:
     QHash<QString, FinancingCalculationResult> m_financingOptions;
     std::optional<QString> m_currentOfferDescription;
     bool m_isFinancingDataLoaded = false;
+    QHash<QString, ProtexaProductInfo> m_protexaProducts;
+    QSet<QString> m_accessoriesAvailability;
     // Raised by every reset and recalculation; a calculation started before stores nothing.
     std::uint64_t m_financingGeneration = 0;
 

@@ -1,56 +1,332 @@
 #include "catalog/CatalogStore.h"
 
+#include "catalog/CatalogIndex.h"
+#include "platform/Log.h"
 #include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "support/DevBackend.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace tivora;
+using namespace std::chrono_literals;
 
 namespace {
 
-struct CompletionRecord {
-    std::atomic<int> calls{0};
-    std::atomic<bool> onMainThread{false};
-    std::atomic<bool> failedWithNoCatalog{false};
+QByteArray catalogJson(const char* itemName, double cost = 800) {
+    return QStringLiteral(R"({"version":1,"generated":"2026-01-01","locations":[{"code":"L1","name":"Lund"}],
+        "groups":[{"code":"G","name":"Phones"}],"classes":[],
+        "items":[{"code":"A1","name":"%1","group":"G","price":1000,"cost":%2,"supplier":"s","type":"t",
+                  "classes":[],"stock":{"L1":[3,1,0]}}]})")
+        .arg(QString::fromUtf8(itemName))
+        .arg(cost)
+        .toUtf8();
+}
+
+// A store on files of its own, against a development backend, with the notifications and log lines it
+// causes counted.
+class CatalogStoreTest : public ::testing::Test {
+protected:
+    CatalogStoreTest() {
+        cacheFile = home.filePath(QStringLiteral("cache/com.kelmo.Tivora/catalog.json"));
+        backend.server().setCatalog(catalogJson("iPhone 15"));
+        for (const QString& name :
+             {CatalogStore::didChangeNotification, CatalogStore::statusDidChangeNotification,
+              CatalogStore::sessionRejectedNotification}) {
+            NotificationCenter::defaultCenter().addObserver(
+                name, &observerContext, [this](const Notification& n) {
+                    std::lock_guard lock(mutex);
+                    posted << n.name;
+                    postedOffMain = postedOffMain || !MainQueue::isMainThread();
+                });
+        }
+        Log::setSink([this](const QString& line) {
+            std::lock_guard lock(mutex);
+            logLines << line;
+        });
+    }
+    ~CatalogStoreTest() override { Log::setSink({}); }
+
+    std::unique_ptr<CatalogStore> makeStore(std::chrono::milliseconds interval = 120s) {
+        return std::make_unique<CatalogStore>(CatalogStore::Options{cacheFile, &defaults, interval});
+    }
+
+    // Runs the event loop until the refresh ends and gives its index.
+    static CatalogStore::IndexPointer await(QFuture<CatalogStore::IndexPointer> future) {
+        EXPECT_TRUE(QTest::qWaitFor([&future] { return future.isFinished(); }, 20000));
+        return future.isFinished() ? future.result() : nullptr;
+    }
+
+    int count(const QString& name) {
+        std::lock_guard lock(mutex);
+        return static_cast<int>(posted.count(name));
+    }
+    QStringList lines() {
+        std::lock_guard lock(mutex);
+        return logLines;
+    }
+    QList<dev::RequestRecord> catalogRequests() {
+        QList<dev::RequestRecord> list;
+        for (const auto& request : backend.server().requests()) {
+            if (request.path == QLatin1String("/api/catalog")) {
+                list << request;
+            }
+        }
+        return list;
+    }
+    QByteArray cacheFileBytes() const {
+        QFile file(cacheFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir home;
+    QString cacheFile;
+    UserDefaults defaults{home.filePath(QStringLiteral("settings.conf"))};
+    test::DevBackend backend;
+    QObject observerContext;
+    std::mutex mutex;
+    QStringList posted;
+    bool postedOffMain = false;
+    QStringList logLines;
 };
 
-} // namespace
+TEST_F(CatalogStoreTest, FollowsTheBackendThroughEveryKindOfAnswer) {
+    auto store = makeStore();
+    dev::DevServer& server = backend.server();
 
-TEST(CatalogStoreTest, WithoutATokenTheQueryFailsOffTheMainThreadAndStopClearsTheCache) {
-    QTemporaryDir home;
-    const QString cacheFile = home.filePath(QStringLiteral("cache/catalog.json"));
-    UserDefaults defaults(home.filePath(QStringLiteral("settings.conf")));
-    QDir().mkpath(home.filePath(QStringLiteral("cache")));
+    // No cache: the first request is unconditional; the 200 is stored in memory, file and defaults.
+    store->start(backend.token(), true);
+    const auto first = await(store->index());
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return count(CatalogStore::didChangeNotification) == 1; }, 5000));
+    EXPECT_EQ(first->entries().size(), 1u);
+    EXPECT_EQ(cacheFileBytes(), server.catalog(true));
+    EXPECT_EQ(defaults.string(CatalogStore::etagKey), server.entityTag(true));
+    EXPECT_EQ(count(CatalogStore::statusDidChangeNotification), 1);
+    ASSERT_TRUE(store->lastChecked().has_value());
+    EXPECT_TRUE(store->sourceOK());
+    ASSERT_EQ(catalogRequests().size(), 1);
+    EXPECT_FALSE(catalogRequests().at(0).ifNoneMatch.has_value());
+
+    // 304 without a checked date and with a failing source: the index stays, only the status changes.
+    const QDateTime checkedBefore = *store->lastChecked();
+    server.addFault(QStringLiteral("api/catalog"),
+                    dev::Fault{.omitHeaders = {QStringLiteral("X-Catalog-Checked")},
+                               .setHeaders = {{QStringLiteral("X-Catalog-Ok"), QStringLiteral("0")}}});
+    EXPECT_EQ(await(store->index()), first);
+    EXPECT_EQ(catalogRequests().last().ifNoneMatch, server.entityTag(true));
+    EXPECT_EQ(count(CatalogStore::statusDidChangeNotification), 2);
+    EXPECT_EQ(store->lastChecked(), checkedBefore);
+    EXPECT_FALSE(store->sourceOK());
+
+    // An undecodable 200 changes nothing and logs one line.
+    server.addFault(QStringLiteral("api/catalog"),
+                    dev::Fault{.status = 200, .body = QByteArray(R"({"version":1,"items":[)")});
+    EXPECT_EQ(await(store->index()), first);
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_TRUE(lines().at(0).startsWith(QLatin1String("CatalogStore: refresh failed: ")));
+    EXPECT_EQ(count(CatalogStore::statusDidChangeNotification), 2);
+    EXPECT_EQ(count(CatalogStore::didChangeNotification), 1);
+    EXPECT_EQ(defaults.string(CatalogStore::etagKey), server.entityTag(true));
+
+    // A new catalogue without an entity tag: stored, and the key is gone, so the next request is
+    // unconditional.
+    server.setCatalog(catalogJson("iPhone 16"));
+    server.addFault(QStringLiteral("api/catalog"), dev::Fault{.omitHeaders = {QStringLiteral("ETag")}});
+    const auto second = await(store->index());
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->entries().at(0).item->name, QStringLiteral("iPhone 16"));
+    EXPECT_FALSE(defaults.contains(CatalogStore::etagKey));
+    EXPECT_EQ(cacheFileBytes(), server.catalog(true));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return count(CatalogStore::didChangeNotification) == 2; }, 5000));
+    EXPECT_TRUE(store->sourceOK());
+
+    // 500: one line, nothing else.
+    server.addFault(QStringLiteral("api/catalog"), dev::Fault{.status = 500});
+    EXPECT_EQ(await(store->index()), second);
+    EXPECT_FALSE(catalogRequests().last().ifNoneMatch.has_value());
+    EXPECT_EQ(lines().size(), 2);
+
+    // 401: "SessionRejected" once, nothing else.
+    server.addFault(QStringLiteral("api/catalog"), dev::Fault{.status = 401});
+    EXPECT_EQ(await(store->index()), second);
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return count(CatalogStore::sessionRejectedNotification) == 1; }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(count(CatalogStore::sessionRejectedNotification), 1);
+    EXPECT_EQ(count(CatalogStore::statusDidChangeNotification), 3);
+    EXPECT_EQ(count(CatalogStore::didChangeNotification), 2);
+    EXPECT_EQ(lines().size(), 2);
+    EXPECT_EQ(store->currentIndex(), second);
+    EXPECT_FALSE(postedOffMain);
+}
+
+TEST_F(CatalogStoreTest, StartsFromTheCacheFileAndAsksWithItsStoredTag) {
+    QDir().mkpath(QFileInfo(cacheFile).absolutePath());
     QFile file(cacheFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{}");
+    file.write(backend.server().catalog(true));
     file.close();
-    defaults.setValue(CatalogStore::etagKey, QStringLiteral("\"old\""));
+    defaults.setValue(CatalogStore::etagKey, backend.server().entityTag(true));
 
-    CatalogStore store(CatalogStore::Options{cacheFile, &defaults});
-    store.stop();
+    auto store = makeStore();
+    store->start(backend.token(), true);
+    const auto index = await(store->index());
+    ASSERT_TRUE(index);
+    ASSERT_EQ(catalogRequests().size(), 1);
+    EXPECT_EQ(catalogRequests().at(0).ifNoneMatch, backend.server().entityTag(true));
+    EXPECT_EQ(catalogRequests().at(0).status, 304);
+    QTest::qWait(50);
+    EXPECT_EQ(count(CatalogStore::statusDidChangeNotification), 1);
+    EXPECT_EQ(count(CatalogStore::didChangeNotification), 0);
+}
+
+TEST_F(CatalogStoreTest, WithoutACacheFileTheFirstRequestCarriesNoTag) {
+    defaults.setValue(CatalogStore::etagKey, backend.server().entityTag(true));
+    auto store = makeStore();
+    store->start(backend.token(), true);
+    ASSERT_TRUE(await(store->index()));
+    ASSERT_EQ(catalogRequests().size(), 1);
+    EXPECT_FALSE(catalogRequests().at(0).ifNoneMatch.has_value());
+}
+
+TEST_F(CatalogStoreTest, CallersWhileARefreshRunsShareItsOneRequest) {
+    backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.delayMs = 300});
+    auto store = makeStore();
+    store->start(backend.token(), true);
+    std::atomic<int> successes{0};
+    std::atomic<int> calls{0};
+    std::atomic<bool> onMain{false};
+    for (int i = 0; i < 3; ++i) {
+        store->withIndex([](const CatalogIndex& index) { return index.entries().size(); },
+                         [&](const Expected<std::size_t, CatalogStore::StoreError>& result) {
+                             onMain = onMain || MainQueue::isMainThread();
+                             successes += result.has_value() && *result == 1;
+                             ++calls;
+                         });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&calls] { return calls == 3; }, 20000));
+    QTest::qWait(50);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(successes, 3);
+    EXPECT_FALSE(onMain);
+    EXPECT_EQ(catalogRequests().size(), 1);
+}
+
+TEST_F(CatalogStoreTest, StopDeletesFileAndTagAndLaterQueriesFailWithoutARequest) {
+    auto store = makeStore();
+    store->start(backend.token(), true);
+    ASSERT_TRUE(await(store->index()));
+    ASSERT_TRUE(QFile::exists(cacheFile));
+    store->stop();
     EXPECT_FALSE(QFile::exists(cacheFile));
     EXPECT_FALSE(defaults.contains(CatalogStore::etagKey));
+    EXPECT_FALSE(store->currentIndex());
 
-    CompletionRecord record;
-    store.withIndex([](const CatalogIndex&) { return 1; },
-                    [&record](const Expected<int, CatalogStore::StoreError>& result) {
-                        record.onMainThread = MainQueue::isMainThread();
-                        record.failedWithNoCatalog =
-                            !result.has_value() && result.error() == CatalogStore::StoreError::noCatalog;
-                        ++record.calls;
-                    });
-    ASSERT_TRUE(QTest::qWaitFor([&record] { return record.calls > 0; }, 5000));
-    QTest::qWait(50);
-    EXPECT_EQ(record.calls, 1);
-    EXPECT_FALSE(record.onMainThread);
-    EXPECT_TRUE(record.failedWithNoCatalog);
-    EXPECT_EQ(CatalogStore::description(CatalogStore::StoreError::noCatalog),
-              QStringLiteral("The product catalogue could not be loaded. Check the network connection."));
+    std::atomic<int> calls{0};
+    std::atomic<bool> noCatalog{false};
+    store->withIndex([](const CatalogIndex&) { return 0; },
+                     [&](const Expected<int, CatalogStore::StoreError>& r) {
+                         noCatalog = !r.has_value() && r.error() == CatalogStore::StoreError::noCatalog;
+                         ++calls;
+                     });
+    ASSERT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, 5000));
+    EXPECT_TRUE(noCatalog);
+    EXPECT_EQ(catalogRequests().size(), 1);
 }
+
+TEST_F(CatalogStoreTest, ARefreshOverlappingStopBringsNothingBack) {
+    backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.delayMs = 400});
+    auto store = makeStore();
+    store->start(backend.token(), true);
+    const auto joined = store->index();
+    QTest::qWait(100);
+    store->stop();
+    EXPECT_EQ(await(joined), nullptr);
+    // Let the answer arrive and anything it might have queued run.
+    QTest::qWait(300);
+    EXPECT_FALSE(store->currentIndex());
+    EXPECT_FALSE(QFile::exists(cacheFile));
+    EXPECT_FALSE(defaults.contains(CatalogStore::etagKey));
+    EXPECT_EQ(count(CatalogStore::didChangeNotification) + count(CatalogStore::statusDidChangeNotification) +
+                  count(CatalogStore::sessionRejectedNotification),
+              0);
+
+    // The next user's first request is their own, unconditional and with their own token.
+    store->start(backend.token(false), false);
+    const auto index = await(store->index());
+    ASSERT_TRUE(index);
+    EXPECT_FALSE(index->keepsPurchasePrices());
+    EXPECT_EQ(catalogRequests().size(), 2);
+    EXPECT_FALSE(catalogRequests().last().ifNoneMatch.has_value());
+    EXPECT_EQ(defaults.string(CatalogStore::etagKey), backend.server().entityTag(false));
+}
+
+TEST_F(CatalogStoreTest, TheTimerRefreshesUntilStop) {
+    auto store = makeStore(150ms);
+    store->start(backend.token(), true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return catalogRequests().size() >= 3; }, 5000));
+    EXPECT_TRUE(catalogRequests().last().ifNoneMatch.has_value());
+    store->stop();
+    QTest::qWait(50);
+    const auto settled = catalogRequests().size();
+    QTest::qWait(400);
+    EXPECT_EQ(catalogRequests().size(), settled);
+}
+
+TEST_F(CatalogStoreTest, TheCacheIsPrivateAndATagNeverOutlivesAFailedWrite) {
+    auto store = makeStore();
+    store->start(backend.token(), true);
+    ASSERT_TRUE(await(store->index()));
+    EXPECT_EQ(QFileInfo(cacheFile).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadUser | QFileDevice::WriteUser);
+    const auto folderPermissions = QFileInfo(QFileInfo(cacheFile).absolutePath()).permissions();
+    EXPECT_FALSE(folderPermissions & (QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+    // A folder that cannot be made (a file stands in its place): the index is still current, but no tag
+    // is kept for a file that was not written.
+    const QString blocker = home.filePath(QStringLiteral("blocker"));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    CatalogStore blocked(CatalogStore::Options{blocker + QStringLiteral("/catalog.json"), &defaults, 120s});
+    defaults.setValue(CatalogStore::etagKey, QStringLiteral("\"older\""));
+    blocked.start(backend.token(), true);
+    ASSERT_TRUE(await(blocked.index()));
+    EXPECT_FALSE(defaults.contains(CatalogStore::etagKey));
+}
+
+TEST_F(CatalogStoreTest, AUserWithoutTheCostRightNeverGetsPurchasePrices) {
+    auto store = makeStore();
+    store->start(backend.token(), true);
+    const auto withCost = await(store->index());
+    ASSERT_TRUE(withCost);
+    EXPECT_TRUE(withCost->search({}).at(0).priceIn.has_value());
+
+    // The same cache file read for a user without the right, and a restart while running: neither
+    // index may carry the prices.
+    backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.delayMs = 500});
+    CatalogStore fromCache(CatalogStore::Options{cacheFile, &defaults, 120s});
+    fromCache.start(backend.token(false), false);
+    ASSERT_TRUE(QTest::qWaitFor([&fromCache] { return fromCache.currentIndex() != nullptr; }, 5000));
+    EXPECT_FALSE(fromCache.currentIndex()->search({}).at(0).priceIn.has_value());
+    const auto costless = await(fromCache.index());
+    ASSERT_TRUE(costless);
+    EXPECT_FALSE(costless->search({}).at(0).priceIn.has_value());
+
+    store->start(backend.token(false), false);
+    EXPECT_FALSE(store->currentIndex() && store->currentIndex()->keepsPurchasePrices());
+    const auto restarted = await(store->index());
+    ASSERT_TRUE(restarted);
+    EXPECT_FALSE(restarted->search({}).at(0).priceIn.has_value());
+}
+
+} // namespace

@@ -11,14 +11,14 @@ namespace {
 using test::makeProduct;
 
 // "type:id:title" per line, so a whole list compares in one assertion.
-QStringList describe(const std::vector<ListItem>& lines) {
+QStringList describe(const std::vector<ListItem>& lines, const std::vector<Product>& products) {
     QStringList described;
     for (const ListItem& line : lines) {
         const char* type = line.type == ListItem::ItemType::subcategoryHeader     ? "S"
                            : line.type == ListItem::ItemType::specificationHeader ? "H"
                            : line.type == ListItem::ItemType::product             ? "P"
                                                                                   : "D";
-        described.append(QString::fromLatin1(type) + ":" + line.id() + ":" + line.title);
+        described.append(QString::fromLatin1(type) + ":" + line.id(products) + ":" + line.title);
     }
     return described;
 }
@@ -42,8 +42,8 @@ TEST(ProductGroupingTest, GroupsBySubcategoryThenSpecificationWithOneCounter) {
     };
     ProductGrouping grouping;
     grouping.reset(&products, "Other");
-    const auto lines = ProductGrouping::flatten(grouping.group(allPositions(products)), products);
-    EXPECT_EQ(describe(lines),
+    const auto lines = ProductGrouping::flatten(grouping.group(allPositions(products)));
+    EXPECT_EQ(describe(lines, products),
               (QStringList{// The unnamed subcategory sorts first; it has a header with no title.
                            "S:subcat_1:", "P:prod_I_2:",
                            // Code points: capitals before small letters.
@@ -67,9 +67,9 @@ TEST(ProductGroupingTest, CanonicallyEqualSpellingsShareAGroupAndSortByCodePoint
     };
     ProductGrouping grouping;
     grouping.reset(&products, "Other");
-    const auto lines = ProductGrouping::flatten(grouping.group(allPositions(products)), products);
+    const auto lines = ProductGrouping::flatten(grouping.group(allPositions(products)));
     // U+FF21 sorts before U+1F600 by code point, although its UTF-16 unit is larger than a surrogate.
-    EXPECT_EQ(describe(lines),
+    EXPECT_EQ(describe(lines, products),
               (QStringList{"S:subcat_1:" + composed, "P:prod_1_2:", "P:prod_3_3:", "S:subcat_4:\uFF21",
                            "P:prod_4_5:", "S:subcat_6:\U0001F600", "P:prod_2_7:"}));
 }
@@ -78,7 +78,7 @@ TEST(ProductGroupingTest, EmptyListHasNoLines) {
     const std::vector<Product> products = {makeProduct({"x", "1", std::nullopt})};
     ProductGrouping grouping;
     grouping.reset(&products, "Other");
-    EXPECT_TRUE(ProductGrouping::flatten(grouping.group({}), products).empty());
+    EXPECT_TRUE(ProductGrouping::flatten(grouping.group({})).empty());
 }
 
 TEST(PriceOrderTest, SortCyclesAreStableAndMissingPriceCountsAsZero) {
@@ -103,10 +103,9 @@ TEST(PriceOrderTest, SortCyclesAreStableAndMissingPriceCountsAsZero) {
     EXPECT_EQ(mpns(order.sorted(all, false, SortDirection::none)), "ABCDEF");
     EXPECT_EQ(mpns(order.sorted({4, 0, 1}, false, SortDirection::ascending)), "BEA");
 
-    const auto lines =
-        ProductGrouping::flattenSorted(order.sorted(all, false, SortDirection::descending), products);
-    EXPECT_EQ(describe(lines), (QStringList{"P:prod_A_1:", "P:prod_E_2:", "P:prod_C_3:", "P:prod_B_4:",
-                                            "P:prod_D_5:", "P:prod_F_6:"}));
+    const auto lines = ProductGrouping::flattenSorted(order.sorted(all, false, SortDirection::descending));
+    EXPECT_EQ(describe(lines, products), (QStringList{"P:prod_A_1:", "P:prod_E_2:", "P:prod_C_3:",
+                                                      "P:prod_B_4:", "P:prod_D_5:", "P:prod_F_6:"}));
 
     EXPECT_FALSE(PriceOrder::priceIsOrdered(products[1], products[3], false, true));
     EXPECT_FALSE(PriceOrder::priceIsOrdered(products[3], products[1], false, false));

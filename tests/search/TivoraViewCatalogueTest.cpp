@@ -68,7 +68,7 @@ protected:
         QCoreApplication::processEvents();
         QStringList lines;
         for (const ListItem& line : view->flattenedListItems()) {
-            lines.append(line.id() + (line.title.isEmpty() ? QString() : "|" + line.title));
+            lines.append(view->itemId(line) + (line.title.isEmpty() ? QString() : "|" + line.title));
         }
         return lines;
     }

@@ -82,7 +82,7 @@ QStringList describe(const TivoraView& view) {
                            : line.type == ListItem::ItemType::specificationHeader ? "H"
                            : line.type == ListItem::ItemType::product             ? "P"
                                                                                   : "D";
-        described.append(QString::fromLatin1(type) + ":" + line.id() + ":" + line.title);
+        described.append(QString::fromLatin1(type) + ":" + view.itemId(line) + ":" + line.title);
     }
     return described;
 }
@@ -214,7 +214,7 @@ TEST_F(TivoraViewTest, PriceSortCyclesAndVatRebuildKeepsOrder) {
 
     view->toggleSortByPrice();
     EXPECT_EQ(view->sortByPrice(), SortDirection::none);
-    EXPECT_EQ(view->flattenedListItems().front().id(), "subcat_1");
+    EXPECT_EQ(view->itemId(view->flattenedListItems().front()), "subcat_1");
 }
 
 TEST_F(TivoraViewTest, ProductsSharingAnMpnKeepTheirOwnTexts) {

@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "services/ConfigurationService.h"
 #include "services/ProductService.h"
+#include "support/DevBackend.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,4 +93,49 @@ TEST(ConfigurationServiceTest, ListsEveryLocationAndTheDropdowns) {
     EXPECT_EQ(options.parentCategories,
               (QStringList{QStringLiteral("Accessories"), QStringLiteral("iPhone")}));
     EXPECT_EQ(options.subCategories, QStringList{QStringLiteral("iPhone 15")});
+}
+TEST(QueryServicesTest, AsynchronousCallsAnswerOffTheMainThreadFromTheStore) {
+    QTemporaryDir home;
+    UserDefaults defaults(home.filePath(QStringLiteral("settings.conf")));
+    test::DevBackend backend;
+    backend.server().setCatalog(QByteArray(kCatalog));
+    CatalogStore store(CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults, 120s});
+    ProductService products(store);
+    ConfigurationService configuration(store);
+
+    // Signed out: every call fails with noCatalog and nothing is asked of the backend.
+    const auto [signedOut, signedOutOnMain] = run<std::vector<Warehouse>>(
+        [&](auto done) { configuration.warehouses(QStringLiteral("se"), std::move(done)); });
+    ASSERT_TRUE(signedOut);
+    ASSERT_FALSE(signedOut->has_value());
+    EXPECT_EQ(signedOut->error(), CatalogStore::StoreError::noCatalog);
+    EXPECT_FALSE(signedOutOnMain);
+    EXPECT_TRUE(backend.server().requests().isEmpty());
+
+    store.start(backend.token(), true);
+    ProductSearchParameters parameters;
+    parameters.searchText = QStringLiteral("iphone");
+    const auto [found, foundOnMain] =
+        run<std::vector<Product>>([&](auto done) { products.searchProducts(parameters, std::move(done)); });
+    ASSERT_TRUE(found && found->has_value());
+    ASSERT_EQ((*found)->size(), 1u);
+    EXPECT_EQ((*found)->at(0).mpn, QStringLiteral("A1"));
+    EXPECT_FALSE(foundOnMain);
+
+    const auto [stock, stockOnMain] = run<std::vector<StockAvailability>>(
+        [&](auto done) { products.stockAvailability(QStringLiteral("A1"), std::move(done)); });
+    ASSERT_TRUE(stock && stock->has_value());
+    EXPECT_EQ((*stock)->size(), 2u);
+    EXPECT_FALSE(stockOnMain);
+
+    const auto [options, optionsOnMain] =
+        run<DropdownOptions>([&](auto done) { configuration.dropdownOptions(QString(), std::move(done)); });
+    ASSERT_TRUE(options && options->has_value());
+    EXPECT_EQ((*options)->warehouses.size(), 5);
+    EXPECT_FALSE(optionsOnMain);
+
+    bool staged = false;
+    products.serialNumbers(QStringLiteral("A1"), QStringLiteral("Lund"),
+                           [&staged](const auto& result) { staged = !result.has_value(); });
+    EXPECT_TRUE(staged);
 }
