@@ -175,31 +175,30 @@ void CatalogIndex::build() {
 
     // Stock key tables: one per decoded catalogue, one per map for maps made by hand.
     {
+        QHash<QString, std::int32_t> locationByCode;
+        for (std::size_t l = m_catalog.locations.size(); l-- > 0;) {
+            locationByCode.insert(m_catalog.locations[l].code, static_cast<std::int32_t>(l));
+        }
+        QHash<const void*, std::uint32_t> tableNumbers;
         const StockMap::KeyTable* last = nullptr;
         std::uint32_t lastIndex = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const StockMap::KeyTable* table = items[i].stock.keyTable().get();
             if (table != last || i == 0) {
-                const auto known =
-                    std::find_if(m_keyTables.begin(), m_keyTables.end(),
-                                 [table](const KeyTableInfo& info) { return info.table == table; });
-                if (known != m_keyTables.end()) {
-                    lastIndex = static_cast<std::uint32_t>(known - m_keyTables.begin());
+                const auto known = tableNumbers.constFind(table);
+                if (known != tableNumbers.constEnd()) {
+                    lastIndex = *known;
                 } else {
                     KeyTableInfo info;
                     info.table = table;
                     if (table) {
-                        info.locationOfKey.assign(table->size(), -1);
-                        for (std::size_t k = 0; k < table->size(); ++k) {
-                            for (std::size_t l = 0; l < m_catalog.locations.size(); ++l) {
-                                if (m_catalog.locations[l].code == (*table)[k]) {
-                                    info.locationOfKey[k] = static_cast<std::int32_t>(l);
-                                    break;
-                                }
-                            }
+                        info.locationOfKey.reserve(table->size());
+                        for (const QString& key : *table) {
+                            info.locationOfKey.push_back(locationByCode.value(key, -1));
                         }
                     }
                     lastIndex = static_cast<std::uint32_t>(m_keyTables.size());
+                    tableNumbers.insert(table, lastIndex);
                     m_keyTables.push_back(std::move(info));
                 }
                 last = table;

@@ -166,13 +166,14 @@ StockMap StockMap::Builder::finish() {
     if (m_hasDuplicate) {
         // The last list under a key wins; it takes the place of the first occurrence.
         std::vector<Pending> unique;
+        std::unordered_map<std::uint32_t, std::size_t> positionOfKey;
+        positionOfKey.reserve(m_pending.size());
         for (const Pending& pending : m_pending) {
-            const auto it = std::find_if(unique.begin(), unique.end(),
-                                         [&](const Pending& p) { return p.key == pending.key; });
-            if (it != unique.end()) {
-                *it = pending;
-            } else {
+            const auto [it, inserted] = positionOfKey.emplace(pending.key, unique.size());
+            if (inserted) {
                 unique.push_back(pending);
+            } else {
+                unique[it->second] = pending;
             }
         }
         m_pending = std::move(unique);

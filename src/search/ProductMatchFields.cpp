@@ -1,6 +1,9 @@
 #include "search/ProductMatchFields.h"
 
+#include "catalog/Parallel.h"
 #include "catalog/StorageCapacity.h"
+
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tivora {
 
@@ -11,7 +14,7 @@ namespace {
 constexpr char16_t kFieldSeparator = u'\x1f';
 
 // The storage pattern needs a digit right before "GB", "TB", "Go" or "To"; most names have none, and
-// then the regular expression need not run at all.
+// then the pattern need not run at all.
 bool mayHoldStorageSize(const QString& name) {
     const QChar* text = name.constData();
     for (qsizetype at = 1; at + 1 < name.size(); ++at) {
@@ -28,83 +31,154 @@ bool mayHoldStorageSize(const QString& name) {
 
 } // namespace
 
+ProductMatchFields::~ProductMatchFields() {
+    // A derivation still running owns its inputs and result; it ends on its own.
+}
+
 void ProductMatchFields::reset(const std::vector<Product>* products) {
     m_products = products;
-    m_storage.clear();
+    m_derived = Derived();
     m_storageBuilt = false;
-    m_lowercase.clear();
-    m_fieldEnds.clear();
     m_lowercaseBuilt = false;
+    m_prepared = {};
+    m_preparing = false;
+}
+
+std::vector<ProductMatchFields::Source> ProductMatchFields::sources() const {
+    std::vector<Source> sources;
+    if (!m_products) {
+        return sources;
+    }
+    sources.reserve(m_products->size());
+    for (const Product& product : *m_products) {
+        sources.push_back({product.name, product.mpn, product.specifications});
+    }
+    return sources;
+}
+
+void ProductMatchFields::prepareInBackground() {
+    if (!m_products || m_products->empty() || m_storageBuilt || m_preparing) {
+        return;
+    }
+    m_preparing = true;
+    m_prepared = QtConcurrent::run([sources = sources()] {
+        auto derived = std::make_shared<Derived>();
+        deriveStorage(sources, *derived);
+        deriveLowercase(sources, *derived);
+        return derived;
+    });
+}
+
+void ProductMatchFields::adoptPrepared() {
+    if (!m_preparing) {
+        return;
+    }
+    m_preparing = false;
+    QFuture<std::shared_ptr<Derived>> prepared = std::move(m_prepared);
+    m_prepared = {};
+    if (std::shared_ptr<Derived> derived = prepared.result()) {
+        m_derived = std::move(*derived);
+        m_storageBuilt = true;
+        m_lowercaseBuilt = true;
+    }
+}
+
+void ProductMatchFields::deriveStorage(const std::vector<Source>& sources, Derived& derived) {
+    derived.storage.assign(sources.size(), QString());
+    parallelFor(sources.size(), kMinimumChunk, [&](size_t begin, size_t end) {
+        for (size_t position = begin; position < end; ++position) {
+            const Source& source = sources[position];
+            if (!mayHoldStorageSize(source.name)) {
+                continue;
+            }
+            // Names whose sizes are already the specifications (every catalogue product) share that text.
+            QString storage = extractStorageCapacity(source.name);
+            derived.storage[position] = storage == source.specifications ? source.specifications : storage;
+        }
+    });
+}
+
+void ProductMatchFields::deriveLowercase(const std::vector<Source>& sources, Derived& derived) {
+    derived.lowercase.assign(sources.size(), QString());
+    derived.fieldEnds.assign(sources.size(), {});
+    parallelFor(sources.size(), kMinimumChunk, [&](size_t begin, size_t end) {
+        for (size_t position = begin; position < end; ++position) {
+            const Source& source = sources[position];
+            const QString& storage = derived.storage[position];
+            std::array<qsizetype, 3>& ends = derived.fieldEnds[position];
+            QString joined;
+            joined.reserve(source.name.size() + source.mpn.size() + source.specifications.size() +
+                           storage.size() + 3);
+            joined.append(source.name);
+            ends[0] = joined.size();
+            joined.append(QChar(kFieldSeparator));
+            joined.append(source.mpn);
+            ends[1] = joined.size();
+            joined.append(QChar(kFieldSeparator));
+            joined.append(source.specifications);
+            ends[2] = joined.size();
+            joined.append(QChar(kFieldSeparator));
+            joined.append(storage);
+
+            // Most texts are plain ASCII; those are lower-cased in place, the rest by Qt's full mapping.
+            QChar* text = joined.data();
+            bool ascii = true;
+            for (qsizetype at = 0; at < joined.size(); ++at) {
+                const char16_t unit = text[at].unicode();
+                if (unit >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+                if (unit >= u'A' && unit <= u'Z') {
+                    text[at] = QChar(char16_t(unit + 32));
+                }
+            }
+            if (!ascii) {
+                QString lowered = joined.toLower();
+                if (lowered.size() != joined.size()) {
+                    // A letter whose small form is longer (İ): place the field ends field by field.
+                    const qsizetype name = source.name.toLower().size(), mpn = source.mpn.toLower().size(),
+                                    specifications = source.specifications.toLower().size();
+                    ends = {name, name + 1 + mpn, name + 2 + mpn + specifications};
+                }
+                joined = std::move(lowered);
+            }
+            derived.lowercase[position] = std::move(joined);
+        }
+    });
 }
 
 void ProductMatchFields::ensureStorageTexts() {
+    adoptPrepared();
     if (m_storageBuilt) {
         return;
     }
     m_storageBuilt = true;
-    const qsizetype count = m_products ? m_products->size() : 0;
-    m_storage.assign(count, QString());
-    for (qsizetype position = 0; position < count; ++position) {
-        const Product& product = (*m_products)[position];
-        if (!mayHoldStorageSize(product.name)) {
-            continue;
-        }
-        // Names whose sizes are already the specifications (every catalogue product) share that text.
-        QString storage = extractStorageCapacity(product.name);
-        m_storage[position] = storage == product.specifications ? product.specifications : storage;
-    }
+    deriveStorage(sources(), m_derived);
 }
 
 void ProductMatchFields::ensureLowercase() {
+    ensureStorageTexts();
     if (m_lowercaseBuilt) {
         return;
     }
-    ensureStorageTexts();
     m_lowercaseBuilt = true;
-    const qsizetype count = m_products ? m_products->size() : 0;
-    m_lowercase.resize(count);
-    m_fieldEnds.resize(count);
-    for (qsizetype position = 0; position < count; ++position) {
-        const Product& product = (*m_products)[position];
-        const QString& storage = m_storage[position];
-        QString joined;
-        joined.reserve(product.name.size() + product.mpn.size() + product.specifications.size() +
-                       storage.size() + 3);
-        joined.append(product.name);
-        m_fieldEnds[position][0] = joined.size();
-        joined.append(QChar(kFieldSeparator));
-        joined.append(product.mpn);
-        m_fieldEnds[position][1] = joined.size();
-        joined.append(QChar(kFieldSeparator));
-        joined.append(product.specifications);
-        m_fieldEnds[position][2] = joined.size();
-        joined.append(QChar(kFieldSeparator));
-        joined.append(storage);
-        QString lowered = joined.toLower();
-        if (lowered.size() != joined.size()) {
-            // A letter whose small form is longer (İ): place the field ends field by field.
-            const QString name = product.name.toLower(), mpn = product.mpn.toLower(),
-                          specifications = product.specifications.toLower();
-            m_fieldEnds[position] = {name.size(), name.size() + 1 + mpn.size(),
-                                     name.size() + 2 + mpn.size() + specifications.size()};
-        }
-        m_lowercase[position] = std::move(lowered);
-    }
+    deriveLowercase(sources(), m_derived);
 }
 
 const QString& ProductMatchFields::storageText(int position) {
     ensureStorageTexts();
-    return m_storage[position];
+    return m_derived.storage[position];
 }
 
 bool ProductMatchFields::lowercaseContains(int position, QStringView loweredNeedle) {
     ensureLowercase();
-    const QString& joined = m_lowercase[position];
+    const QString& joined = m_derived.lowercase[position];
     if (!loweredNeedle.contains(QChar(kFieldSeparator))) {
         return joined.contains(loweredNeedle);
     }
     // The needle itself holds the separator: look into each field on its own.
-    const auto& ends = m_fieldEnds[position];
+    const auto& ends = m_derived.fieldEnds[position];
     const QStringView all(joined);
     const std::array<QStringView, 4> fields = {all.left(ends[0]), all.mid(ends[0] + 1, ends[1] - ends[0] - 1),
                                                all.mid(ends[1] + 1, ends[2] - ends[1] - 1),
@@ -120,7 +194,7 @@ bool ProductMatchFields::lowercaseContains(int position, QStringView loweredNeed
 ProductMatchFields::Fields ProductMatchFields::fields(int position) {
     ensureStorageTexts();
     const Product& product = (*m_products)[position];
-    return {product.name, product.mpn, product.specifications, m_storage[position]};
+    return {product.name, product.mpn, product.specifications, m_derived.storage[position]};
 }
 
 } // namespace tivora

@@ -2,20 +2,32 @@
 
 #include "models/Product.h"
 
-#include <QList>
+#include <QFuture>
 #include <QString>
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace tivora {
 
 // The four texts a search result is matched against (name, MPN, specifications, the storage sizes of the
 // name), derived once per search result so that each keystroke in the exclude field only searches.
-// Built on first use: a search without exclude words, phrases or wildcards never pays for it.
+//
+// Deriving them for 100 000 products takes longer than a keystroke may, so `prepareInBackground` starts
+// it on the thread pool as soon as a result arrives, from copies of the texts (shared, not duplicated);
+// the first use waits for it only if the user types faster than it runs. Without that call everything
+// is derived on first use, on the caller's thread.
 class ProductMatchFields {
 public:
+    ProductMatchFields() = default;
+    ProductMatchFields(const ProductMatchFields&) = delete;
+    ProductMatchFields& operator=(const ProductMatchFields&) = delete;
+    ~ProductMatchFields();
+
     // Forgets everything; `products` must outlive the next use.
     void reset(const std::vector<Product>* products);
+    // Starts deriving the texts of the current products on the thread pool.
+    void prepareInBackground();
 
     // The storage-size text of the product at `position` (extractStorageCapacity of its name).
     const QString& storageText(int position);
@@ -30,16 +42,33 @@ public:
     Fields fields(int position);
 
 private:
+    // The derived texts of one result, by position.
+    struct Derived {
+        std::vector<QString> storage;
+        // The four lower-cased fields joined by a separator, with where each of the first three ends.
+        std::vector<QString> lowercase;
+        std::vector<std::array<qsizetype, 3>> fieldEnds;
+    };
+    // What the derivation reads of one product.
+    struct Source {
+        QString name, mpn, specifications;
+    };
+
+    static constexpr size_t kMinimumChunk = 4096;
+
+    static void deriveStorage(const std::vector<Source>& sources, Derived& derived);
+    static void deriveLowercase(const std::vector<Source>& sources, Derived& derived);
+    std::vector<Source> sources() const;
+    void adoptPrepared();
     void ensureStorageTexts();
     void ensureLowercase();
 
     const std::vector<Product>* m_products = nullptr;
-    std::vector<QString> m_storage;
+    Derived m_derived;
     bool m_storageBuilt = false;
-    // The four lower-cased fields joined by a separator, with where each field ends.
-    std::vector<QString> m_lowercase;
-    std::vector<std::array<qsizetype, 3>> m_fieldEnds;
     bool m_lowercaseBuilt = false;
+    bool m_preparing = false;
+    QFuture<std::shared_ptr<Derived>> m_prepared;
 };
 
 } // namespace tivora

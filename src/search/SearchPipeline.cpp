@@ -31,6 +31,8 @@ void SearchPipeline::setProducts(std::vector<Product> products) {
     }
     m_products = std::move(products);
     resetDerived();
+    // The exclude field is usually the next thing the user touches; have its texts ready by then.
+    m_matchFields.prepareInBackground();
 }
 
 void SearchPipeline::clear() {
