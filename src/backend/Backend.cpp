@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QThreadPool>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +204,32 @@ QString deviceName() {
     return QSysInfo::machineHostName();
 }
 
+namespace {
+
+// Read buffer of a catalogue request: small enough that taking over what arrived between two turns of
+// the main thread's event loop stays well under a frame.
+constexpr qint64 kCatalogReadBufferSize = 256 * 1024;
+
+QByteArray joinPieces(QByteArrayList pieces) {
+    pieces.removeAll(QByteArray());
+    if (pieces.size() == 1) {
+        return std::move(pieces.first());
+    }
+    qsizetype size = 0;
+    for (const QByteArray& piece : pieces) {
+        size += piece.size();
+    }
+    QByteArray body;
+    body.reserve(size);
+    for (QByteArray& piece : pieces) {
+        body.append(piece);
+        piece = QByteArray();
+    }
+    return body;
+}
+
+} // namespace
+
 void fetchCatalog(const QString& token, const std::optional<QString>& entityTag, QObject* context,
                   CatalogCompletion done) {
     QNetworkRequest request = makeRequest(u"api/catalog");
@@ -211,40 +238,63 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
     if (entityTag) {
         request.setRawHeader("If-None-Match", entityTag->toUtf8());
     }
-    send([request](QNetworkAccessManager* manager) { return manager->get(request); },
-         [context = QPointer<QObject>(context), done = std::move(done)](QNetworkReply* reply, bool timedOut) {
-             const auto status = statusOf(reply, timedOut);
-             if (!status) {
-                 MainThreadCall::deliver(
-                     context, done, Expected<CatalogAnswer, BackendError>(makeUnexpected(status.error())));
-                 return;
-             }
-             // The source headers are read whatever the status says.
-             const std::optional<QDateTime> checked =
-                 parseCheckedDate(QString::fromUtf8(reply->rawHeader("X-Catalog-Checked")));
-             const bool ok =
-                 !(reply->hasRawHeader("X-Catalog-Ok") && reply->rawHeader("X-Catalog-Ok") == "0");
-             Expected<CatalogAnswer, BackendError> result = makeUnexpected(BackendError::http(*status));
-             switch (*status) {
-             case 401:
-                 result = makeUnexpected(BackendError::notSignedIn());
-                 break;
-             case 304:
-                 result = CatalogAnswer::unchanged(checked, ok);
-                 break;
-             case 200: {
-                 std::optional<QString> etag;
-                 if (reply->hasRawHeader("ETag")) {
-                     etag = QString::fromUtf8(reply->rawHeader("ETag"));
-                 }
-                 result = CatalogAnswer::updated(reply->readAll(), std::move(etag), checked, ok);
-                 break;
-             }
-             default:
-                 break;
-             }
-             MainThreadCall::deliver(context, done, std::move(result));
-         });
+    // The body (tens of megabytes) is taken over in the pieces in which it arrives and joined on the
+    // pool. One readAll at the end copies all of it into fresh memory on the main thread in one step and
+    // holds that thread up for many frames; a bounded read buffer keeps every piece, and so every step
+    // on the main thread, small.
+    auto pieces = std::make_shared<QByteArrayList>();
+    send(
+        [request, pieces](QNetworkAccessManager* manager) {
+            QNetworkReply* reply = manager->get(request);
+            reply->setReadBufferSize(kCatalogReadBufferSize);
+            QObject::connect(reply, &QIODevice::readyRead, reply,
+                             [reply, pieces] { pieces->append(reply->readAll()); });
+            return reply;
+        },
+        [context = QPointer<QObject>(context), done = std::move(done), pieces](QNetworkReply* reply,
+                                                                               bool timedOut) mutable {
+            const auto status = statusOf(reply, timedOut);
+            if (!status) {
+                MainThreadCall::deliver(
+                    context, done, Expected<CatalogAnswer, BackendError>(makeUnexpected(status.error())));
+                return;
+            }
+            // The source headers are read whatever the status says.
+            const std::optional<QDateTime> checked =
+                parseCheckedDate(QString::fromUtf8(reply->rawHeader("X-Catalog-Checked")));
+            const bool ok = !(reply->hasRawHeader("X-Catalog-Ok") && reply->rawHeader("X-Catalog-Ok") == "0");
+            Expected<CatalogAnswer, BackendError> result = makeUnexpected(BackendError::http(*status));
+            switch (*status) {
+            case 401:
+                result = makeUnexpected(BackendError::notSignedIn());
+                break;
+            case 304:
+                result = CatalogAnswer::unchanged(checked, ok);
+                break;
+            case 200: {
+                std::optional<QString> etag;
+                if (reply->hasRawHeader("ETag")) {
+                    etag = QString::fromUtf8(reply->rawHeader("ETag"));
+                }
+                pieces->append(reply->readAll());
+                QThreadPool::globalInstance()->start([context, done = std::move(done),
+                                                      pieces = std::move(*pieces), etag = std::move(etag),
+                                                      checked, ok]() mutable {
+                    auto answer = std::make_shared<CatalogAnswer>(
+                        CatalogAnswer::updated(joinPieces(std::move(pieces)), std::move(etag), checked, ok));
+                    // Back on the main thread, where the context is known to be alive or gone.
+                    MainThreadCall::run([context, done = std::move(done), answer] {
+                        MainThreadCall::deliver(context, done,
+                                                Expected<CatalogAnswer, BackendError>(std::move(*answer)));
+                    });
+                });
+                return;
+            }
+            default:
+                break;
+            }
+            MainThreadCall::deliver(context, done, std::move(result));
+        });
 }
 
 void createSession(const QString& code, const QString& verifier, QObject* context, SessionCompletion done) {
