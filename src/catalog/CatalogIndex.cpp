@@ -217,6 +217,31 @@ void CatalogIndex::build() {
     std::thread collation(
         [this, &names] { m_sortedEntries = CollationOrder::sortedPositions(names, m_options.locale); });
 
+    // The look-ups by code and by location name read only the items and locations: they are made
+    // meanwhile too.
+    std::thread lookups([this, &items, count] {
+        std::size_t slots = 16;
+        while (slots < count * 2) {
+            slots *= 2;
+        }
+        m_entryByCode.assign(slots, kNoEntry);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t slot = codeSlot(items[i].code, slots - 1);
+            while (m_entryByCode[slot] != kNoEntry) {
+                if (items[m_entryByCode[slot]].code == items[i].code) {
+                    break; // the first item with a code stays
+                }
+                slot = (slot + 1) & (slots - 1);
+            }
+            if (m_entryByCode[slot] == kNoEntry) {
+                m_entryByCode[slot] = static_cast<std::uint32_t>(i);
+            }
+        }
+        for (std::size_t l = m_catalog.locations.size(); l-- > 0;) {
+            m_locationCodeByName.insert(m_catalog.locations[l].name, m_catalog.locations[l].code);
+        }
+    });
+
     // Each chunk folds its haystacks into one buffer of its own; they are laid out in name order below.
     struct HaystackPlace {
         std::uint32_t chunk;
@@ -312,26 +337,7 @@ void CatalogIndex::build() {
             std::string_view(m_haystacks.data() + offset, m_haystackOffsets[position + 1] - offset - 1);
     }
 
-    std::size_t slots = 16;
-    while (slots < count * 2) {
-        slots *= 2;
-    }
-    m_entryByCode.assign(slots, kNoEntry);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t slot = codeSlot(items[i].code, slots - 1);
-        while (m_entryByCode[slot] != kNoEntry) {
-            if (items[m_entryByCode[slot]].code == items[i].code) {
-                break; // the first item with a code stays
-            }
-            slot = (slot + 1) & (slots - 1);
-        }
-        if (m_entryByCode[slot] == kNoEntry) {
-            m_entryByCode[slot] = static_cast<std::uint32_t>(i);
-        }
-    }
-    for (std::size_t l = m_catalog.locations.size(); l-- > 0;) {
-        m_locationCodeByName.insert(m_catalog.locations[l].name, m_catalog.locations[l].code);
-    }
+    lookups.join();
 }
 
 std::optional<Decimal> CatalogIndex::PackedPrices::get(Which which) const {
