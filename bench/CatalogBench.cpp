@@ -71,7 +71,12 @@ void DecodeAndIndex(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
 }
-BENCHMARK(DecodeAndIndex)->Name("catalog/decode_index")->Unit(benchmark::kMillisecond)->UseRealTime();
+// A few rounds at least: the first build after the warm-up still finds a colder heap.
+BENCHMARK(DecodeAndIndex)
+    ->Name("catalog/decode_index")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 void DomParse(benchmark::State& state) {
     const std::string& json = data().json;

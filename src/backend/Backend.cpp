@@ -10,9 +10,17 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace tivora::Backend {
 
@@ -203,6 +211,101 @@ QString deviceName() {
     return QSysInfo::machineHostName();
 }
 
+namespace {
+
+// Read buffer of a catalogue request: small enough that taking over what arrived between two turns of
+// the main thread's event loop stays well under a frame.
+constexpr qint64 kCatalogReadBufferSize = 256 * 1024;
+// Announced sizes up to this are read into one buffer made ready in advance; anything larger is kept
+// as pieces, so that a wrong announcement cannot make us reserve a huge buffer.
+constexpr qint64 kLargestPreparedBody = 256LL * 1024 * 1024;
+
+QByteArray joinPieces(QByteArrayList pieces) {
+    pieces.removeAll(QByteArray());
+    if (pieces.size() == 1) {
+        return std::move(pieces.first());
+    }
+    qsizetype size = 0;
+    for (const QByteArray& piece : pieces) {
+        size += piece.size();
+    }
+    QByteArray body;
+    body.reserve(size);
+    for (QByteArray& piece : pieces) {
+        body.append(piece);
+        piece = QByteArray();
+    }
+    return body;
+}
+
+// Takes a large answer body over on the main thread as it arrives, in small steps. With an announced
+// size the bytes go straight into one buffer whose pages a pool thread faults in ahead of the writer:
+// in a fresh buffer the page faults, not the copying, are what makes each step slow. Without one, or
+// when more arrives than announced (a compressed answer), they are kept as pieces.
+class CatalogBodyReader {
+public:
+    // Main thread, on every readyRead.
+    void take(QNetworkReply* reply) {
+        if (!m_prepared) {
+            m_prepared = true;
+            prepare(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+        }
+        while (reply->bytesAvailable() > 0) {
+            if (m_filled < m_buffer.size() && m_extra.isEmpty()) {
+                const qint64 read = reply->read(m_data + m_filled, m_buffer.size() - m_filled);
+                if (read <= 0) {
+                    break;
+                }
+                m_filled += static_cast<qsizetype>(read);
+            } else {
+                m_extra.append(reply->readAll());
+            }
+        }
+    }
+
+    // On the pool, once the answer has ended: the whole body.
+    QByteArray finish() {
+        m_populated.waitForFinished();
+        QByteArray body = std::move(m_buffer);
+        body.truncate(m_filled);
+        if (m_extra.isEmpty()) {
+            return body;
+        }
+        m_extra.prepend(std::move(body));
+        return joinPieces(std::move(m_extra));
+    }
+
+private:
+    void prepare(qint64 length) {
+        if (length <= 0 || length > kLargestPreparedBody) {
+            return;
+        }
+        m_buffer = QByteArray(static_cast<qsizetype>(length), Qt::Uninitialized);
+        m_data = m_buffer.data();
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+        // Linux only: MADV_POPULATE_WRITE faults the pages in without touching their content, so it may
+        // run while the main thread already writes at the front. Elsewhere the writer faults them itself.
+        m_populated = QtConcurrent::run([data = m_data, length] {
+            const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+            const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+            const auto end = reinterpret_cast<std::uintptr_t>(data) + static_cast<std::uintptr_t>(length);
+            if (end > begin) {
+                madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+            }
+        });
+#endif
+    }
+
+    bool m_prepared = false;
+    QByteArray m_buffer;
+    char* m_data = nullptr;
+    qsizetype m_filled = 0;
+    QByteArrayList m_extra;
+    QFuture<void> m_populated;
+};
+
+} // namespace
+
 void fetchCatalog(const QString& token, const std::optional<QString>& entityTag, QObject* context,
                   CatalogCompletion done) {
     QNetworkRequest request = makeRequest(u"api/catalog");
@@ -211,40 +314,60 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
     if (entityTag) {
         request.setRawHeader("If-None-Match", entityTag->toUtf8());
     }
-    send([request](QNetworkAccessManager* manager) { return manager->get(request); },
-         [context = QPointer<QObject>(context), done = std::move(done)](QNetworkReply* reply, bool timedOut) {
-             const auto status = statusOf(reply, timedOut);
-             if (!status) {
-                 MainThreadCall::deliver(
-                     context, done, Expected<CatalogAnswer, BackendError>(makeUnexpected(status.error())));
-                 return;
-             }
-             // The source headers are read whatever the status says.
-             const std::optional<QDateTime> checked =
-                 parseCheckedDate(QString::fromUtf8(reply->rawHeader("X-Catalog-Checked")));
-             const bool ok =
-                 !(reply->hasRawHeader("X-Catalog-Ok") && reply->rawHeader("X-Catalog-Ok") == "0");
-             Expected<CatalogAnswer, BackendError> result = makeUnexpected(BackendError::http(*status));
-             switch (*status) {
-             case 401:
-                 result = makeUnexpected(BackendError::notSignedIn());
-                 break;
-             case 304:
-                 result = CatalogAnswer::unchanged(checked, ok);
-                 break;
-             case 200: {
-                 std::optional<QString> etag;
-                 if (reply->hasRawHeader("ETag")) {
-                     etag = QString::fromUtf8(reply->rawHeader("ETag"));
-                 }
-                 result = CatalogAnswer::updated(reply->readAll(), std::move(etag), checked, ok);
-                 break;
-             }
-             default:
-                 break;
-             }
-             MainThreadCall::deliver(context, done, std::move(result));
-         });
+    // The body (tens of megabytes) is taken over as it arrives and made whole on the pool. One readAll
+    // at the end copies all of it into fresh memory on the main thread in one step and holds that thread
+    // up for many frames; a bounded read buffer keeps every step on the main thread small.
+    auto body = std::make_shared<CatalogBodyReader>();
+    send(
+        [request, body](QNetworkAccessManager* manager) {
+            QNetworkReply* reply = manager->get(request);
+            reply->setReadBufferSize(kCatalogReadBufferSize);
+            QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] { body->take(reply); });
+            return reply;
+        },
+        [context = QPointer<QObject>(context), done = std::move(done), body](QNetworkReply* reply,
+                                                                             bool timedOut) mutable {
+            const auto status = statusOf(reply, timedOut);
+            if (!status) {
+                MainThreadCall::deliver(
+                    context, done, Expected<CatalogAnswer, BackendError>(makeUnexpected(status.error())));
+                return;
+            }
+            // The source headers are read whatever the status says.
+            const std::optional<QDateTime> checked =
+                parseCheckedDate(QString::fromUtf8(reply->rawHeader("X-Catalog-Checked")));
+            const bool ok = !(reply->hasRawHeader("X-Catalog-Ok") && reply->rawHeader("X-Catalog-Ok") == "0");
+            Expected<CatalogAnswer, BackendError> result = makeUnexpected(BackendError::http(*status));
+            switch (*status) {
+            case 401:
+                result = makeUnexpected(BackendError::notSignedIn());
+                break;
+            case 304:
+                result = CatalogAnswer::unchanged(checked, ok);
+                break;
+            case 200: {
+                std::optional<QString> etag;
+                if (reply->hasRawHeader("ETag")) {
+                    etag = QString::fromUtf8(reply->rawHeader("ETag"));
+                }
+                body->take(reply);
+                QThreadPool::globalInstance()->start([context, done = std::move(done), body = std::move(body),
+                                                      etag = std::move(etag), checked, ok]() mutable {
+                    auto answer = std::make_shared<CatalogAnswer>(
+                        CatalogAnswer::updated(body->finish(), std::move(etag), checked, ok));
+                    // Back on the main thread, where the context is known to be alive or gone.
+                    MainThreadCall::run([context, done = std::move(done), answer] {
+                        MainThreadCall::deliver(context, done,
+                                                Expected<CatalogAnswer, BackendError>(std::move(*answer)));
+                    });
+                });
+                return;
+            }
+            default:
+                break;
+            }
+            MainThreadCall::deliver(context, done, std::move(result));
+        });
 }
 
 void createSession(const QString& code, const QString& verifier, QObject* context, SessionCompletion done) {

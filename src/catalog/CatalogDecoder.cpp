@@ -1,5 +1,6 @@
 #include "catalog/CatalogDecoder.h"
 
+#include "models/WholeNumber.h"
 #include "platform/MemoryPrefault.h"
 
 #include <cmath>
@@ -167,13 +168,12 @@ bool DocumentReader::wholeNumber(element value, std::int64_t& out) {
         return true;
     case element_type::DOUBLE: {
         // A whole number may be written with a fraction or exponent (2.0, 1e3); its value must still be
-        // integral and inside the signed 64-bit range. 2^63 itself is outside, -2^63 inside.
-        const double number = value.get_double().value_unsafe();
-        if (std::trunc(number) != number || number < -9223372036854775808.0 ||
-            number >= 9223372036854775808.0) {
+        // integral and inside the signed 64-bit range.
+        const auto whole = WholeNumber::fromDouble(value.get_double().value_unsafe());
+        if (!whole) {
             return false;
         }
-        out = static_cast<std::int64_t>(number);
+        out = *whole;
         return true;
     }
     default:

@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <string.h>
@@ -216,9 +217,44 @@ void CatalogIndex::build() {
     std::thread collation(
         [this, &names] { m_sortedEntries = CollationOrder::sortedPositions(names, m_options.locale); });
 
-    std::vector<std::string> haystacks(count);
+    // The look-ups by code and by location name read only the items and locations: they are made
+    // meanwhile too.
+    std::thread lookups([this, &items, count] {
+        std::size_t slots = 16;
+        while (slots < count * 2) {
+            slots *= 2;
+        }
+        m_entryByCode.assign(slots, kNoEntry);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t slot = codeSlot(items[i].code, slots - 1);
+            while (m_entryByCode[slot] != kNoEntry) {
+                if (items[m_entryByCode[slot]].code == items[i].code) {
+                    break; // the first item with a code stays
+                }
+                slot = (slot + 1) & (slots - 1);
+            }
+            if (m_entryByCode[slot] == kNoEntry) {
+                m_entryByCode[slot] = static_cast<std::uint32_t>(i);
+            }
+        }
+        for (std::size_t l = m_catalog.locations.size(); l-- > 0;) {
+            m_locationCodeByName.insert(m_catalog.locations[l].name, m_catalog.locations[l].code);
+        }
+    });
+
+    // Each chunk folds its haystacks into one buffer of its own; they are laid out in name order below.
+    struct HaystackPlace {
+        std::uint32_t chunk;
+        std::uint32_t offset;
+        std::uint32_t size;
+    };
+    std::vector<HaystackPlace> haystackPlaces(count);
+    std::vector<std::string> chunkHaystacks(kMaxParallelChunks);
+    std::atomic<std::uint32_t> nextChunk = 0;
     parallelFor(count, 2048, [&](std::size_t begin, std::size_t end) {
         ChunkTexts texts;
+        std::string buffer;
+        const std::uint32_t chunk = nextChunk++;
         for (std::size_t i = begin; i < end; ++i) {
             const Catalog::Item& item = items[i];
             Entry& entry = m_entries[i];
@@ -251,7 +287,11 @@ void CatalogIndex::build() {
                 entry.subcategoryKey = m_classSubcategoryKey[apple ? appleIndex : extraIndex];
             }
 
-            haystacks[i] = TextFolding::foldToUtf8(QString(item.name + QLatin1Char(' ') + item.code));
+            const std::string haystack =
+                TextFolding::foldToUtf8(QString(item.name + QLatin1Char(' ') + item.code));
+            haystackPlaces[i] = {chunk, static_cast<std::uint32_t>(buffer.size()),
+                                 static_cast<std::uint32_t>(haystack.size())};
+            buffer += haystack;
 
             const std::optional<Decimal> price = priceDecimal(item.price);
             const std::optional<Decimal> priceIn = item.cost ? priceDecimal(*item.cost) : std::nullopt;
@@ -274,18 +314,20 @@ void CatalogIndex::build() {
                 entry.coming = saturatingAdd(entry.coming, line.coming);
             });
         }
+        chunkHaystacks[chunk] = std::move(buffer);
     });
 
     collation.join();
     std::size_t total = 0;
-    for (const std::string& haystack : haystacks) {
-        total += haystack.size() + 1;
+    for (const HaystackPlace& place : haystackPlaces) {
+        total += place.size + 1;
     }
     m_haystacks.reserve(total);
     m_haystackOffsets.reserve(count + 1);
     for (std::uint32_t entryIndex : m_sortedEntries) {
+        const HaystackPlace& place = haystackPlaces[entryIndex];
         m_haystackOffsets.push_back(static_cast<std::uint32_t>(m_haystacks.size()));
-        m_haystacks += haystacks[entryIndex];
+        m_haystacks.append(chunkHaystacks[place.chunk], place.offset, place.size);
         m_haystacks += '\0';
     }
     m_haystackOffsets.push_back(static_cast<std::uint32_t>(m_haystacks.size()));
@@ -295,26 +337,7 @@ void CatalogIndex::build() {
             std::string_view(m_haystacks.data() + offset, m_haystackOffsets[position + 1] - offset - 1);
     }
 
-    std::size_t slots = 16;
-    while (slots < count * 2) {
-        slots *= 2;
-    }
-    m_entryByCode.assign(slots, kNoEntry);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t slot = codeSlot(items[i].code, slots - 1);
-        while (m_entryByCode[slot] != kNoEntry) {
-            if (items[m_entryByCode[slot]].code == items[i].code) {
-                break; // the first item with a code stays
-            }
-            slot = (slot + 1) & (slots - 1);
-        }
-        if (m_entryByCode[slot] == kNoEntry) {
-            m_entryByCode[slot] = static_cast<std::uint32_t>(i);
-        }
-    }
-    for (std::size_t l = m_catalog.locations.size(); l-- > 0;) {
-        m_locationCodeByName.insert(m_catalog.locations[l].name, m_catalog.locations[l].code);
-    }
+    lookups.join();
 }
 
 std::optional<Decimal> CatalogIndex::PackedPrices::get(Which which) const {

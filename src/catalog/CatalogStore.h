@@ -49,14 +49,18 @@ public:
     CatalogStore& operator=(const CatalogStore&) = delete;
 
     // Starts (or restarts) keeping the index current for the user with `token`. `seesCost` says whether
-    // the user may see purchase prices: without it the index carries none, also from the cache file.
+    // the user may see purchase prices: without it the index carries none, also from the cache file, and
+    // an index in memory built for the other right is dropped. A refresh begun before brings nothing
+    // back; the cache file, when there is no index in memory, is decoded by the first refresh.
     void start(const QString& token, bool seesCost);
 
     // Signs the store out: forgets the token and the index, stops the timer, deletes the cache file and
     // the stored entity tag. A refresh still running brings nothing back.
     void stop();
 
-    // The index in memory after joining the refresh in flight or starting one; null when none came.
+    // The index in memory after joining the refresh in flight or starting one; null when none came (no
+    // token, a failure, a refresh overtaken by stop or start). Every call gets a future of its own, so
+    // each caller may attach its own continuation.
     QFuture<IndexPointer> index();
 
     // The index in memory right now, without waiting (null when there is none).

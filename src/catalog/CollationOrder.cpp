@@ -85,8 +85,8 @@ std::vector<std::uint32_t> CollationOrder::sortedDistinct(const std::vector<QStr
     keys.reserve(texts.size());
     {
         // QCollatorSortKey has no default state, so each chunk fills its own list.
-        std::vector<std::vector<QCollatorSortKey>> chunks(8);
-        std::vector<std::pair<std::size_t, std::size_t>> ranges(8);
+        std::vector<std::vector<QCollatorSortKey>> chunks(kMaxParallelChunks);
+        std::vector<std::pair<std::size_t, std::size_t>> ranges(kMaxParallelChunks);
         std::size_t used = 0;
         std::mutex mutex;
         parallelFor(texts.size(), 4096, [&](std::size_t begin, std::size_t end) {

@@ -7,6 +7,9 @@
 
 namespace tivora {
 
+// The most chunks parallelFor splits work into.
+inline constexpr std::size_t kMaxParallelChunks = 8;
+
 // Runs `work(begin, end)` over [0, count) in a few contiguous chunks on plain threads and waits for
 // them. Index building uses it for the per-item work that does not depend on other items; the threads
 // are its own, so a caller on a pool thread cannot starve the pool. Small inputs stay on the caller.
@@ -14,7 +17,7 @@ template <typename Work>
 void parallelFor(std::size_t count, std::size_t minimumChunk, Work&& work) {
     const std::size_t hardware = std::max<unsigned>(1, std::thread::hardware_concurrency());
     const std::size_t chunks =
-        std::min<std::size_t>({hardware, 8, std::max<std::size_t>(1, count / minimumChunk)});
+        std::min<std::size_t>({hardware, kMaxParallelChunks, std::max<std::size_t>(1, count / minimumChunk)});
     if (chunks <= 1) {
         work(std::size_t(0), count);
         return;

@@ -41,13 +41,33 @@ StockMap& StockMap::operator=(const StockMap& other) {
 }
 
 std::optional<StockMap::Line> StockMap::lineForKey(std::uint32_t keyNumber) const {
-    std::optional<Line> found;
-    forEachLine([&](std::uint32_t key, const Line& line) {
-        if (key == keyNumber) {
-            found = line;
+    // Lists under other keys are stepped over without decoding their numbers. A key occurs at most
+    // once (the builder keeps the last list of a repeated key).
+    const auto skipVarint = [](const std::uint8_t*& cursor) {
+        while (*cursor++ & 0x80) {
         }
-    });
-    return found;
+    };
+    const std::uint8_t* cursor = m_bytes.get();
+    for (std::uint32_t i = 0; i < m_count; ++i) {
+        const std::uint64_t head = readVarint(cursor);
+        const bool irregular = head & 1;
+        const std::uint64_t count = irregular ? readVarint(cursor) : 3;
+        if ((head >> 1) != keyNumber) {
+            for (std::uint64_t v = 0; v < count; ++v) {
+                skipVarint(cursor);
+            }
+            continue;
+        }
+        if (irregular) {
+            return std::nullopt;
+        }
+        Line line;
+        line.stock = unzigzag(readVarint(cursor));
+        line.order = unzigzag(readVarint(cursor));
+        line.coming = unzigzag(readVarint(cursor));
+        return line;
+    }
+    return std::nullopt;
 }
 
 std::optional<StockMap::Line> StockMap::line(QStringView key) const {

@@ -2,6 +2,7 @@
 
 #include "financing/FinancingRecordError.h"
 #include "models/Decimal.h"
+#include "models/JsonObjectReader.h"
 
 #include <QJsonObject>
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace tivora {
 class FinancingJsonReader {
 public:
     explicit FinancingJsonReader(const QJsonObject& object)
-        : m_object(object) {}
+        : m_reader(object) {}
 
     std::int64_t integer(const char* key);
     Decimal decimal(const char* key);
@@ -29,22 +30,18 @@ public:
 
     const std::optional<FinancingRecordError>& error() const { return m_error; }
 
-    // A JSON number with an exact integral value that fits 64 bits; nothing otherwise.
-    static std::optional<std::int64_t> wholeNumber(const QJsonValue& value);
     // Integral numbers exactly, others through their shortest round-trip text; nothing for non-numbers.
     static std::optional<Decimal> decimalNumber(const QJsonValue& value);
 
 private:
-    // The member when there is one to convert; nothing when it is absent or null (recording the
-    // failure when `required`), or when an earlier member already failed.
-    std::optional<QJsonValue> member(const char* key, bool required);
-    void fail(FinancingRecordError::Kind kind, const char* key);
+    // The value read when there is one; nothing when an earlier member already failed, or when this
+    // one failed (recorded unless it is an optional member that is absent or null).
+    template <typename T>
+    std::optional<T> take(Expected<T, JsonObjectReader::MemberError> read, bool required);
 
-    std::optional<std::int64_t> readInteger(const char* key, bool required);
     std::optional<Decimal> readDecimal(const char* key, bool required);
-    std::optional<QString> readText(const char* key, bool required);
 
-    QJsonObject m_object;
+    JsonObjectReader m_reader;
     std::optional<FinancingRecordError> m_error;
 };
 

@@ -1,6 +1,7 @@
 #include "models/JsonObjectReader.h"
 
-#include <QJsonDocument>
+#include "models/WholeNumber.h"
+
 #include <QJsonParseError>
 
 namespace tivora {
@@ -9,81 +10,128 @@ JsonObjectReader::JsonObjectReader(QJsonObject object, QString path)
     : m_object(std::move(object))
     , m_path(std::move(path)) {}
 
-Expected<QJsonObject, QString> JsonObjectReader::parseObject(const QByteArray& json) {
+Expected<QJsonDocument, QString> JsonObjectReader::parseDocument(const QByteArray& json) {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError) {
         return makeUnexpected(QStringLiteral("The data is not valid JSON (%1 at offset %2).")
                                   .arg(error.errorString())
                                   .arg(error.offset));
     }
-    if (!document.isObject()) {
-        return makeUnexpected(QStringLiteral("The data is not a JSON object."));
-    }
-    return document.object();
+    return document;
+}
+
+Expected<QJsonObject, QString> JsonObjectReader::parseObject(const QByteArray& json) {
+    return parseDocument(json).and_then([](const QJsonDocument& document) -> Expected<QJsonObject, QString> {
+        if (!document.isObject()) {
+            return makeUnexpected(QStringLiteral("The data is not a JSON object."));
+        }
+        return document.object();
+    });
 }
 
 QString JsonObjectReader::memberPath(const QString& key) const {
     return m_path.isEmpty() ? key : m_path + QLatin1Char('.') + key;
 }
 
-Expected<std::optional<QJsonValue>, QString>
-JsonObjectReader::present(const QString& key, QJsonValue::Type type, const char* typeName) const {
-    const QJsonValue value = m_object.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        return std::optional<QJsonValue>();
+QString JsonObjectReader::describe(const MemberError& error) const {
+    if (error.isMissing()) {
+        return QStringLiteral("The member \"%1\" is missing.").arg(memberPath(error.key));
+    }
+    return QStringLiteral("The member \"%1\" is not %2.")
+        .arg(memberPath(error.key), QString::fromLatin1(error.expected));
+}
+
+Expected<QJsonValue, JsonObjectReader::MemberError>
+JsonObjectReader::member(const QString& key, QJsonValue::Type type, const char* expected) const {
+    const auto it = m_object.constFind(key);
+    if (it == m_object.constEnd() || it->isUndefined()) {
+        return makeUnexpected(MemberError{MemberError::Kind::absent, key, expected});
+    }
+    const QJsonValue value = *it;
+    if (value.isNull()) {
+        return makeUnexpected(MemberError{MemberError::Kind::null, key, expected});
     }
     if (value.type() != type) {
-        return makeUnexpected(QStringLiteral("The member \"%1\" is not %2.")
-                                  .arg(memberPath(key), QString::fromLatin1(typeName)));
+        return makeUnexpected(MemberError{MemberError::Kind::wrongType, key, expected});
     }
-    return std::optional<QJsonValue>(value);
+    return value;
+}
+
+Expected<QString, JsonObjectReader::MemberError> JsonObjectReader::string(const QString& key) const {
+    return member(key, QJsonValue::String, "a string").map([](const QJsonValue& value) {
+        return value.toString();
+    });
+}
+
+Expected<bool, JsonObjectReader::MemberError> JsonObjectReader::boolean(const QString& key) const {
+    return member(key, QJsonValue::Bool, "a boolean").map([](const QJsonValue& value) {
+        return value.toBool();
+    });
+}
+
+Expected<double, JsonObjectReader::MemberError> JsonObjectReader::number(const QString& key) const {
+    return member(key, QJsonValue::Double, "a number").map([](const QJsonValue& value) {
+        return value.toDouble();
+    });
+}
+
+Expected<std::int64_t, JsonObjectReader::MemberError> JsonObjectReader::integer(const QString& key) const {
+    const char* expected = "a whole number";
+    return member(key, QJsonValue::Double, expected)
+        .and_then([&key, expected](const QJsonValue& value) -> Expected<std::int64_t, MemberError> {
+            if (const auto whole = WholeNumber::fromJson(value)) {
+                return *whole;
+            }
+            return makeUnexpected(MemberError{MemberError::Kind::notWholeNumber, key, expected});
+        });
+}
+
+template <typename T>
+Expected<std::optional<T>, QString> JsonObjectReader::optional(Expected<T, MemberError> read) const {
+    if (read) {
+        return std::optional<T>(std::move(*read));
+    }
+    if (read.error().isMissing()) {
+        return std::optional<T>();
+    }
+    return makeUnexpected(describe(read.error()));
+}
+
+template <typename T>
+Expected<T, QString> JsonObjectReader::required(Expected<T, MemberError> read) const {
+    if (!read) {
+        return makeUnexpected(describe(read.error()));
+    }
+    return std::move(*read);
 }
 
 Expected<std::optional<QString>, QString> JsonObjectReader::optionalString(const QString& key) const {
-    return present(key, QJsonValue::String, "a string").map([](const std::optional<QJsonValue>& value) {
-        return value ? std::optional<QString>(value->toString()) : std::nullopt;
-    });
+    return optional(string(key));
 }
 
 Expected<std::optional<bool>, QString> JsonObjectReader::optionalBool(const QString& key) const {
-    return present(key, QJsonValue::Bool, "a boolean").map([](const std::optional<QJsonValue>& value) {
-        return value ? std::optional<bool>(value->toBool()) : std::nullopt;
-    });
+    return optional(boolean(key));
 }
 
 Expected<std::optional<double>, QString> JsonObjectReader::optionalNumber(const QString& key) const {
-    return present(key, QJsonValue::Double, "a number").map([](const std::optional<QJsonValue>& value) {
-        return value ? std::optional<double>(value->toDouble()) : std::nullopt;
-    });
+    return optional(number(key));
 }
 
 Expected<std::optional<QJsonArray>, QString> JsonObjectReader::optionalArray(const QString& key) const {
-    return present(key, QJsonValue::Array, "an array").map([](const std::optional<QJsonValue>& value) {
-        return value ? std::optional<QJsonArray>(value->toArray()) : std::nullopt;
-    });
+    return optional(member(key, QJsonValue::Array, "an array").map([](const QJsonValue& value) {
+        return value.toArray();
+    }));
 }
 
 Expected<QString, QString> JsonObjectReader::requiredString(const QString& key) const {
-    auto value = optionalString(key);
-    if (!value) {
-        return makeUnexpected(value.error());
-    }
-    if (!*value) {
-        return makeUnexpected(QStringLiteral("The member \"%1\" is missing.").arg(memberPath(key)));
-    }
-    return **value;
+    return required(string(key));
 }
 
 Expected<QJsonObject, QString> JsonObjectReader::requiredObject(const QString& key) const {
-    auto value = present(key, QJsonValue::Object, "an object");
-    if (!value) {
-        return makeUnexpected(value.error());
-    }
-    if (!*value) {
-        return makeUnexpected(QStringLiteral("The member \"%1\" is missing.").arg(memberPath(key)));
-    }
-    return (*value)->toObject();
+    return required(member(key, QJsonValue::Object, "an object").map([](const QJsonValue& value) {
+        return value.toObject();
+    }));
 }
 
 } // namespace tivora

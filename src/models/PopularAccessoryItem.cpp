@@ -1,7 +1,5 @@
 #include "models/PopularAccessoryItem.h"
 
-#include "models/JsonFieldReader.h"
-
 namespace tivora {
 
 namespace {
@@ -13,24 +11,24 @@ const QString kTotalQuantity = QStringLiteral("total_quantity");
 } // namespace
 
 Expected<PopularAccessoryItem, RecordDecodeError> PopularAccessoryItem::fromJson(const QJsonValue& json) {
-    const auto object = JsonFieldReader::object(json);
-    if (!object) {
-        return makeUnexpected(object.error());
+    const auto reader = RecordDecodeError::reader(json);
+    if (!reader) {
+        return makeUnexpected(reader.error());
     }
     PopularAccessoryItem record;
     for (const auto& [key, field] :
          {std::pair{&kProductCode, &record.product_code}, std::pair{&kDescription, &record.description},
           std::pair{&kParentCategory, &record.parent_category},
           std::pair{&kSubCategory, &record.sub_category}}) {
-        auto value = JsonFieldReader::string(*object, *key);
+        auto value = reader->string(*key);
         if (!value) {
-            return makeUnexpected(value.error());
+            return makeUnexpected(RecordDecodeError::fromMember(value.error()));
         }
         *field = std::move(*value);
     }
-    const auto quantity = JsonFieldReader::integer(*object, kTotalQuantity);
+    const auto quantity = reader->integer(kTotalQuantity);
     if (!quantity) {
-        return makeUnexpected(quantity.error());
+        return makeUnexpected(RecordDecodeError::fromMember(quantity.error()));
     }
     record.total_quantity = *quantity;
     return record;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "models/JsonObjectReader.h"
+
+#include <QJsonValue>
 #include <QString>
 
 namespace tivora {
@@ -16,6 +19,12 @@ struct RecordDecodeError {
     Kind kind = Kind::notAnObject;
     QString key;
     QString description;
+
+    // The value as an object to read the record's members from, or notAnObject.
+    static Expected<JsonObjectReader, RecordDecodeError> reader(const QJsonValue& value);
+    // A member the reader refused: an absent key is keyNotFound; null, another JSON type or a number
+    // that is not whole are typeMismatch.
+    static RecordDecodeError fromMember(const JsonObjectReader::MemberError& error);
 
     bool operator==(const RecordDecodeError&) const = default;
 };

@@ -1,24 +1,22 @@
 #include "models/SerialNumber.h"
 
-#include "models/JsonFieldReader.h"
-
 #include <QDate>
 
 namespace tivora {
 
 Expected<SerialNumber, RecordDecodeError> SerialNumber::fromJson(const QJsonValue& json) {
-    const auto object = JsonFieldReader::object(json);
-    if (!object) {
-        return makeUnexpected(object.error());
+    const auto reader = RecordDecodeError::reader(json);
+    if (!reader) {
+        return makeUnexpected(reader.error());
     }
     const QString dataKey = QStringLiteral("Data");
-    auto serial = JsonFieldReader::string(*object, QStringLiteral("Lotto"));
+    auto serial = reader->string(QStringLiteral("Lotto"));
     if (!serial) {
-        return makeUnexpected(serial.error());
+        return makeUnexpected(RecordDecodeError::fromMember(serial.error()));
     }
-    const auto text = JsonFieldReader::string(*object, dataKey);
+    const auto text = reader->string(dataKey);
     if (!text) {
-        return makeUnexpected(text.error());
+        return makeUnexpected(RecordDecodeError::fromMember(text.error()));
     }
     const QDate day = QDate::fromString(*text, QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid()) {

@@ -1,7 +1,5 @@
 #include "models/ServicePrice.h"
 
-#include "models/JsonFieldReader.h"
-
 namespace tivora {
 
 namespace {
@@ -16,23 +14,23 @@ const QString kTenant = QStringLiteral("tenant");
 } // namespace
 
 Expected<ServicePrice, RecordDecodeError> ServicePrice::fromJson(const QJsonValue& json) {
-    const auto object = JsonFieldReader::object(json);
-    if (!object) {
-        return makeUnexpected(object.error());
+    const auto reader = RecordDecodeError::reader(json);
+    if (!reader) {
+        return makeUnexpected(reader.error());
     }
     ServicePrice record;
-    const auto readText = [&object](const QString& key, QString& field) -> std::optional<RecordDecodeError> {
-        auto value = JsonFieldReader::string(*object, key);
+    const auto readText = [&reader](const QString& key, QString& field) -> std::optional<RecordDecodeError> {
+        auto value = reader->string(key);
         if (!value) {
-            return value.error();
+            return RecordDecodeError::fromMember(value.error());
         }
         field = std::move(*value);
         return std::nullopt;
     };
-    const auto readNumber = [&object](const QString& key, double& field) -> std::optional<RecordDecodeError> {
-        const auto value = JsonFieldReader::number(*object, key);
+    const auto readNumber = [&reader](const QString& key, double& field) -> std::optional<RecordDecodeError> {
+        const auto value = reader->number(key);
         if (!value) {
-            return value.error();
+            return RecordDecodeError::fromMember(value.error());
         }
         field = *value;
         return std::nullopt;

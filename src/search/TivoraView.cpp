@@ -34,6 +34,22 @@ QString flag(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// Notifications arrive on the thread that posts them; the view's state belongs to the main thread.
+template <typename Work>
+void onMainThread(const QPointer<TivoraView>& view, Work work) {
+    if (MainQueue::isMainThread()) {
+        if (view) {
+            work(*view);
+        }
+        return;
+    }
+    MainQueue::post([view, work] {
+        if (view) {
+            work(*view);
+        }
+    });
+}
+
 } // namespace
 
 // --- construction
@@ -49,8 +65,13 @@ TivoraView::TivoraView(UserSettings* settings, Services services, QWidget* paren
     // These two follow the view for its whole life, shown or hidden, as the footer and the store post
     // them.
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(kExportProducts, this, [this](const Notification&) { exportProducts(); });
-    center.addObserver(kCatalogDidChange, this, [this](const Notification&) { catalogDidChange(); });
+    QPointer<TivoraView> self(this);
+    center.addObserver(kExportProducts, this, [self](const Notification&) {
+        onMainThread(self, [](TivoraView& view) { view.exportProducts(); });
+    });
+    center.addObserver(kCatalogDidChange, this, [self](const Notification&) {
+        onMainThread(self, [](TivoraView& view) { view.catalogDidChange(); });
+    });
 }
 
 TivoraView::~TivoraView() {
@@ -94,16 +115,11 @@ void TivoraView::handleAppear() {
             return;
         }
         QPointer<UserSettings> guard(settings);
-        auto handle = [self, guard] {
-            if (self && guard) {
-                self->handleSettingsChange(guard);
+        onMainThread(self, [guard](TivoraView& view) {
+            if (guard) {
+                view.handleSettingsChange(guard);
             }
-        };
-        if (MainQueue::isMainThread()) {
-            handle();
-        } else {
-            MainQueue::post(handle);
-        }
+        });
     });
     m_performSearchObserver = center.addObserver(kPerformSearch, this, [self](const Notification& note) {
         if (note.object.typeId() != QMetaType::QString) {

@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QVariant>
 #include <algorithm>
 
@@ -328,17 +327,11 @@ std::optional<SavedSearch> convertOldSavedSearch(const QJsonObject& entry) {
 
 Expected<std::optional<UserSettings::OldSettings>, QString>
 UserSettings::parseOldSettings(const QByteArray& json) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError) {
-        return makeUnexpected(QStringLiteral("The data is not valid JSON (%1 at offset %2).")
-                                  .arg(error.errorString())
-                                  .arg(error.offset));
-    }
-    if (!document.isObject()) {
+    TIVORA_TRY(document, JsonObjectReader::parseDocument(json));
+    if (!document->isObject()) {
         return std::optional<OldSettings>();
     }
-    const QJsonObject object = document.object();
+    const QJsonObject object = document->object();
     OldSettings old;
     old.defaultTenant = stringMember(object, QStringLiteral("defaultTenant"));
     old.defaultWarehouseId = stringMember(object, QStringLiteral("defaultWarehouseId"));

@@ -8,8 +8,12 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QSslKey>
+#include <QSslServer>
 #include <QSysInfo>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -615,4 +619,43 @@ TEST_F(BackendTest, TlsFailureIsAnErrorNeverIgnored) {
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().kind(), BackendError::Kind::Transport);
     EXPECT_TRUE(backend.server().requests().isEmpty());
+}
+
+TEST(BackendTls, UntrustedCertificateEndsTheCallBeforeAnythingIsSent) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString keyPath = folder.filePath(QStringLiteral("key.pem"));
+    const QString certificatePath = folder.filePath(QStringLiteral("certificate.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                              keyPath, "-out", certificatePath, "-days", "1", "-subj",
+                                              "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    ASSERT_TRUE(openssl.waitForFinished(30'000));
+    ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+    QFile key(keyPath);
+    QFile certificate(certificatePath);
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly) && certificate.open(QIODevice::ReadOnly));
+
+    // A server whose certificate nobody trusts: a client that ignored the error would send its request.
+    QSslServer server;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(QSslCertificate(certificate.readAll()));
+    configuration.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+    server.setSslConfiguration(configuration);
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QByteArray received;
+    QObject::connect(&server, &QSslServer::pendingConnectionAvailable, [&server, &received] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead,
+                             [socket, &received] { received += socket->readAll(); });
+        }
+    });
+
+    tivora::Backend::setBaseUrl(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort())));
+    const CatalogResult result = fetch(QStringLiteral("secret-token"));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind(), BackendError::Kind::Transport);
+    EXPECT_EQ(result.error().networkError(), QNetworkReply::SslHandshakeFailedError);
+    tivora::test::spinEventLoop(100ms);
+    EXPECT_TRUE(received.isEmpty());
 }

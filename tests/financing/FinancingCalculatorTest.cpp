@@ -16,10 +16,6 @@ Decimal d(const char* text) {
     return Decimal::parse(std::string_view(text)).value();
 }
 
-std::optional<Decimal> od(const char* text) {
-    return d(text);
-}
-
 FinancingCalculationRequest request(const char* price, QList<std::int64_t> periods) {
     FinancingCalculationRequest r;
     r.product_price = d(price);

@@ -1,9 +1,9 @@
 #include "financing/FinancingCalculationResult.h"
-#include "financing/FinancingJsonReader.h"
 #include "financing/FinancingOfferInfo.h"
 #include "financing/FinancingPriceFactor.h"
 #include "financing/FinancingResidualValue.h"
 #include "financing/ProtexaProductInfo.h"
+#include "models/WholeNumber.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -127,7 +127,7 @@ TEST(FinancingRecordsTest, WholeNumbersAreExactWithinSixtyFourBits) {
     const QJsonObject parsed = parseObject(R"({"max": 9223372036854775807, "min": -9223372036854775808,
         "exp": 1e3, "minDouble": -9.223372036854775808e18, "beyond": 9.3e18, "half": 2.5, "text": "7"})");
     const auto whole = [&](const char* key) {
-        return FinancingJsonReader::wholeNumber(parsed.value(QLatin1String(key)));
+        return WholeNumber::fromJson(parsed.value(QLatin1String(key)));
     };
     EXPECT_EQ(whole("max"), std::optional<std::int64_t>(INT64_MAX));
     EXPECT_EQ(whole("min"), std::optional<std::int64_t>(INT64_MIN));
