@@ -622,19 +622,20 @@ TEST_F(AuthManagerTest, SignOutClearsEverythingAndAnnouncesItOnce) {
 }
 
 TEST_F(AuthManagerTest, ARejectedTokenSignsOutWithoutTellingTheBackend) {
+    // The backend does not accept the new token for the catalogue: the store's first download is answered
+    // 401, and the store posts "SessionRejected".
+    m_server.addFault(QStringLiteral("api/catalog"), dev::Fault{.status = 401}, 1);
     ASSERT_TRUE(signInAs(kAnna).has_value());
-    m_events.clear();
-
-    // What the catalogue store posts on the main thread when the backend answers 401.
-    NotificationCenter::defaultCenter().post(QStringLiteral("SessionRejected"));
-    // Queued, never inside the poster's own step.
-    EXPECT_TRUE(m_manager->isAuthenticated());
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return m_events.contains(QStringLiteral("UserSignedOut")); }, 10000));
-    QTest::qWait(100);
+    QTest::qWait(200);
 
-    EXPECT_EQ(m_events, (QStringList{QStringLiteral("store.stop"), QStringLiteral("authenticated=0"),
-                                     QStringLiteral("user=none"), QStringLiteral("UserSignedOut")}));
+    EXPECT_EQ(m_events.count(QStringLiteral("UserSignedOut")), 1);
+    EXPECT_EQ(m_events.mid(m_events.size() - 4),
+              (QStringList{QStringLiteral("store.stop"), QStringLiteral("authenticated=0"),
+                           QStringLiteral("user=none"), QStringLiteral("UserSignedOut")}))
+        << m_events.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(m_manager->isAuthenticated());
     EXPECT_FALSE(m_manager->currentUser().has_value());
     EXPECT_EQ(readRawItem(), std::nullopt);
     EXPECT_EQ(requestsTo(QStringLiteral("/api/logout")), 0);

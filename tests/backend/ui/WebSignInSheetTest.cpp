@@ -282,6 +282,8 @@ TEST_F(WebSignInEndToEndTest, ChoosingAUserOnTheSignInPageSignsThemIn) {
     EXPECT_TRUE(m_manager.isAuthenticated());
     EXPECT_EQ(m_manager.currentUser(), (AppUser{QStringLiteral("olof.lind@example.com"), false}));
     EXPECT_TRUE(m_store.started);
+    // The store downloads with the new token.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_catalogStore.currentIndex() != nullptr; }, 10000));
 }
 
 TEST_F(WebSignInEndToEndTest, ClosingTheSheetCancelsTheSignIn) {
