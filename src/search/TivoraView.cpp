@@ -24,10 +24,8 @@ namespace tivora {
 
 namespace {
 
-const QString kUserSettingsChanged = QStringLiteral("UserSettingsChanged");
 const QString kPerformSearch = QStringLiteral("PerformSearch");
 const QString kExportProducts = QStringLiteral("exportProducts");
-const QString kCatalogDidChange = QStringLiteral("CatalogDidChange");
 const QString kPendingSearchTerm = QStringLiteral("pendingSearchTerm");
 
 QString flag(bool value) {
@@ -69,7 +67,7 @@ TivoraView::TivoraView(UserSettings* settings, Services services, QWidget* paren
     center.addObserver(kExportProducts, this, [self](const Notification&) {
         onMainThread(self, [](TivoraView& view) { view.exportProducts(); });
     });
-    center.addObserver(kCatalogDidChange, this, [self](const Notification&) {
+    center.addObserver(CatalogStore::didChangeNotification, this, [self](const Notification&) {
         onMainThread(self, [](TivoraView& view) { view.catalogDidChange(); });
     });
 }
@@ -109,18 +107,19 @@ void TivoraView::handleAppear() {
     removeObservers();
     NotificationCenter& center = NotificationCenter::defaultCenter();
     QPointer<TivoraView> self(this);
-    m_settingsObserver = center.addObserver(kUserSettingsChanged, this, [self](const Notification& note) {
-        auto* settings = qobject_cast<UserSettings*>(note.object.value<QObject*>());
-        if (!settings) {
-            return;
-        }
-        QPointer<UserSettings> guard(settings);
-        onMainThread(self, [guard](TivoraView& view) {
-            if (guard) {
-                view.handleSettingsChange(guard);
+    m_settingsObserver =
+        center.addObserver(UserSettings::changedNotification, this, [self](const Notification& note) {
+            auto* settings = qobject_cast<UserSettings*>(note.object.value<QObject*>());
+            if (!settings) {
+                return;
             }
+            QPointer<UserSettings> guard(settings);
+            onMainThread(self, [guard](TivoraView& view) {
+                if (guard) {
+                    view.handleSettingsChange(guard);
+                }
+            });
         });
-    });
     m_performSearchObserver = center.addObserver(kPerformSearch, this, [self](const Notification& note) {
         if (note.object.typeId() != QMetaType::QString) {
             return;
