@@ -1,9 +1,13 @@
 #include "catalog/CatalogDecoder.h"
 
+#include "catalog/Parallel.h"
 #include "models/WholeNumber.h"
 #include "platform/MemoryPrefault.h"
 
+#include <atomic>
 #include <cmath>
+#include <limits>
+#include <mutex>
 #include <simdjson.h>
 #include <string>
 #include <unordered_map>
@@ -153,10 +157,13 @@ private:
     bool readLocations(array list, std::vector<Catalog::Location>& out);
     bool readGroups(array list, std::vector<Catalog::Group>& out);
     bool readClasses(array list, std::vector<Catalog::ItemClass>& out);
+    bool readItems(array list, std::vector<Catalog::Item>& out);
     bool readItem(element value, std::size_t position, Catalog::Item& item);
     bool readStock(element value, const Place& where, StockMap& out);
 
     TextPool m_pool;
+    std::string m_classKey;
+    std::unordered_map<std::string, QStringList> m_classLists;
     StockMap::Builder m_stock;
     std::vector<std::int64_t> m_values;
 };
@@ -238,15 +245,48 @@ bool DocumentReader::readCatalog(element root, Catalog& catalog) {
         !readClasses(classes, catalog.classes)) {
         return false;
     }
-    catalog.items.reserve(items.size());
-    MemoryPrefault::forWriting(catalog.items.data(), items.size() * sizeof(Catalog::Item));
-    std::size_t position = 0;
-    for (element value : items) {
-        catalog.items.emplace_back();
-        if (!readItem(value, position, catalog.items.back())) {
-            return false;
+    return readItems(items, catalog.items);
+}
+
+bool DocumentReader::readItems(array list, std::vector<Catalog::Item>& out) {
+    // Items are read in a few chunks at once, each with its own text pool and stock builder (so each
+    // chunk's stock maps share a key table of their own). The parsed document is only read, which any
+    // number of threads may do. Handles to the items are gathered first: stepping through the list
+    // is cheap, reading an item is not.
+    std::vector<element> values;
+    values.reserve(list.size());
+    for (element value : list) {
+        values.push_back(value);
+    }
+    const std::size_t count = values.size();
+    out.reserve(count);
+    MemoryPrefault::forWriting(out.data(), count * sizeof(Catalog::Item));
+    out.resize(count);
+
+    // A failing item stops its chunk; chunks that are past an earlier failure stop too. The error of
+    // the first failing item in document order is the one reported, whatever the timing.
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::atomic<std::size_t> firstFailure = kNone;
+    std::mutex failureMutex;
+    QString failureMessage;
+    parallelFor(count, 4096, [&](std::size_t begin, std::size_t end) {
+        DocumentReader reader;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (firstFailure.load(std::memory_order_relaxed) < i) {
+                return;
+            }
+            if (!reader.readItem(values[i], i, out[i])) {
+                std::lock_guard lock(failureMutex);
+                if (i < firstFailure.load(std::memory_order_relaxed)) {
+                    firstFailure.store(i, std::memory_order_relaxed);
+                    failureMessage = reader.error;
+                }
+                return;
+            }
         }
-        ++position;
+    });
+    if (firstFailure.load() != kNone) {
+        return fail(failureMessage);
     }
     return true;
 }
@@ -380,14 +420,28 @@ bool DocumentReader::readItem(element value, std::size_t position, Catalog::Item
         return false;
     }
     if (classes.size() > 0) {
-        item.classes.reserve(static_cast<qsizetype>(classes.size()));
+        // Items share a few hundred class combinations at most, so each combination is one list shared
+        // by its items. The key spells every code with its length first, which no other list matches.
+        m_classKey.clear();
         for (element code : classes) {
             std::string_view text;
             if (code.get_string().get(text) != simdjson::SUCCESS) {
                 return failType(where("classes"), "a list of texts");
             }
-            item.classes.push_back(m_pool.get(text));
+            const std::uint32_t size = static_cast<std::uint32_t>(text.size());
+            m_classKey.append(reinterpret_cast<const char*>(&size), sizeof size);
+            m_classKey.append(text);
         }
+        auto it = m_classLists.find(m_classKey);
+        if (it == m_classLists.end()) {
+            QStringList list;
+            list.reserve(static_cast<qsizetype>(classes.size()));
+            for (element code : classes) {
+                list.push_back(m_pool.get(code.get_string().value_unsafe()));
+            }
+            it = m_classLists.emplace(m_classKey, std::move(list)).first;
+        }
+        item.classes = it->second;
     }
     if (!required(fields[Stock], where("stock"))) {
         return false;

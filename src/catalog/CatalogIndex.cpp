@@ -118,6 +118,18 @@ CatalogIndex::CatalogIndex(Catalog catalog, const Options& options)
 void CatalogIndex::build() {
     auto& items = m_catalog.items;
     const std::size_t count = items.size();
+
+    // Name order first and on a thread of its own: collation is the longest step and depends on nothing
+    // else, so everything below runs while it works.
+    std::vector<QString> names(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        names[i] = items[i].name;
+    }
+    std::vector<std::uint32_t> sortedItems;
+    std::thread collation([this, &names, &sortedItems] {
+        sortedItems = CollationOrder::sortedPositions(names, m_options.locale);
+    });
+
     if (!m_options.keepPurchasePrices) {
         for (Catalog::Item& item : items) {
             item.cost.reset();
@@ -146,12 +158,14 @@ void CatalogIndex::build() {
         m_classSubcategoryKey.push_back(subcategoryKeyFor(itemClass.name));
     }
 
+    // Entries are made in catalogue order and moved into name order once the order is known.
+    std::vector<Entry> built;
+    built.reserve(count);
+    MemoryPrefault::forWriting(built.data(), count * sizeof(Entry));
+    built.resize(count);
+
     // Categories: the group's name, or the group code itself when it names no group. Items of one group
     // share the text; the key tells folded-equal categories apart from the rest.
-    m_entries.reserve(count);
-    MemoryPrefault::forWriting(m_entries.data(), count * sizeof(Entry));
-    m_entries.resize(count);
-    std::vector<std::uint32_t> categoryKeys(count);
     {
         QHash<QString, std::pair<QString, std::uint32_t>> byGroupCode;
         for (std::size_t i = 0; i < count; ++i) {
@@ -169,12 +183,12 @@ void CatalogIndex::build() {
                 }
                 it = byGroupCode.insert(code, {category, key.value()});
             }
-            m_entries[i].category = it->first;
-            categoryKeys[i] = it->second;
+            built[i].category = it->first;
+            built[i].categoryKey = it->second;
         }
     }
 
-    // Stock key tables: one per decoded catalogue, one per map for maps made by hand.
+    // Stock key tables: one per chunk of a decoded catalogue, one per map for maps made by hand.
     {
         QHash<QString, std::int32_t> locationByCode;
         for (std::size_t l = m_catalog.locations.size(); l-- > 0;) {
@@ -204,18 +218,9 @@ void CatalogIndex::build() {
                 }
                 last = table;
             }
-            m_entries[i].keyTable = lastIndex;
+            built[i].keyTable = lastIndex;
         }
     }
-
-    // Name order once, here: searches walk the haystacks in this order and so emit sorted hits. It
-    // depends on nothing else, so it runs while the entries are made.
-    std::vector<QString> names(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        names[i] = items[i].name;
-    }
-    std::thread collation(
-        [this, &names] { m_sortedEntries = CollationOrder::sortedPositions(names, m_options.locale); });
 
     // The look-ups by code and by location name read only the items and locations: they are made
     // meanwhile too.
@@ -257,9 +262,8 @@ void CatalogIndex::build() {
         const std::uint32_t chunk = nextChunk++;
         for (std::size_t i = begin; i < end; ++i) {
             const Catalog::Item& item = items[i];
-            Entry& entry = m_entries[i];
+            Entry& entry = built[i];
             entry.item = &item;
-            entry.categoryKey = categoryKeys[i];
 
             // The first APPLE class names the subcategory; failing that, the first EXTRA class that is
             // not excluded. Codes that name no class are skipped.
@@ -318,24 +322,37 @@ void CatalogIndex::build() {
     });
 
     collation.join();
+    m_positionOfItem.resize(count);
+    m_haystackOffsets.resize(count + 1);
     std::size_t total = 0;
-    for (const HaystackPlace& place : haystackPlaces) {
-        total += place.size + 1;
-    }
-    m_haystacks.reserve(total);
-    m_haystackOffsets.reserve(count + 1);
-    for (std::uint32_t entryIndex : m_sortedEntries) {
-        const HaystackPlace& place = haystackPlaces[entryIndex];
-        m_haystackOffsets.push_back(static_cast<std::uint32_t>(m_haystacks.size()));
-        m_haystacks.append(chunkHaystacks[place.chunk], place.offset, place.size);
-        m_haystacks += '\0';
-    }
-    m_haystackOffsets.push_back(static_cast<std::uint32_t>(m_haystacks.size()));
     for (std::size_t position = 0; position < count; ++position) {
-        const std::uint32_t offset = m_haystackOffsets[position];
-        m_entries[m_sortedEntries[position]].haystack =
-            std::string_view(m_haystacks.data() + offset, m_haystackOffsets[position + 1] - offset - 1);
+        const std::uint32_t item = sortedItems[position];
+        m_positionOfItem[item] = static_cast<std::uint32_t>(position);
+        m_haystackOffsets[position] = static_cast<std::uint32_t>(total);
+        total += haystackPlaces[item].size + 1;
     }
+    m_haystackOffsets[count] = static_cast<std::uint32_t>(total);
+
+    // Entries and haystacks move into name order, each thread taking a run of positions.
+    m_entries.reserve(count);
+    MemoryPrefault::forWriting(m_entries.data(), count * sizeof(Entry));
+    m_entries.resize(count);
+    m_haystacks.resize(total);
+    parallelFor(count, 4096, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t position = begin; position < end; ++position) {
+            const std::uint32_t item = sortedItems[position];
+            const HaystackPlace& place = haystackPlaces[item];
+            char* haystack = m_haystacks.data() + m_haystackOffsets[position];
+            std::memcpy(haystack, chunkHaystacks[place.chunk].data() + place.offset, place.size);
+            haystack[place.size] = '\0';
+            Entry& entry = m_entries[position];
+            entry = std::move(built[item]);
+            entry.haystack = std::string_view(haystack, place.size);
+        }
+    });
+    // The catalogue-order entries still own nothing but moved-from texts; they go while this thread
+    // waits for the look-ups anyway.
+    built = std::vector<Entry>();
 
     lookups.join();
 }
@@ -353,9 +370,9 @@ const CatalogIndex::Entry* CatalogIndex::entryByCode(const QString& code) const 
     }
     const std::size_t mask = m_entryByCode.size() - 1;
     for (std::size_t slot = codeSlot(code, mask); m_entryByCode[slot] != kNoEntry; slot = (slot + 1) & mask) {
-        const Entry& entry = m_entries[m_entryByCode[slot]];
-        if (entry.item->code == code) {
-            return &entry;
+        const std::uint32_t item = m_entryByCode[slot];
+        if (m_catalog.items[item].code == code) {
+            return &m_entries[m_positionOfItem[item]];
         }
     }
     return nullptr;
@@ -381,7 +398,7 @@ QStringList CatalogIndex::warehouses() const {
 QStringList CatalogIndex::parentCategories() const {
     QSet<QString> seen;
     QStringList categories;
-    for (const Entry& entry : m_entries) {
+    for (const Entry& entry : entries()) {
         if (!seen.contains(entry.category)) {
             seen.insert(entry.category);
             categories.append(entry.category);
@@ -394,7 +411,7 @@ QStringList CatalogIndex::parentCategories() const {
 QStringList CatalogIndex::subCategories() const {
     QSet<QString> seen;
     QStringList subcategories;
-    for (const Entry& entry : m_entries) {
+    for (const Entry& entry : entries()) {
         if (entry.subcategory && !seen.contains(*entry.subcategory)) {
             seen.insert(*entry.subcategory);
             subcategories.append(*entry.subcategory);
@@ -456,16 +473,16 @@ void CatalogIndex::fillProduct(Product& product, const Entry& entry,
 
 std::vector<Product> CatalogIndex::buildProducts(const std::vector<std::uint32_t>* positions,
                                                  const std::vector<std::uint32_t>* chosenKeys) const {
-    const std::size_t count = positions ? positions->size() : m_sortedEntries.size();
+    const std::size_t count = positions ? positions->size() : m_entries.size();
     const auto entryAt = [&](std::size_t i) -> const Entry& {
-        return m_entries[m_sortedEntries[positions ? (*positions)[i] : i]];
+        return m_entries[positions ? (*positions)[i] : i];
     };
     std::vector<Product> products;
     products.reserve(count);
     MemoryPrefault::forWriting(products.data(), count * sizeof(Product));
-    // Each product reads an entry, an item and two name texts that lie far apart in memory; asking
-    // for them a few products ahead hides most of the waiting. Each product is filled right after it
-    // is made, while its memory is still in the cache.
+    // Entries are read in storage order, but each product also reads its item and the item's two
+    // texts, which lie far apart in memory; asking for them a few products ahead hides most of the
+    // waiting. Each product is filled right after it is made, while its memory is still in the cache.
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 8 < count) {
             const Entry& ahead = entryAt(i + 8);
@@ -538,11 +555,8 @@ std::vector<Product> CatalogIndex::searchWords(const std::vector<std::string>& w
         if (categoryKey == 0 && subcategoryKey == 0) {
             return buildProducts(nullptr, chosenKeys);
         }
-        for (std::size_t position = 0; position < m_sortedEntries.size(); ++position) {
-            if (position + 8 < m_sortedEntries.size()) {
-                __builtin_prefetch(&m_entries[m_sortedEntries[position + 8]]);
-            }
-            if (passesFilters(m_entries[m_sortedEntries[position]])) {
+        for (std::size_t position = 0; position < m_entries.size(); ++position) {
+            if (passesFilters(m_entries[position])) {
                 hits.push_back(static_cast<std::uint32_t>(position));
             }
         }
@@ -575,7 +589,7 @@ std::vector<Product> CatalogIndex::searchWords(const std::vector<std::string>& w
             cursor = at + 1; // ran into the next haystack
             continue;
         }
-        bool matches = passesFilters(m_entries[m_sortedEntries[position]]);
+        bool matches = passesFilters(m_entries[position]);
         for (auto word = words.begin(); matches && word != words.end(); ++word) {
             if (word != longest) {
                 matches = memmem(base + begin, end - begin, word->data(), word->size()) != nullptr;

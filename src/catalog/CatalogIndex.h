@@ -8,7 +8,9 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,9 +78,59 @@ public:
     CatalogIndex(const CatalogIndex&) = delete;
     CatalogIndex& operator=(const CatalogIndex&) = delete;
 
+    // The entries in catalogue order. They are stored in name order, which is the order every search
+    // reads them in; this view puts them back in the catalogue's order.
+    class EntryList {
+    public:
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Entry;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const Entry*;
+            using reference = const Entry&;
+            const_iterator() = default;
+            reference operator*() const { return m_list->operator[](m_at); }
+            pointer operator->() const { return &**this; }
+            const_iterator& operator++() {
+                ++m_at;
+                return *this;
+            }
+            const_iterator operator++(int) {
+                const_iterator before = *this;
+                ++m_at;
+                return before;
+            }
+            bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+
+        private:
+            friend class EntryList;
+            const_iterator(const EntryList* list, std::size_t at)
+                : m_list(list)
+                , m_at(at) {}
+            const EntryList* m_list = nullptr;
+            std::size_t m_at = 0;
+        };
+
+        std::size_t size() const { return m_positions->size(); }
+        bool empty() const { return m_positions->empty(); }
+        const Entry& operator[](std::size_t i) const { return (*m_entries)[(*m_positions)[i]]; }
+        const Entry& at(std::size_t i) const { return (*m_entries)[m_positions->at(i)]; }
+        const_iterator begin() const { return const_iterator(this, 0); }
+        const_iterator end() const { return const_iterator(this, size()); }
+
+    private:
+        friend class CatalogIndex;
+        EntryList(const std::vector<Entry>* entries, const std::vector<std::uint32_t>* positions)
+            : m_entries(entries)
+            , m_positions(positions) {}
+        const std::vector<Entry>* m_entries;
+        const std::vector<std::uint32_t>* m_positions;
+    };
+
     const Catalog& catalog() const { return m_catalog; }
     // One entry per item, in catalogue order (items with the same code included).
-    const std::vector<Entry>& entries() const { return m_entries; }
+    EntryList entries() const { return EntryList(&m_entries, &m_positionOfItem); }
     // The first entry with `code`, or nullptr.
     const Entry* entryByCode(const QString& code) const;
     // The code of the first location named `name` (exact, case-sensitive).
@@ -111,7 +163,6 @@ private:
     };
 
     void build();
-    void buildEntries(std::size_t begin, std::size_t end, const std::vector<std::uint32_t>& categoryKeys);
     void fillProduct(Product& product, const Entry& entry,
                      const std::vector<std::uint32_t>* chosenKeys) const;
     // Products for the entries at `positions` in name order, or for all entries.
@@ -124,8 +175,9 @@ private:
 
     Catalog m_catalog;
     Options m_options;
-    std::vector<Entry> m_entries;
-    // Open addressing over entry numbers (kNoEntry: free), keyed by the item code's hash: a hundred
+    std::vector<Entry> m_entries;                // in name order
+    std::vector<std::uint32_t> m_positionOfItem; // item number -> entry number
+    // Open addressing over item numbers (kNoEntry: free), keyed by the item code's hash: a hundred
     // thousand codes in a QHash would cost five times the memory.
     static constexpr std::uint32_t kNoEntry = 0xffffffffu;
     std::vector<std::uint32_t> m_entryByCode;
@@ -142,8 +194,7 @@ private:
     // Haystacks laid out in name order, one after another with a 0 byte between them, so that a search
     // is a scan of one buffer and its hits come out sorted.
     std::string m_haystacks;
-    std::vector<std::uint32_t> m_sortedEntries;   // sorted position -> entry
-    std::vector<std::uint32_t> m_haystackOffsets; // sorted position -> offset; one extra at the end
+    std::vector<std::uint32_t> m_haystackOffsets; // entry number -> offset; one extra at the end
 };
 
 } // namespace tivora

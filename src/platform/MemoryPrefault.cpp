@@ -21,6 +21,7 @@ void MemoryPrefault::forWriting(void* begin, std::size_t bytes) {
     const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
     const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
     if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
         // Kernels before 5.14 answer EINVAL; the pages then fault in one by one as before.
         madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
     }
