@@ -119,14 +119,14 @@ void CatalogIndex::build() {
     auto& items = m_catalog.items;
     const std::size_t count = items.size();
 
-    // Name order first and on a thread of its own: collation is the longest step and depends on nothing
-    // else, so everything below runs while it works.
-    std::vector<QString> names(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        names[i] = items[i].name;
-    }
+    // Name order first, on a thread of its own: entries are made straight into name order, so they
+    // wait for it, but the steps up to them do not.
     std::vector<std::uint32_t> sortedItems;
-    std::thread collation([this, &names, &sortedItems] {
+    std::thread collation([this, &items, &sortedItems] {
+        std::vector<QString> names(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            names[i] = items[i].name;
+        }
         sortedItems = CollationOrder::sortedPositions(names, m_options.locale);
     });
 
@@ -158,16 +158,16 @@ void CatalogIndex::build() {
         m_classSubcategoryKey.push_back(subcategoryKeyFor(itemClass.name));
     }
 
-    // Entries are made in catalogue order and moved into name order once the order is known.
-    std::vector<Entry> built;
-    built.reserve(count);
-    MemoryPrefault::forWriting(built.data(), count * sizeof(Entry));
-    built.resize(count);
-
     // Categories: the group's name, or the group code itself when it names no group. Items of one group
     // share the text; the key tells folded-equal categories apart from the rest.
+    struct Category {
+        QString text;
+        std::uint32_t key;
+    };
+    std::vector<Category> categories;
+    std::vector<std::uint32_t> categoryOfItem(count);
     {
-        QHash<QString, std::pair<QString, std::uint32_t>> byGroupCode;
+        QHash<QString, std::uint32_t> byGroupCode;
         for (std::size_t i = 0; i < count; ++i) {
             const QString& code = items[i].group;
             auto it = byGroupCode.constFind(code);
@@ -181,14 +181,15 @@ void CatalogIndex::build() {
                     key = m_foldedCategoryKeys.insert(
                         folded, static_cast<std::uint32_t>(m_foldedCategoryKeys.size() + 1));
                 }
-                it = byGroupCode.insert(code, {category, key.value()});
+                it = byGroupCode.insert(code, static_cast<std::uint32_t>(categories.size()));
+                categories.push_back({category, key.value()});
             }
-            built[i].category = it->first;
-            built[i].categoryKey = it->second;
+            categoryOfItem[i] = *it;
         }
     }
 
     // Stock key tables: one per chunk of a decoded catalogue, one per map for maps made by hand.
+    std::vector<std::uint32_t> keyTableOfItem(count);
     {
         QHash<QString, std::int32_t> locationByCode;
         for (std::size_t l = m_catalog.locations.size(); l-- > 0;) {
@@ -218,7 +219,7 @@ void CatalogIndex::build() {
                 }
                 last = table;
             }
-            built[i].keyTable = lastIndex;
+            keyTableOfItem[i] = lastIndex;
         }
     }
 
@@ -247,23 +248,40 @@ void CatalogIndex::build() {
         }
     });
 
-    // Each chunk folds its haystacks into one buffer of its own; they are laid out in name order below.
-    struct HaystackPlace {
-        std::uint32_t chunk;
-        std::uint32_t offset;
-        std::uint32_t size;
+    m_entries.reserve(count);
+    MemoryPrefault::forWriting(m_entries.data(), count * sizeof(Entry));
+    m_entries.resize(count);
+    collation.join();
+    m_positionOfItem.resize(count);
+    for (std::size_t position = 0; position < count; ++position) {
+        m_positionOfItem[sortedItems[position]] = static_cast<std::uint32_t>(position);
+    }
+
+    // Each thread makes a run of entries in name order and folds their haystacks into a buffer of its
+    // own; the buffers are joined below.
+    struct HaystackRun {
+        std::size_t begin = 0;
+        std::string bytes;
     };
-    std::vector<HaystackPlace> haystackPlaces(count);
-    std::vector<std::string> chunkHaystacks(kMaxParallelChunks);
-    std::atomic<std::uint32_t> nextChunk = 0;
+    std::vector<HaystackRun> runs(kMaxParallelChunks);
+    std::atomic<std::uint32_t> nextRun = 0;
+    m_haystackOffsets.resize(count + 1);
     parallelFor(count, 2048, [&](std::size_t begin, std::size_t end) {
         ChunkTexts texts;
-        std::string buffer;
-        const std::uint32_t chunk = nextChunk++;
-        for (std::size_t i = begin; i < end; ++i) {
-            const Catalog::Item& item = items[i];
-            Entry& entry = built[i];
+        HaystackRun& run = runs[nextRun++];
+        run.begin = begin;
+        for (std::size_t position = begin; position < end; ++position) {
+            if (position + 4 < end) {
+                __builtin_prefetch(&items[sortedItems[position + 4]]);
+            }
+            const std::uint32_t itemNumber = sortedItems[position];
+            const Catalog::Item& item = items[itemNumber];
+            Entry& entry = m_entries[position];
             entry.item = &item;
+            const Category& category = categories[categoryOfItem[itemNumber]];
+            entry.category = category.text;
+            entry.categoryKey = category.key;
+            entry.keyTable = keyTableOfItem[itemNumber];
 
             // The first APPLE class names the subcategory; failing that, the first EXTRA class that is
             // not excluded. Codes that name no class are skipped.
@@ -291,11 +309,10 @@ void CatalogIndex::build() {
                 entry.subcategoryKey = m_classSubcategoryKey[apple ? appleIndex : extraIndex];
             }
 
-            const std::string haystack =
-                TextFolding::foldToUtf8(QString(item.name + QLatin1Char(' ') + item.code));
-            haystackPlaces[i] = {chunk, static_cast<std::uint32_t>(buffer.size()),
-                                 static_cast<std::uint32_t>(haystack.size())};
-            buffer += haystack;
+            // Offsets are relative to the run's buffer until the buffers are joined.
+            m_haystackOffsets[position] = static_cast<std::uint32_t>(run.bytes.size());
+            run.bytes += TextFolding::foldToUtf8(QString(item.name + QLatin1Char(' ') + item.code));
+            run.bytes += '\0';
 
             const std::optional<Decimal> price = priceDecimal(item.price);
             const std::optional<Decimal> priceIn = item.cost ? priceDecimal(*item.cost) : std::nullopt;
@@ -318,41 +335,33 @@ void CatalogIndex::build() {
                 entry.coming = saturatingAdd(entry.coming, line.coming);
             });
         }
-        chunkHaystacks[chunk] = std::move(buffer);
     });
 
-    collation.join();
-    m_positionOfItem.resize(count);
-    m_haystackOffsets.resize(count + 1);
+    // Runs in position order, then one buffer for all haystacks.
+    runs.resize(nextRun);
+    std::sort(runs.begin(), runs.end(),
+              [](const HaystackRun& a, const HaystackRun& b) { return a.begin < b.begin; });
     std::size_t total = 0;
-    for (std::size_t position = 0; position < count; ++position) {
-        const std::uint32_t item = sortedItems[position];
-        m_positionOfItem[item] = static_cast<std::uint32_t>(position);
-        m_haystackOffsets[position] = static_cast<std::uint32_t>(total);
-        total += haystackPlaces[item].size + 1;
+    for (const HaystackRun& run : runs) {
+        total += run.bytes.size();
     }
-    m_haystackOffsets[count] = static_cast<std::uint32_t>(total);
-
-    // Entries and haystacks move into name order, each thread taking a run of positions.
-    m_entries.reserve(count);
-    MemoryPrefault::forWriting(m_entries.data(), count * sizeof(Entry));
-    m_entries.resize(count);
-    m_haystacks.resize(total);
-    parallelFor(count, 4096, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t position = begin; position < end; ++position) {
-            const std::uint32_t item = sortedItems[position];
-            const HaystackPlace& place = haystackPlaces[item];
-            char* haystack = m_haystacks.data() + m_haystackOffsets[position];
-            std::memcpy(haystack, chunkHaystacks[place.chunk].data() + place.offset, place.size);
-            haystack[place.size] = '\0';
-            Entry& entry = m_entries[position];
-            entry = std::move(built[item]);
-            entry.haystack = std::string_view(haystack, place.size);
+    m_haystacks.reserve(total);
+    MemoryPrefault::forWriting(m_haystacks.data(), total);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::uint32_t base = static_cast<std::uint32_t>(m_haystacks.size());
+        const std::size_t end = r + 1 < runs.size() ? runs[r + 1].begin : count;
+        for (std::size_t position = runs[r].begin; position < end; ++position) {
+            m_haystackOffsets[position] += base;
         }
-    });
-    // The catalogue-order entries still own nothing but moved-from texts; they go while this thread
-    // waits for the look-ups anyway.
-    built = std::vector<Entry>();
+        m_haystacks += runs[r].bytes;
+        runs[r].bytes = std::string();
+    }
+    m_haystackOffsets[count] = static_cast<std::uint32_t>(m_haystacks.size());
+    for (std::size_t position = 0; position < count; ++position) {
+        const std::uint32_t offset = m_haystackOffsets[position];
+        m_entries[position].haystack =
+            std::string_view(m_haystacks.data() + offset, m_haystackOffsets[position + 1] - offset - 1);
+    }
 
     lookups.join();
 }
