@@ -123,11 +123,9 @@ void CatalogIndex::build() {
     // wait for it, but the steps up to them do not.
     std::vector<std::uint32_t> sortedItems;
     std::thread collation([this, &items, &sortedItems] {
-        std::vector<QString> names(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            names[i] = items[i].name;
-        }
-        sortedItems = CollationOrder::sortedPositions(names, m_options.locale);
+        sortedItems = CollationOrder::sortedPositions(
+            items.size(), [&items](std::size_t i) -> const QString& { return items[i].name; },
+            m_options.locale);
     });
 
     if (!m_options.keepPurchasePrices) {

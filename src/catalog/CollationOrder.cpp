@@ -28,29 +28,69 @@ QCollator makeCollator(const QLocale& locale) {
 
 std::vector<std::uint32_t> CollationOrder::sortedPositions(const std::vector<QString>& texts,
                                                            const QLocale& locale) {
+    return sortedPositions(
+        texts.size(), [&texts](std::size_t i) -> const QString& { return texts[i]; }, locale);
+}
+
+std::vector<std::uint32_t> CollationOrder::sortedPositions(std::size_t count, const TextAt& textAt,
+                                                           const QLocale& locale) {
     // Catalogues repeat names (one product under several regional codes), so each distinct text is
-    // collated once and every text then takes its distinct text's rank.
-    std::vector<QString> distinct;
-    std::vector<std::uint32_t> distinctOf(texts.size());
-    {
-        QHash<QString, std::uint32_t> seen;
-        seen.reserve(static_cast<qsizetype>(texts.size()));
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            const auto it = seen.constFind(texts[i]);
-            if (it != seen.constEnd()) {
-                distinctOf[i] = *it;
-            } else {
-                distinctOf[i] = static_cast<std::uint32_t>(distinct.size());
-                seen.insert(texts[i], distinctOf[i]);
-                distinct.push_back(texts[i]);
+    // collated once and every text then takes its distinct text's rank. Finding the distinct texts is
+    // split by hash into shards that run side by side.
+    std::vector<std::size_t> hashes(count);
+    parallelFor(count, 8192, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            hashes[i] = qHash(textAt(i));
+        }
+    });
+    constexpr std::size_t kShards = kMaxParallelChunks;
+    std::vector<std::uint32_t> distinctOf(count);            // shard-local number until made global below
+    std::vector<std::vector<std::uint32_t>> firsts(kShards); // per shard: local number -> first text
+    parallelFor(kShards, 1, [&](std::size_t shardBegin, std::size_t shardEnd) {
+        for (std::size_t shard = shardBegin; shard < shardEnd; ++shard) {
+            std::size_t members = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                members += hashes[i] % kShards == shard;
+            }
+            std::size_t slots = 16;
+            while (slots < members * 2) {
+                slots *= 2;
+            }
+            std::vector<std::uint32_t> table(slots, 0); // local number + 1; 0: free
+            std::vector<std::uint32_t>& first = firsts[shard];
+            for (std::size_t i = 0; i < count; ++i) {
+                if (hashes[i] % kShards != shard) {
+                    continue;
+                }
+                std::size_t slot = (hashes[i] / kShards) & (slots - 1);
+                while (table[slot] != 0) {
+                    const std::uint32_t other = first[table[slot] - 1];
+                    if (hashes[other] == hashes[i] && textAt(other) == textAt(i)) {
+                        break;
+                    }
+                    slot = (slot + 1) & (slots - 1);
+                }
+                if (table[slot] == 0) {
+                    first.push_back(static_cast<std::uint32_t>(i));
+                    table[slot] = static_cast<std::uint32_t>(first.size());
+                }
+                distinctOf[i] = table[slot] - 1;
             }
         }
+    });
+    std::vector<std::uint32_t> shardBase(kShards + 1, 0);
+    std::vector<const QString*> distinct;
+    for (std::size_t shard = 0; shard < kShards; ++shard) {
+        shardBase[shard + 1] = shardBase[shard] + static_cast<std::uint32_t>(firsts[shard].size());
+        for (std::uint32_t i : firsts[shard]) {
+            distinct.push_back(&textAt(i));
+        }
     }
-    const std::vector<std::uint32_t> distinctOrder = sortedDistinct(distinct, locale);
-    std::vector<std::uint32_t> rank(distinct.size());
-    for (std::size_t r = 0; r < distinctOrder.size(); ++r) {
-        rank[distinctOrder[r]] = static_cast<std::uint32_t>(r);
+    for (std::size_t i = 0; i < count; ++i) {
+        distinctOf[i] += shardBase[hashes[i] % kShards];
     }
+
+    const std::vector<std::uint32_t> rank = distinctRanks(distinct, locale);
     // Counting sort by rank keeps texts of equal rank in their original order.
     std::vector<std::uint32_t> start(distinct.size() + 1, 0);
     for (std::uint32_t d : distinctOf) {
@@ -59,27 +99,46 @@ std::vector<std::uint32_t> CollationOrder::sortedPositions(const std::vector<QSt
     for (std::size_t r = 1; r < start.size(); ++r) {
         start[r] += start[r - 1];
     }
-    std::vector<std::uint32_t> order(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) {
         order[start[rank[distinctOf[i]]]++] = static_cast<std::uint32_t>(i);
     }
     return order;
 }
 
-std::vector<std::uint32_t> CollationOrder::sortedDistinct(const std::vector<QString>& texts,
-                                                          const QLocale& locale) {
+namespace {
+
+// Ranks from an order sorted by keys: equal keys, equal rank.
+template <typename Key, typename Compare>
+std::vector<std::uint32_t> ranksOf(const std::vector<std::uint32_t>& order, const std::vector<Key>& keys,
+                                   Compare compare) {
+    std::vector<std::uint32_t> rank(order.size());
+    std::uint32_t current = 0;
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        if (r > 0 && compare(keys[order[r - 1]], keys[order[r]]) != 0) {
+            ++current;
+        }
+        rank[order[r]] = current;
+    }
+    return rank;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> CollationOrder::distinctRanks(const std::vector<const QString*>& texts,
+                                                         const QLocale& locale) {
     std::vector<std::uint32_t> order(texts.size());
     std::iota(order.begin(), order.end(), 0u);
     if (isCLocale(locale)) {
         std::vector<QString> keys(texts.size());
         parallelFor(texts.size(), 4096, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
-                keys[i] = texts[i].toCaseFolded();
+                keys[i] = texts[i]->toCaseFolded();
             }
         });
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-        return order;
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+        return ranksOf(order, keys, [](const QString& a, const QString& b) { return a.compare(b); });
     }
     std::vector<QCollatorSortKey> keys;
     keys.reserve(texts.size());
@@ -94,7 +153,7 @@ std::vector<std::uint32_t> CollationOrder::sortedDistinct(const std::vector<QStr
             std::vector<QCollatorSortKey> local;
             local.reserve(end - begin);
             for (std::size_t i = begin; i < end; ++i) {
-                local.push_back(collator.sortKey(texts[i]));
+                local.push_back(collator.sortKey(*texts[i]));
             }
             std::lock_guard lock(mutex);
             chunks[used] = std::move(local);
@@ -111,12 +170,9 @@ std::vector<std::uint32_t> CollationOrder::sortedDistinct(const std::vector<QStr
             }
         }
     }
-    // Ties go by original position, which makes the order total and the sort stable.
-    parallelSort(order, 8192, [&](std::uint32_t a, std::uint32_t b) {
-        const int result = keys[a].compare(keys[b]);
-        return result < 0 || (result == 0 && a < b);
-    });
-    return order;
+    parallelSort(order, 8192, [&](std::uint32_t a, std::uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+    return ranksOf(order, keys,
+                   [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b); });
 }
 
 void CollationOrder::sort(QStringList& texts, const QLocale& locale) {

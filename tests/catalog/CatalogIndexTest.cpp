@@ -248,6 +248,15 @@ TEST(CatalogIndex, SortsByNameWithTheLocalesCaseInsensitiveCollationStably) {
     EXPECT_EQ(names(builder.build(swedish).search(searchFor("apple"))),
               QStringList({"Apple 10", "apple 2", "Apple 2", QString::fromUtf8("Äpple")}));
     EXPECT_EQ(names(builder.build(QLocale::c()).search(searchFor("2"))), QStringList({"apple 2", "Apple 2"}));
+
+    // Names that differ only in case compare equal, so their products stay in catalogue order even
+    // where one spelling comes back after another.
+    CatalogBuilder cases;
+    cases.item("A1", "ipad").item("A2", "IPAD").item("A3", "ipad").item("A4", "Ipad");
+    for (const QLocale& locale : {swedish, QLocale::c()}) {
+        EXPECT_EQ(codes(cases.build(locale).search({})), QStringList({"A1", "A2", "A3", "A4"}))
+            << qPrintable(locale.name());
+    }
 }
 
 TEST(CatalogIndex, PricesBecomeDecimalsAndTheVatPriceIsRoundedHalfAwayFromZero) {
