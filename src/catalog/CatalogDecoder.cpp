@@ -249,8 +249,8 @@ bool DocumentReader::readCatalog(element root, Catalog& catalog) {
 }
 
 bool DocumentReader::readItems(array list, std::vector<Catalog::Item>& out) {
-    // Items are read in a few chunks at once, each with its own text pool and stock builder (so each
-    // chunk's stock maps share a key table of their own). The parsed document is only read, which any
+    // Items are read on a few threads at once, each with its own text pool and stock builder (so each
+    // thread's stock maps share a key table of their own). The parsed document is only read, which any
     // number of threads may do. Handles to the items are gathered first: stepping through the list
     // is cheap, reading an item is not.
     std::vector<element> values;
@@ -263,28 +263,29 @@ bool DocumentReader::readItems(array list, std::vector<Catalog::Item>& out) {
     MemoryPrefault::forWriting(out.data(), count * sizeof(Catalog::Item));
     out.resize(count);
 
-    // A failing item stops its chunk; chunks that are past an earlier failure stop too. The error of
+    // A failing item stops its thread's block; blocks past an earlier failure stop too. The error of
     // the first failing item in document order is the one reported, whatever the timing.
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     std::atomic<std::size_t> firstFailure = kNone;
     std::mutex failureMutex;
     QString failureMessage;
-    parallelFor(count, 4096, [&](std::size_t begin, std::size_t end) {
-        DocumentReader reader;
-        for (std::size_t i = begin; i < end; ++i) {
-            if (firstFailure.load(std::memory_order_relaxed) < i) {
-                return;
-            }
-            if (!reader.readItem(values[i], i, out[i])) {
-                std::lock_guard lock(failureMutex);
-                if (i < firstFailure.load(std::memory_order_relaxed)) {
-                    firstFailure.store(i, std::memory_order_relaxed);
-                    failureMessage = reader.error;
+    parallelBlocks(
+        count, parallelBlockSize(count, 1024), [] { return DocumentReader(); },
+        [&](DocumentReader& reader, std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (firstFailure.load(std::memory_order_relaxed) < i) {
+                    return;
                 }
-                return;
+                if (!reader.readItem(values[i], i, out[i])) {
+                    std::lock_guard lock(failureMutex);
+                    if (i < firstFailure.load(std::memory_order_relaxed)) {
+                        firstFailure.store(i, std::memory_order_relaxed);
+                        failureMessage = reader.error;
+                    }
+                    return;
+                }
             }
-        }
-    });
+        });
     if (firstFailure.load() != kNone) {
         return fail(failureMessage);
     }

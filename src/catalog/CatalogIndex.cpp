@@ -104,6 +104,46 @@ private:
     QHash<QString, QString> m_texts;
 };
 
+// What an entry takes from its item's classes.
+struct FromClasses {
+    std::optional<QString> subcategory;
+    std::uint32_t subcategoryKey = 0;
+    QString classification;
+};
+
+FromClasses classesOf(const QStringList& codes, const QHash<QString, std::uint32_t>& classByCode,
+                      const std::vector<Catalog::ItemClass>& classes,
+                      const std::vector<std::uint32_t>& subcategoryKeys, ChunkTexts& texts) {
+    // The first APPLE class names the subcategory; failing that, the first EXTRA class that is not
+    // excluded. Codes that name no class are skipped.
+    const Catalog::ItemClass* extra = nullptr;
+    const Catalog::ItemClass* apple = nullptr;
+    std::uint32_t extraIndex = 0, appleIndex = 0;
+    for (const QString& code : codes) {
+        const auto found = classByCode.constFind(code);
+        if (found == classByCode.constEnd()) {
+            continue;
+        }
+        const Catalog::ItemClass& itemClass = classes[*found];
+        if (itemClass.type == QLatin1String("APPLE")) {
+            apple = &itemClass;
+            appleIndex = *found;
+            break;
+        }
+        if (!extra && itemClass.type == QLatin1String("EXTRA") && !isExcludedClass(itemClass.code)) {
+            extra = &itemClass;
+            extraIndex = *found;
+        }
+    }
+    FromClasses result;
+    if (apple || extra) {
+        result.subcategory = apple ? apple->name : extra->name;
+        result.subcategoryKey = subcategoryKeys[apple ? appleIndex : extraIndex];
+    }
+    result.classification = texts.get(codes.join(QLatin1Char(',')));
+    return result;
+}
+
 } // namespace
 
 CatalogIndex::CatalogIndex(Catalog catalog)
@@ -255,104 +295,88 @@ void CatalogIndex::build() {
         m_positionOfItem[sortedItems[position]] = static_cast<std::uint32_t>(position);
     }
 
-    // Each thread makes a run of entries in name order and folds their haystacks into a buffer of its
-    // own; the buffers are joined below.
-    struct HaystackRun {
-        std::size_t begin = 0;
-        std::string bytes;
-    };
-    std::vector<HaystackRun> runs(kMaxParallelChunks);
-    std::atomic<std::uint32_t> nextRun = 0;
+    // Entries are made in blocks of positions in name order, each block folding its haystacks into a
+    // buffer of its own; the buffers are joined below.
+    const std::size_t blockSize = parallelBlockSize(count, 1024);
+    std::vector<std::string> blockHaystacks(parallelBlockCount(count, blockSize));
     m_haystackOffsets.resize(count + 1);
-    parallelFor(count, 2048, [&](std::size_t begin, std::size_t end) {
+    struct ThreadState {
         ChunkTexts texts;
-        HaystackRun& run = runs[nextRun++];
-        run.begin = begin;
-        for (std::size_t position = begin; position < end; ++position) {
-            if (position + 4 < end) {
-                __builtin_prefetch(&items[sortedItems[position + 4]]);
+        // Items share their class lists (the decoder makes one list per combination), and what an entry
+        // takes from its classes depends on nothing else.
+        QHash<std::pair<const void*, qsizetype>, FromClasses> byClassList;
+    };
+    parallelBlocks(
+        count, blockSize, [] { return ThreadState(); },
+        [&](ThreadState& state, std::size_t block, std::size_t begin, std::size_t end) {
+            std::string& haystacks = blockHaystacks[block];
+            for (std::size_t position = begin; position < end; ++position) {
+                if (position + 4 < end) {
+                    __builtin_prefetch(&items[sortedItems[position + 4]]);
+                }
+                const std::uint32_t itemNumber = sortedItems[position];
+                const Catalog::Item& item = items[itemNumber];
+                Entry& entry = m_entries[position];
+                entry.item = &item;
+                const Category& category = categories[categoryOfItem[itemNumber]];
+                entry.category = category.text;
+                entry.categoryKey = category.key;
+                entry.keyTable = keyTableOfItem[itemNumber];
+
+                const std::pair<const void*, qsizetype> classList(item.classes.constData(),
+                                                                  item.classes.size());
+                auto fromClasses = state.byClassList.constFind(classList);
+                if (fromClasses == state.byClassList.constEnd()) {
+                    fromClasses = state.byClassList.insert(
+                        classList, classesOf(item.classes, m_classByCode, m_catalog.classes,
+                                             m_classSubcategoryKey, state.texts));
+                }
+                entry.subcategory = fromClasses->subcategory;
+                entry.subcategoryKey = fromClasses->subcategoryKey;
+                entry.classification = fromClasses->classification;
+
+                // Offsets are relative to the block's buffer until the buffers are joined.
+                m_haystackOffsets[position] = static_cast<std::uint32_t>(haystacks.size());
+                haystacks += TextFolding::foldToUtf8(QString(item.name + QLatin1Char(' ') + item.code));
+                haystacks += '\0';
+
+                const std::optional<Decimal> price = priceDecimal(item.price);
+                const std::optional<Decimal> priceIn = item.cost ? priceDecimal(*item.cost) : std::nullopt;
+                entry.prices.needFullWidth = !pack(price, entry.prices, PackedPrices::Net) ||
+                                             !pack(vatPrice(price), entry.prices, PackedPrices::Vat) ||
+                                             !pack(priceIn, entry.prices, PackedPrices::Purchase);
+
+                entry.specifications = state.texts.get(extractStorageCapacity(item.name));
+
+                // Keys that name no catalogue location are never read, so that the sum equals the sum of
+                // the per-location rows.
+                const std::vector<std::int32_t>& locationOfKey = m_keyTables[entry.keyTable].locationOfKey;
+                item.stock.forEachLine([&](std::uint32_t key, const StockMap::Line& line) {
+                    if (locationOfKey[key] < 0) {
+                        return;
+                    }
+                    entry.stock = saturatingAdd(entry.stock, line.stock);
+                    entry.order = saturatingAdd(entry.order, line.order);
+                    entry.coming = saturatingAdd(entry.coming, line.coming);
+                });
             }
-            const std::uint32_t itemNumber = sortedItems[position];
-            const Catalog::Item& item = items[itemNumber];
-            Entry& entry = m_entries[position];
-            entry.item = &item;
-            const Category& category = categories[categoryOfItem[itemNumber]];
-            entry.category = category.text;
-            entry.categoryKey = category.key;
-            entry.keyTable = keyTableOfItem[itemNumber];
+        });
 
-            // The first APPLE class names the subcategory; failing that, the first EXTRA class that is
-            // not excluded. Codes that name no class are skipped.
-            const Catalog::ItemClass* extra = nullptr;
-            const Catalog::ItemClass* apple = nullptr;
-            std::uint32_t extraIndex = 0, appleIndex = 0;
-            for (const QString& code : item.classes) {
-                const auto found = m_classByCode.constFind(code);
-                if (found == m_classByCode.constEnd()) {
-                    continue;
-                }
-                const Catalog::ItemClass& itemClass = m_catalog.classes[*found];
-                if (itemClass.type == QLatin1String("APPLE")) {
-                    apple = &itemClass;
-                    appleIndex = *found;
-                    break;
-                }
-                if (!extra && itemClass.type == QLatin1String("EXTRA") && !isExcludedClass(itemClass.code)) {
-                    extra = &itemClass;
-                    extraIndex = *found;
-                }
-            }
-            if (apple || extra) {
-                entry.subcategory = apple ? apple->name : extra->name;
-                entry.subcategoryKey = m_classSubcategoryKey[apple ? appleIndex : extraIndex];
-            }
-
-            // Offsets are relative to the run's buffer until the buffers are joined.
-            m_haystackOffsets[position] = static_cast<std::uint32_t>(run.bytes.size());
-            run.bytes += TextFolding::foldToUtf8(QString(item.name + QLatin1Char(' ') + item.code));
-            run.bytes += '\0';
-
-            const std::optional<Decimal> price = priceDecimal(item.price);
-            const std::optional<Decimal> priceIn = item.cost ? priceDecimal(*item.cost) : std::nullopt;
-            entry.prices.needFullWidth = !pack(price, entry.prices, PackedPrices::Net) ||
-                                         !pack(vatPrice(price), entry.prices, PackedPrices::Vat) ||
-                                         !pack(priceIn, entry.prices, PackedPrices::Purchase);
-
-            entry.specifications = texts.get(extractStorageCapacity(item.name));
-            entry.classification = texts.get(item.classes.join(QLatin1Char(',')));
-
-            // Keys that name no catalogue location are never read, so that the sum equals the sum of
-            // the per-location rows.
-            const std::vector<std::int32_t>& locationOfKey = m_keyTables[entry.keyTable].locationOfKey;
-            item.stock.forEachLine([&](std::uint32_t key, const StockMap::Line& line) {
-                if (locationOfKey[key] < 0) {
-                    return;
-                }
-                entry.stock = saturatingAdd(entry.stock, line.stock);
-                entry.order = saturatingAdd(entry.order, line.order);
-                entry.coming = saturatingAdd(entry.coming, line.coming);
-            });
-        }
-    });
-
-    // Runs in position order, then one buffer for all haystacks.
-    runs.resize(nextRun);
-    std::sort(runs.begin(), runs.end(),
-              [](const HaystackRun& a, const HaystackRun& b) { return a.begin < b.begin; });
+    // One buffer for all haystacks, blocks in position order.
     std::size_t total = 0;
-    for (const HaystackRun& run : runs) {
-        total += run.bytes.size();
+    for (const std::string& haystacks : blockHaystacks) {
+        total += haystacks.size();
     }
     m_haystacks.reserve(total);
     MemoryPrefault::forWriting(m_haystacks.data(), total);
-    for (std::size_t r = 0; r < runs.size(); ++r) {
+    for (std::size_t block = 0; block < blockHaystacks.size(); ++block) {
         const std::uint32_t base = static_cast<std::uint32_t>(m_haystacks.size());
-        const std::size_t end = r + 1 < runs.size() ? runs[r + 1].begin : count;
-        for (std::size_t position = runs[r].begin; position < end; ++position) {
+        const std::size_t end = std::min(count, (block + 1) * blockSize);
+        for (std::size_t position = block * blockSize; position < end; ++position) {
             m_haystackOffsets[position] += base;
         }
-        m_haystacks += runs[r].bytes;
-        runs[r].bytes = std::string();
+        m_haystacks += blockHaystacks[block];
+        blockHaystacks[block] = std::string();
     }
     m_haystackOffsets[count] = static_cast<std::uint32_t>(m_haystacks.size());
     for (std::size_t position = 0; position < count; ++position) {

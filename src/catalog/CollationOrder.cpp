@@ -5,7 +5,7 @@
 #include <QCollator>
 #include <QHash>
 #include <algorithm>
-#include <mutex>
+#include <iterator>
 #include <numeric>
 
 namespace tivora {
@@ -140,35 +140,22 @@ std::vector<std::uint32_t> CollationOrder::distinctRanks(const std::vector<const
                   [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
         return ranksOf(order, keys, [](const QString& a, const QString& b) { return a.compare(b); });
     }
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    {
-        // QCollatorSortKey has no default state, so each chunk fills its own list.
-        std::vector<std::vector<QCollatorSortKey>> chunks(kMaxParallelChunks);
-        std::vector<std::pair<std::size_t, std::size_t>> ranges(kMaxParallelChunks);
-        std::size_t used = 0;
-        std::mutex mutex;
-        parallelFor(texts.size(), 4096, [&](std::size_t begin, std::size_t end) {
-            const QCollator collator = makeCollator(locale);
-            std::vector<QCollatorSortKey> local;
+    // QCollatorSortKey has no default state, so each block fills a list of its own.
+    const std::size_t blockSize = parallelBlockSize(texts.size(), 512);
+    std::vector<std::vector<QCollatorSortKey>> blockKeys(parallelBlockCount(texts.size(), blockSize));
+    parallelBlocks(
+        texts.size(), blockSize, [&locale] { return makeCollator(locale); },
+        [&](const QCollator& collator, std::size_t block, std::size_t begin, std::size_t end) {
+            std::vector<QCollatorSortKey>& local = blockKeys[block];
             local.reserve(end - begin);
             for (std::size_t i = begin; i < end; ++i) {
                 local.push_back(collator.sortKey(*texts[i]));
             }
-            std::lock_guard lock(mutex);
-            chunks[used] = std::move(local);
-            ranges[used] = {begin, end};
-            ++used;
         });
-        std::vector<std::size_t> byStart(used);
-        std::iota(byStart.begin(), byStart.end(), std::size_t(0));
-        std::sort(byStart.begin(), byStart.end(),
-                  [&](std::size_t a, std::size_t b) { return ranges[a].first < ranges[b].first; });
-        for (std::size_t c : byStart) {
-            for (QCollatorSortKey& key : chunks[c]) {
-                keys.push_back(std::move(key));
-            }
-        }
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (std::vector<QCollatorSortKey>& block : blockKeys) {
+        std::move(block.begin(), block.end(), std::back_inserter(keys));
     }
     parallelSort(order, 8192, [&](std::uint32_t a, std::uint32_t b) { return keys[a].compare(keys[b]) < 0; });
     return ranksOf(order, keys,

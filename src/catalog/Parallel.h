@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <thread>
 #include <vector>
@@ -31,6 +32,46 @@ void parallelFor(std::size_t count, std::size_t minimumChunk, Work&& work) {
         threads.emplace_back([&work, begin, end] { work(begin, end); });
     }
     work(std::size_t(0), std::min(count, step));
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+// Block size for parallelBlocks: blocks enough for the threads to even out, none below `minimum`.
+inline std::size_t parallelBlockSize(std::size_t count, std::size_t minimum) {
+    return std::max<std::size_t>({1, minimum, count / (kMaxParallelChunks * 8)});
+}
+
+inline std::size_t parallelBlockCount(std::size_t count, std::size_t blockSize) {
+    return (count + blockSize - 1) / blockSize;
+}
+
+// Runs `work(state, block, begin, end)` over [0, count) cut into blocks of `blockSize` items, block b
+// covering [b * blockSize, ...). A few threads take the blocks in turn, so a thread on a busy or shared
+// core holds up the whole no longer than one block; each thread first makes its own `state` with
+// `makeState()`. Small inputs stay on the caller.
+template <typename MakeState, typename Work>
+void parallelBlocks(std::size_t count, std::size_t blockSize, MakeState&& makeState, Work&& work) {
+    const std::size_t blocks = parallelBlockCount(count, blockSize);
+    const std::size_t hardware = std::max<unsigned>(1, std::thread::hardware_concurrency());
+    const std::size_t threadCount = std::min({hardware, kMaxParallelChunks, blocks});
+    std::atomic<std::size_t> next = 0;
+    const auto run = [&] {
+        auto state = makeState();
+        for (std::size_t block = next++; block < blocks; block = next++) {
+            work(state, block, block * blockSize, std::min(count, (block + 1) * blockSize));
+        }
+    };
+    if (threadCount <= 1) {
+        run();
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(threadCount - 1);
+    for (std::size_t t = 1; t < threadCount; ++t) {
+        threads.emplace_back(run);
+    }
+    run();
     for (std::thread& thread : threads) {
         thread.join();
     }
