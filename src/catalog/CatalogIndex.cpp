@@ -288,6 +288,8 @@ void CatalogIndex::build() {
 
     m_entries.reserve(count);
     MemoryPrefault::forWriting(m_entries.data(), count * sizeof(Entry));
+    // The entries below give the items new name and code texts, which the look-ups must not be reading.
+    lookups.join();
     m_entries.resize(count);
     collation.join();
     m_positionOfItem.resize(count);
@@ -315,9 +317,13 @@ void CatalogIndex::build() {
                     __builtin_prefetch(&items[sortedItems[position + 4]]);
                 }
                 const std::uint32_t itemNumber = sortedItems[position];
-                const Catalog::Item& item = items[itemNumber];
+                Catalog::Item& item = items[itemNumber];
                 Entry& entry = m_entries[position];
                 entry.item = &item;
+                entry.name = QString(item.name.constData(), item.name.size());
+                entry.code = QString(item.code.constData(), item.code.size());
+                item.name = entry.name;
+                item.code = entry.code;
                 const Category& category = categories[categoryOfItem[itemNumber]];
                 entry.category = category.text;
                 entry.categoryKey = category.key;
@@ -384,8 +390,6 @@ void CatalogIndex::build() {
         m_entries[position].haystack =
             std::string_view(m_haystacks.data() + offset, m_haystackOffsets[position + 1] - offset - 1);
     }
-
-    lookups.join();
 }
 
 std::optional<Decimal> CatalogIndex::PackedPrices::get(Which which) const {
@@ -470,8 +474,8 @@ std::vector<std::uint32_t> CatalogIndex::keysForLocation(const QString& location
 void CatalogIndex::fillProduct(Product& product, const Entry& entry,
                                const std::vector<std::uint32_t>* chosenKeys) const {
     const Catalog::Item& item = *entry.item;
-    product.name = item.name;
-    product.mpn = item.code;
+    product.name = entry.name;
+    product.mpn = entry.code;
     product.category = entry.category;
     product.subcategory = entry.subcategory;
     if (entry.prices.needFullWidth) {
@@ -511,19 +515,18 @@ std::vector<Product> CatalogIndex::buildProducts(const std::vector<std::uint32_t
     std::vector<Product> products;
     products.reserve(count);
     MemoryPrefault::forWriting(products.data(), count * sizeof(Product));
-    // Entries are read in storage order, but each product also reads its item and the item's two
-    // texts, which lie far apart in memory; asking for them a few products ahead hides most of the
+    // Entries and their texts lie in name order, but a filtered search skips through them, and a
+    // chosen warehouse reads each item's stock: asking for those a few products ahead hides most of the
     // waiting. Each product is filled right after it is made, while its memory is still in the cache.
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 8 < count) {
             const Entry& ahead = entryAt(i + 8);
             __builtin_prefetch(&ahead);
-            __builtin_prefetch(ahead.item);
-        }
-        if (i + 4 < count) {
-            const Catalog::Item* ahead = entryAt(i + 4).item;
-            __builtin_prefetch(ahead->name.constData());
-            __builtin_prefetch(ahead->code.constData());
+            __builtin_prefetch(ahead.name.constData());
+            __builtin_prefetch(ahead.code.constData());
+            if (chosenKeys) {
+                __builtin_prefetch(ahead.item);
+            }
         }
         fillProduct(products.emplace_back(), entryAt(i), chosenKeys);
     }

@@ -53,7 +53,11 @@ public:
         std::optional<QString> subcategory;
         std::string_view haystack; // folded "name code", UTF-8; lives in the index
 
-        // Query-independent parts of the item's product.
+        // Query-independent parts of the item's product. The name and code are the item's own texts,
+        // allocated anew in name order when the index is built, so that a search that makes
+        // products in name order reads them front to back.
+        QString name;
+        QString code;
         PackedPrices prices;
         std::uint32_t categoryKey = 0;    // same key <=> same folded category
         std::uint32_t subcategoryKey = 0; // 0: no subcategory
