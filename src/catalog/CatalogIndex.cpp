@@ -2,6 +2,7 @@
 
 #include "catalog/CollationOrder.h"
 #include "catalog/Parallel.h"
+#include "catalog/SharedText.h"
 #include "catalog/StorageCapacity.h"
 #include "catalog/TextFolding.h"
 #include "platform/MemoryPrefault.h"
@@ -86,7 +87,8 @@ std::size_t codeSlot(const QString& code, std::size_t mask) {
     return static_cast<std::size_t>(qHash(code)) & mask;
 }
 
-// Repeated short texts of one chunk of entries (storage sizes, class lists) share one QString.
+// Repeated short texts (storage sizes, class lists) as kept shared texts, each looked up in the store once
+// per thread.
 class ChunkTexts {
 public:
     QString get(const QString& text) {
@@ -95,7 +97,7 @@ public:
         }
         auto it = m_texts.constFind(text);
         if (it == m_texts.constEnd()) {
-            it = m_texts.insert(text, text);
+            it = m_texts.insert(text, SharedText::get(text));
         }
         return it.value();
     }
@@ -137,7 +139,7 @@ FromClasses classesOf(const QStringList& codes, const QHash<QString, std::uint32
     }
     FromClasses result;
     if (apple || extra) {
-        result.subcategory = apple ? apple->name : extra->name;
+        result.subcategory = SharedText::get(apple ? apple->name : extra->name);
         result.subcategoryKey = subcategoryKeys[apple ? appleIndex : extraIndex];
     }
     result.classification = texts.get(codes.join(QLatin1Char(',')));
@@ -220,7 +222,7 @@ void CatalogIndex::build() {
                         folded, static_cast<std::uint32_t>(m_foldedCategoryKeys.size() + 1));
                 }
                 it = byGroupCode.insert(code, static_cast<std::uint32_t>(categories.size()));
-                categories.push_back({category, key.value()});
+                categories.push_back({SharedText::get(category), key.value()});
             }
             categoryOfItem[i] = *it;
         }

@@ -331,6 +331,29 @@ TEST(CatalogIndex, ProductCarriesNamesSizesAndFixedFields) {
     EXPECT_FALSE(product.hasDistributorData);
 }
 
+TEST(CatalogIndex, ProductsKeepTheirTextsAfterTheIndexIsGone) {
+    std::vector<Product> products;
+    Catalog catalog;
+    {
+        CatalogBuilder builder;
+        builder.item("MU1", "iPad 16GB", "110", {"HP", "DEMO"})
+            .item("MU2", "iPad 16GB", "110", {"HP", "DEMO"});
+        catalog = builder.catalog;
+        products = builder.build().search({});
+    }
+    catalog = Catalog(); // nothing of the catalogue the index was built from remains either
+    ASSERT_EQ(products.size(), 2u);
+    for (const Product& product : products) {
+        EXPECT_EQ(product.category, QStringLiteral("iPad"));
+        EXPECT_EQ(product.subcategory, QStringLiteral("Headphones"));
+        EXPECT_EQ(product.specifications, QStringLiteral("16GB"));
+        EXPECT_EQ(product.classification, QStringLiteral("HP,DEMO"));
+        EXPECT_EQ(QString::fromUtf16(product.category->utf16()), QStringLiteral("iPad"));
+    }
+    EXPECT_EQ(products[1].name, QStringLiteral("iPad 16GB"));
+    EXPECT_EQ(products[1].mpn, QStringLiteral("MU2"));
+}
+
 TEST(CatalogIndex, EmptyCatalogueFindsNothing) {
     const CatalogIndex index{Catalog()};
     EXPECT_TRUE(index.search({}).empty());
