@@ -461,17 +461,30 @@ bool DocumentReader::readStock(element value, const Place& where, StockMap& out)
         if (field.value.get_array().get(list) != simdjson::SUCCESS) {
             return failType(where, "lists of whole numbers");
         }
+        // Nearly every list is a stock line of three numbers; longer ones go through m_values.
+        std::int64_t line[3] = {};
+        std::size_t size = 0;
         m_values.clear();
         for (element number : list) {
             std::int64_t whole = 0;
             if (!wholeNumber(number, whole)) {
                 return failType(where, "lists of whole numbers");
             }
-            m_values.push_back(whole);
+            if (size < 3) {
+                line[size] = whole;
+            } else {
+                if (size == 3) {
+                    m_values.assign(line, line + 3);
+                }
+                m_values.push_back(whole);
+            }
+            ++size;
         }
         const std::uint32_t key = m_stock.keyNumber(field.key);
-        if (m_values.size() == 3) {
-            m_stock.addLine(key, {m_values[0], m_values[1], m_values[2]});
+        if (size == 3) {
+            m_stock.addLine(key, {line[0], line[1], line[2]});
+        } else if (size < 3) {
+            m_stock.addList(key, line, size);
         } else {
             m_stock.addList(key, m_values.data(), m_values.size());
         }

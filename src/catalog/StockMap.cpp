@@ -8,12 +8,15 @@ namespace tivora {
 
 namespace {
 
-void writeVarint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+// Writes at `out`, which has room for kMaxVarint bytes; returns the end.
+constexpr std::size_t kMaxVarint = 10;
+std::uint8_t* writeVarint(std::uint8_t* out, std::uint64_t value) {
     while (value >= 0x80) {
-        out.push_back(static_cast<std::uint8_t>(value | 0x80));
+        *out++ = static_cast<std::uint8_t>(value | 0x80);
         value >>= 7;
     }
-    out.push_back(static_cast<std::uint8_t>(value));
+    *out++ = static_cast<std::uint8_t>(value);
+    return out;
 }
 
 std::uint64_t zigzag(std::int64_t value) {
@@ -198,23 +201,30 @@ StockMap StockMap::Builder::finish() {
         }
         m_pending = std::move(unique);
     }
-    m_encoded.clear();
+    std::size_t room = 0;
     for (const Pending& pending : m_pending) {
-        writeVarint(m_encoded, (static_cast<std::uint64_t>(pending.key) << 1) | (pending.irregular ? 1 : 0));
+        room += (2 + (pending.irregular ? pending.valuesCount : 3)) * kMaxVarint;
+    }
+    if (m_encoded.size() < room) {
+        m_encoded.resize(room);
+    }
+    std::uint8_t* out = m_encoded.data();
+    for (const Pending& pending : m_pending) {
+        out = writeVarint(out, (static_cast<std::uint64_t>(pending.key) << 1) | (pending.irregular ? 1 : 0));
         if (pending.irregular) {
-            writeVarint(m_encoded, pending.valuesCount);
+            out = writeVarint(out, pending.valuesCount);
             for (std::size_t v = 0; v < pending.valuesCount; ++v) {
-                writeVarint(m_encoded, zigzag(m_values[pending.valuesBegin + v]));
+                out = writeVarint(out, zigzag(m_values[pending.valuesBegin + v]));
             }
         } else {
-            writeVarint(m_encoded, zigzag(pending.line.stock));
-            writeVarint(m_encoded, zigzag(pending.line.order));
-            writeVarint(m_encoded, zigzag(pending.line.coming));
+            out = writeVarint(out, zigzag(pending.line.stock));
+            out = writeVarint(out, zigzag(pending.line.order));
+            out = writeVarint(out, zigzag(pending.line.coming));
         }
     }
     StockMap map;
     map.m_keys = m_keys;
-    map.m_size = static_cast<std::uint32_t>(m_encoded.size());
+    map.m_size = static_cast<std::uint32_t>(out - m_encoded.data());
     if (map.m_size > 0) {
         map.m_bytes.reset(new std::uint8_t[map.m_size]);
         std::memcpy(map.m_bytes.get(), m_encoded.data(), map.m_size);
