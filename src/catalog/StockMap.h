@@ -17,9 +17,9 @@ namespace tivora {
 // length are kept but are no stock line.
 //
 // A large catalogue holds millions of these lists, so the map is stored compactly: the keys are
-// numbers into a key table shared by every item of one catalogue, and the values are packed as
-// variable-length integers. Reading goes through the functions below; copies are cheap-ish and
-// independent of the catalogue they came from.
+// numbers into a key table shared by the items decoded together (one table per decoding thread), and the
+// values are packed as variable-length integers. Reading goes through the functions below; copies are
+// cheap-ish and independent of the catalogue they came from.
 class StockMap {
 public:
     struct Line {
@@ -35,7 +35,7 @@ public:
         std::vector<std::int64_t> values;
     };
 
-    // Key texts by key number; shared by the maps of one catalogue.
+    // Key texts by key number; shared by the maps of one builder.
     using KeyTable = std::vector<QString>;
 
     StockMap() = default;
