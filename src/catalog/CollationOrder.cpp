@@ -1,10 +1,12 @@
 #include "catalog/CollationOrder.h"
 
 #include "catalog/Parallel.h"
+#include "platform/CollationKeys.h"
 
 #include <QCollator>
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <numeric>
 
@@ -140,8 +142,30 @@ std::vector<std::uint32_t> CollationOrder::distinctRanks(const std::vector<const
                   [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
         return ranksOf(order, keys, [](const QString& a, const QString& b) { return a.compare(b); });
     }
-    // QCollatorSortKey has no default state, so each block fills a list of its own.
     const std::size_t blockSize = parallelBlockSize(texts.size(), 512);
+    if (CollationKeys(locale).isAvailable()) {
+        // Plain byte keys, each block's in one buffer of its own.
+        std::vector<std::string> blockKeys(parallelBlockCount(texts.size(), blockSize));
+        std::vector<std::size_t> offsets(texts.size());
+        parallelBlocks(
+            texts.size(), blockSize, [&locale] { return CollationKeys(locale); },
+            [&](const CollationKeys& collation, std::size_t block, std::size_t begin, std::size_t end) {
+                std::string& bytes = blockKeys[block];
+                bytes.reserve((end - begin) * 64);
+                for (std::size_t i = begin; i < end; ++i) {
+                    offsets[i] = bytes.size();
+                    collation.append(*texts[i], bytes);
+                }
+            });
+        std::vector<const char*> keys(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            keys[i] = blockKeys[i / blockSize].data() + offsets[i];
+        }
+        parallelSort(order, 8192,
+                     [&](std::uint32_t a, std::uint32_t b) { return std::strcmp(keys[a], keys[b]) < 0; });
+        return ranksOf(order, keys, [](const char* a, const char* b) { return std::strcmp(a, b); });
+    }
+    // QCollatorSortKey has no default state, so each block fills a list of its own.
     std::vector<std::vector<QCollatorSortKey>> blockKeys(parallelBlockCount(texts.size(), blockSize));
     parallelBlocks(
         texts.size(), blockSize, [&locale] { return makeCollator(locale); },
