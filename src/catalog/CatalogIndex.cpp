@@ -290,8 +290,6 @@ void CatalogIndex::build() {
 
     m_entries.reserve(count);
     MemoryPrefault::forWriting(m_entries.data(), count * sizeof(Entry));
-    // The entries below give the items new name and code texts, which the look-ups must not be reading.
-    lookups.join();
     m_entries.resize(count);
     collation.join();
     m_positionOfItem.resize(count);
@@ -319,13 +317,11 @@ void CatalogIndex::build() {
                     __builtin_prefetch(&items[sortedItems[position + 4]]);
                 }
                 const std::uint32_t itemNumber = sortedItems[position];
-                Catalog::Item& item = items[itemNumber];
+                const Catalog::Item& item = items[itemNumber];
                 Entry& entry = m_entries[position];
                 entry.item = &item;
-                entry.name = QString(item.name.constData(), item.name.size());
-                entry.code = QString(item.code.constData(), item.code.size());
-                item.name = entry.name;
-                item.code = entry.code;
+                entry.name = item.name;
+                entry.code = item.code;
                 const Category& category = categories[categoryOfItem[itemNumber]];
                 entry.category = category.text;
                 entry.categoryKey = category.key;
@@ -392,6 +388,8 @@ void CatalogIndex::build() {
         m_entries[position].haystack =
             std::string_view(m_haystacks.data() + offset, m_haystackOffsets[position + 1] - offset - 1);
     }
+
+    lookups.join();
 }
 
 std::optional<Decimal> CatalogIndex::PackedPrices::get(Which which) const {
@@ -517,9 +515,10 @@ std::vector<Product> CatalogIndex::buildProducts(const std::vector<std::uint32_t
     std::vector<Product> products;
     products.reserve(count);
     MemoryPrefault::forWriting(products.data(), count * sizeof(Product));
-    // Entries and their texts lie in name order, but a filtered search skips through them, and a
-    // chosen warehouse reads each item's stock: asking for those a few products ahead hides most of the
-    // waiting. Each product is filled right after it is made, while its memory is still in the cache.
+    // Entries lie in name order, but the name and code texts they share with their items lie
+    // anywhere, a filtered search skips through the entries, and a chosen warehouse reads each item's
+    // stock: asking for those a few products ahead hides most of the waiting. Each product is filled right
+    // after it is made, while its memory is still in the cache.
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 8 < count) {
             const Entry& ahead = entryAt(i + 8);

@@ -53,9 +53,8 @@ public:
         std::optional<QString> subcategory;
         std::string_view haystack; // folded "name code", UTF-8; lives in the index
 
-        // Query-independent parts of the item's product. The name and code are the item's own texts,
-        // allocated anew in name order when the index is built, so that a search that makes
-        // products in name order reads them front to back.
+        // Query-independent parts of the item's product, the item's name and code included: a search
+        // that reads entries in order then need not visit the items, which lie in catalogue order.
         QString name;
         QString code;
         PackedPrices prices;
