@@ -1,6 +1,7 @@
 #include "catalog/CatalogDecoder.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -140,6 +141,38 @@ TEST(CatalogDecoder, RejectsDocumentsThatAreNoObject) {
     EXPECT_FALSE(decode(""));
     EXPECT_FALSE(decode("[]"));
     EXPECT_FALSE(decode("null"));
+}
+
+// Large catalogues are read on several threads; the outcome must not show it.
+TEST(CatalogDecoder, LargeCataloguesDecodeInOrderAndReportTheFirstBrokenItem) {
+    const auto document = [](int count, const std::vector<int>& broken) {
+        std::string json = R"({"version": 1, "generated": "", "locations": [], "groups": [], "classes": [],)"
+                           R"( "items": [)";
+        for (int i = 0; i < count; ++i) {
+            const bool isBroken = std::find(broken.begin(), broken.end(), i) != broken.end();
+            json +=
+                (i ? "," : "") + std::string(R"({"code": "C)") + std::to_string(i) +
+                R"(", "name": "N", "group": "G", "price": 1, "supplier": "", "type": "", "classes": ["K)" +
+                std::to_string(i % 3) + R"("], "stock": {"L)" + std::to_string(i % 5) + R"(": [)" +
+                std::to_string(i) + (isBroken ? ", 0.5]}}" : ", 0, 0]}}");
+        }
+        return json + "]}";
+    };
+    const auto whole = decode(document(20000, {}));
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->items.size(), 20000u);
+    for (std::size_t i = 0; i < whole->items.size(); i += 997) {
+        const Catalog::Item& item = whole->items[i];
+        EXPECT_EQ(item.code, QString("C%1").arg(i));
+        EXPECT_EQ(item.classes, QStringList{QString("K%1").arg(i % 3)});
+        EXPECT_EQ(item.stock.line(QString("L%1").arg(i % 5))->stock, static_cast<std::int64_t>(i));
+    }
+    for (int round = 0; round < 5; ++round) {
+        const auto broken = decode(document(20000, {19000, 12345, 3001}));
+        ASSERT_FALSE(broken);
+        EXPECT_TRUE(broken.error().message.contains(QStringLiteral("items[3001]")))
+            << qPrintable(broken.error().message);
+    }
 }
 
 TEST(CatalogDecoder, DecodesOnSeveralThreadsAtOnce) {
