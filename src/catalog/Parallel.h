@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -11,12 +12,18 @@ namespace tivora {
 // The most chunks parallelFor splits work into.
 inline constexpr std::size_t kMaxParallelChunks = 8;
 
+// Processors this process may run on: fewer than the machine has under a CPU set or affinity mask,
+// and more threads than that only take turns.
+inline std::size_t workerCount() {
+    return static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
+}
+
 // Runs `work(begin, end)` over [0, count) in a few contiguous chunks on plain threads and waits for
 // them. Index building uses it for the per-item work that does not depend on other items; the threads
 // are its own, so a caller on a pool thread cannot starve the pool. Small inputs stay on the caller.
 template <typename Work>
 void parallelFor(std::size_t count, std::size_t minimumChunk, Work&& work) {
-    const std::size_t hardware = std::max<unsigned>(1, std::thread::hardware_concurrency());
+    const std::size_t hardware = workerCount();
     const std::size_t chunks =
         std::min<std::size_t>({hardware, kMaxParallelChunks, std::max<std::size_t>(1, count / minimumChunk)});
     if (chunks <= 1) {
@@ -53,7 +60,7 @@ inline std::size_t parallelBlockCount(std::size_t count, std::size_t blockSize) 
 template <typename MakeState, typename Work>
 void parallelBlocks(std::size_t count, std::size_t blockSize, MakeState&& makeState, Work&& work) {
     const std::size_t blocks = parallelBlockCount(count, blockSize);
-    const std::size_t hardware = std::max<unsigned>(1, std::thread::hardware_concurrency());
+    const std::size_t hardware = workerCount();
     const std::size_t threadCount = std::min({hardware, kMaxParallelChunks, blocks});
     std::atomic<std::size_t> next = 0;
     const auto run = [&] {
@@ -81,7 +88,7 @@ void parallelBlocks(std::size_t count, std::size_t blockSize, MakeState&& makeSt
 // merging them pairwise.
 template <typename T, typename Less>
 void parallelSort(std::vector<T>& values, std::size_t minimumPart, Less less) {
-    const std::size_t hardware = std::max<unsigned>(1, std::thread::hardware_concurrency());
+    const std::size_t hardware = workerCount();
     std::size_t parts =
         std::min<std::size_t>({hardware, 8, std::max<std::size_t>(1, values.size() / minimumPart)});
     if (parts <= 1) {
