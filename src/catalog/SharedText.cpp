@@ -31,9 +31,9 @@ QString SharedText::get(const QString& text) {
     std::lock_guard lock(s.mutex);
     auto it = s.kept.constFind(text);
     if (it == s.kept.constEnd()) {
-        // Terminated, so that utf16() on a copy finds the end of the text where it expects it.
-        auto characters = std::make_unique<char16_t[]>(static_cast<std::size_t>(text.size()) + 1);
-        std::copy(text.utf16(), text.utf16() + text.size(), characters.get());
+        auto characters = std::make_unique<char16_t[]>(static_cast<std::size_t>(text.size()));
+        std::copy(text.constData(), text.constData() + text.size(),
+                  reinterpret_cast<QChar*>(characters.get()));
         const QString kept =
             QString::fromRawData(reinterpret_cast<const QChar*>(characters.get()), text.size());
         s.characters.push_back(std::move(characters));

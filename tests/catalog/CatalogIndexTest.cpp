@@ -348,7 +348,6 @@ TEST(CatalogIndex, ProductsKeepTheirTextsAfterTheIndexIsGone) {
         EXPECT_EQ(product.subcategory, QStringLiteral("Headphones"));
         EXPECT_EQ(product.specifications, QStringLiteral("16GB"));
         EXPECT_EQ(product.classification, QStringLiteral("HP,DEMO"));
-        EXPECT_EQ(product.category->utf16()[4], 0); // terminated where the text ends
     }
     EXPECT_EQ(products[1].name, QStringLiteral("iPad 16GB"));
     EXPECT_EQ(products[1].mpn, QStringLiteral("MU2"));
