@@ -26,6 +26,7 @@ namespace tivora {
 // Everything that does not depend on a query is worked out once when the index is built: the name
 // order (sorted with the locale's collation, so searches emit hits already in order), the folded
 // texts, prices as decimals, storage sizes, classifications and the stock sums over all locations.
+// The entries are stored in that name order, so that a search reads memory front to back.
 class CatalogIndex {
 public:
     struct Options {
