@@ -421,7 +421,7 @@ bool DocumentReader::readItem(element value, std::size_t position, Catalog::Item
         return false;
     }
     if (classes.size() > 0) {
-        // Items share a few hundred class combinations at most, so each combination is one list shared
+        // Items share few class combinations (a few hundred in a real catalogue), so each is one list shared
         // by its items. The key spells every code with its length first, which no other list matches.
         m_classKey.clear();
         for (element code : classes) {
