@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -91,6 +92,11 @@ struct Broken {
     std::string from;
     std::string to;
 };
+
+// Names each case in test listings by what is broken, not by the bytes of the record.
+void PrintTo(const Broken& broken, std::ostream* out) {
+    *out << broken.what;
+}
 
 class CatalogDecoderRejects : public testing::TestWithParam<Broken> {};
 
