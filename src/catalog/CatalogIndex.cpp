@@ -9,7 +9,6 @@
 
 #include <QSet>
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <limits>
 #include <string.h>

@@ -28,12 +28,6 @@ QCollator makeCollator(const QLocale& locale) {
 
 } // namespace
 
-std::vector<std::uint32_t> CollationOrder::sortedPositions(const std::vector<QString>& texts,
-                                                           const QLocale& locale) {
-    return sortedPositions(
-        texts.size(), [&texts](std::size_t i) -> const QString& { return texts[i]; }, locale);
-}
-
 std::vector<std::uint32_t> CollationOrder::sortedPositions(std::size_t count, const TextAt& textAt,
                                                            const QLocale& locale) {
     // Catalogues repeat names (one product under several regional codes), so each distinct text is

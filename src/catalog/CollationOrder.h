@@ -20,8 +20,6 @@ public:
     // distinct text (in parallel for large lists) instead of comparing texts pairwise.
     static std::vector<std::uint32_t> sortedPositions(std::size_t count, const TextAt& textAt,
                                                       const QLocale& locale);
-    static std::vector<std::uint32_t> sortedPositions(const std::vector<QString>& texts,
-                                                      const QLocale& locale);
     static void sort(QStringList& texts, const QLocale& locale);
 
 private:
