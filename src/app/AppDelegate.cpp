@@ -181,6 +181,7 @@ void AppDelegate::loadSettingsAndSetUpUI() {
         m_hotKeyRegistrar(m_userSettings->globalShortcut());
     }
     m_scheduler.schedule(kLaunchShowDelay, this, [this] {
+        Log::line(QStringLiteral("🚀 Launch complete - showing window"));
         showWindow();
         Q_EMIT launched();
     });
@@ -304,24 +305,26 @@ void AppDelegate::signOut() {
             m_authManager.signOut([this] {
                 --m_pendingSignOuts;
                 if (m_quitting && m_pendingSignOuts == 0) {
-                    QCoreApplication::quit();
+                    QCoreApplication::exit(0);
                 }
             });
         });
 }
 
 void AppDelegate::quit() {
+    // exit, not quit: quitting asks every window to close first, and the panel refuses (a close only
+    // hides it), which would cancel the quit.
     if (m_quitting) {
         return;
     }
     m_quitting = true;
     applicationWillTerminate();
     if (m_pendingSignOuts == 0) {
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
         return;
     }
     Log::line(QStringLiteral("Waiting for the sign-out to finish before quitting"));
-    QTimer::singleShot(kQuitWaitLimit, qApp, [] { QCoreApplication::quit(); });
+    QTimer::singleShot(kQuitWaitLimit, qApp, [] { QCoreApplication::exit(0); });
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -7,7 +7,7 @@ namespace tivora {
 
 std::unique_ptr<ClickMonitor> ClickMonitor::create(bool onX11, QObject* parent) {
     if (onX11) {
-        if (auto monitor = X11ClickMonitor::connect(parent)) {
+        if (auto monitor = X11ClickMonitor::connect({}, parent)) {
             return monitor;
         }
     }

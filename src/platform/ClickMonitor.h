@@ -18,6 +18,7 @@ class ClickMonitor : public QObject {
     Q_OBJECT
 public:
     enum class Button { primary, secondary };
+    Q_ENUM(Button)
 
     using QObject::QObject;
 

@@ -29,14 +29,14 @@ struct X11ClickMonitor::Connection {
     }
 };
 
-std::unique_ptr<X11ClickMonitor> X11ClickMonitor::connect(QObject* parent) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
+std::unique_ptr<X11ClickMonitor> X11ClickMonitor::connect(const QByteArray& displayName, QObject* parent) {
+    const QByteArray display = displayName.isEmpty() ? qgetenv("DISPLAY") : displayName;
+    if (display.isEmpty()) {
         return nullptr;
     }
     auto connection = std::make_unique<Connection>();
     int screenNumber = 0;
-    connection->connection = xcb_connect(display, &screenNumber);
+    connection->connection = xcb_connect(display.constData(), &screenNumber);
     if (xcb_connection_has_error(connection->connection) != 0) {
         return nullptr;
     }

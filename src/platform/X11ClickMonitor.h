@@ -16,8 +16,9 @@ namespace tivora {
 class X11ClickMonitor : public ClickMonitor {
     Q_OBJECT
 public:
-    // Null when no X server answers on $DISPLAY or it lacks input extension 2.0.
-    static std::unique_ptr<X11ClickMonitor> connect(QObject* parent = nullptr);
+    // Null when no X server answers on `display` ($DISPLAY when empty) or it lacks input extension 2.0.
+    static std::unique_ptr<X11ClickMonitor> connect(const QByteArray& display = {},
+                                                    QObject* parent = nullptr);
     ~X11ClickMonitor() override;
 
     bool canMonitor() const override { return true; }
