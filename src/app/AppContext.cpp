@@ -1,8 +1,8 @@
 #include "app/AppContext.h"
 
 #include "backend/AuthManager.h"
-#include "backend/CatalogStoreSession.h"
 #include "catalog/CatalogStore.h"
+#include "catalog/CatalogStoreSession.h"
 #include "financing/FinancingCache.h"
 #include "financing/FinancingService.h"
 #include "platform/NotificationCenter.h"
