@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppContext.h"
 #include "app/EventMonitor.h"
 #include "app/LoginView.h"
+#include "app/MainContentFactory.h"
 #include "app/PanelAnchor.h"
 #include "app/PanelPresenter.h"
 #include "app/PopoverWindow.h"
@@ -41,18 +43,21 @@ const QByteArray kReopenMessage = QByteArrayLiteral("reopen");
 
 } // namespace
 
-AppDelegate::AppDelegate(AuthManager& authManager, ClickMonitor& clickMonitor, UserDefaults& defaults,
-                         Scheduler& scheduler, ContentFactory mainContent, QObject* parent)
+AppDelegate::AppDelegate(AppContext& context, ClickMonitor& clickMonitor, Scheduler& scheduler,
+                         QObject* parent)
     : QObject(parent)
-    , m_authManager(authManager)
+    , m_context(context)
+    , m_authManager(context.authManager())
     , m_clickMonitor(clickMonitor)
-    , m_defaults(defaults)
+    , m_defaults(context.defaults())
+    , m_notifications(context.notifications())
     , m_scheduler(scheduler)
-    , m_mainContent(std::move(mainContent))
-    , m_presenter(new PanelPresenter(static_cast<PanelSurface&>(*this), scheduler, defaults)) {}
+    , m_mainContent([this](UserSettings& settings) { return makeMainContent(m_context, settings); })
+    , m_presenter(
+          new PanelPresenter(static_cast<PanelSurface&>(*this), scheduler, m_defaults, m_notifications)) {}
 
 AppDelegate::~AppDelegate() {
-    NotificationCenter::defaultCenter().removeObservers(this);
+    m_notifications.removeObservers(this);
     m_eventMonitor.reset();
     m_controller.reset();
     delete m_menu;
@@ -126,7 +131,7 @@ void AppDelegate::observeAuthChanges() {
 }
 
 void AppDelegate::setupNotificationObservers() {
-    NotificationCenter& center = NotificationCenter::defaultCenter();
+    NotificationCenter& center = m_notifications;
     center.addObserver(
         NotificationNames::userSettingsChanged, this, [this](const Notification& notification) {
             auto* settings = qobject_cast<UserSettings*>(notification.object.value<QObject*>());
@@ -242,7 +247,7 @@ void AppDelegate::handleAuthStateChange() {
         } else {
             info.insert(QStringLiteral("state"), QStringLiteral("loggedOut"));
         }
-        NotificationCenter::defaultCenter().post(NotificationNames::loginStateChanged, {}, info);
+        m_notifications.post(NotificationNames::loginStateChanged, {}, info);
         if (isAuthenticated) {
             m_presenter->forceActivateAndShowWindow();
         }
@@ -277,7 +282,7 @@ void AppDelegate::togglePopover() {
 
 void AppDelegate::showPreferences() {
     showWindow();
-    NotificationCenter::defaultCenter().post(NotificationNames::showPreferences);
+    m_notifications.post(NotificationNames::showPreferences);
 }
 
 void AppDelegate::handleInstanceMessage(const QByteArray& message) {
@@ -341,7 +346,7 @@ void AppDelegate::applicationWillTerminate() {
     if (m_userSettings) {
         m_userSettings->save();
     }
-    NotificationCenter::defaultCenter().removeObservers(this);
+    m_notifications.removeObservers(this);
 }
 
 PopoverWindow* AppDelegate::panel() const {
@@ -402,13 +407,13 @@ bool AppDelegate::hasSettings() const {
 
 void AppDelegate::installMainContent() {
     PopoverWindow* window = panel();
-    window->setContent(m_mainContent(m_authManager, *m_userSettings));
+    window->setContent(m_mainContent(*m_userSettings));
     window->setShowingMainContent(true);
 }
 
 void AppDelegate::installLoginContent() {
     PopoverWindow* window = panel();
-    window->setContent(new LoginView(m_authManager));
+    window->setContent(new LoginView(m_authManager, m_notifications));
     window->setShowingMainContent(false);
     window->setFixedForm(LoginView::minimumContentSize);
 }

@@ -17,7 +17,9 @@ class QUrl;
 
 namespace tivora {
 
+class AppContext;
 class AuthManager;
+class NotificationCenter;
 class ClickMonitor;
 class EventMonitor;
 class PanelPresenter;
@@ -36,11 +38,12 @@ class UserSettings;
 class AppDelegate : public QObject, private PanelSurface {
     Q_OBJECT
 public:
-    using ContentFactory = std::function<QWidget*(AuthManager&, UserSettings&)>;
+    using ContentFactory = std::function<QWidget*(UserSettings&)>;
 
-    // Everything passed in must outlive the delegate. `mainContent` builds the signed-in content.
-    AppDelegate(AuthManager& authManager, ClickMonitor& clickMonitor, UserDefaults& defaults,
-                Scheduler& scheduler, ContentFactory mainContent, QObject* parent = nullptr);
+    // Everything passed in must outlive the delegate. The signed-in content comes from
+    // `makeMainContent` (MainContentFactory.h).
+    AppDelegate(AppContext& context, ClickMonitor& clickMonitor, Scheduler& scheduler,
+                QObject* parent = nullptr);
     ~AppDelegate() override;
 
     // The launch sequence: settings migration, tray icon, click monitor, session observation, then the
@@ -70,6 +73,8 @@ public:
     }
     void setPendingSearchCheck(std::function<void()> check);
     void setAboutAction(std::function<void()> action) { m_aboutAction = std::move(action); }
+    // Replaces the signed-in content (tests).
+    void setMainContentFactory(ContentFactory factory) { m_mainContent = std::move(factory); }
     void setCheckForUpdatesAction(std::function<void()> action);
 
     Scheduler& scheduler() const { return m_scheduler; }
@@ -112,9 +117,11 @@ private:
     void handleTrayClick(QPoint pointer);
     void handleOutsidePress();
 
+    AppContext& m_context;
     AuthManager& m_authManager;
     ClickMonitor& m_clickMonitor;
     UserDefaults& m_defaults;
+    NotificationCenter& m_notifications;
     Scheduler& m_scheduler;
     ContentFactory m_mainContent;
 

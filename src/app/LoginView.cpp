@@ -24,10 +24,10 @@ QFont scaledFont(double factor, bool bold) {
 
 } // namespace
 
-LoginView::LoginView(AuthManager& authManager, QWidget* parent)
+LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications, QWidget* parent)
     : QWidget(parent)
     , m_presenter(this)
-    , m_model(authManager, m_presenter) {
+    , m_model(authManager, m_presenter, notifications) {
     setObjectName(QStringLiteral("LoginView"));
     setMinimumSize(minimumContentSize);
 

@@ -12,6 +12,7 @@ class QStackedWidget;
 namespace tivora {
 
 class AuthManager;
+class NotificationCenter;
 
 // The panel's content while nobody is signed in: the logo, the name and one button that opens the web
 // sign-in sheet over the panel. While the sign-in runs it shows a progress indicator; a failure shows
@@ -21,7 +22,7 @@ class LoginView : public QWidget {
 public:
     static constexpr QSize minimumContentSize{500, 550};
 
-    explicit LoginView(AuthManager& authManager, QWidget* parent = nullptr);
+    LoginView(AuthManager& authManager, NotificationCenter& notifications, QWidget* parent = nullptr);
     ~LoginView() override;
 
     LoginViewModel& model() { return m_model; }

@@ -1,12 +1,13 @@
 #include "app/MainContentFactory.h"
 
-#include "search/TivoraView.h"
+#include "app/AppContext.h"
+#include "search/ui/TivoraView.h"
 
 namespace tivora {
 
-QWidget* makeMainContent(AuthManager& /*authManager*/, UserSettings& settings) {
-    auto* view = new TivoraView(&settings);
-    view->handleAppear();
+QWidget* makeMainContent(AppContext& context, UserSettings& settings) {
+    TivoraView* view = context.makeSearchView(&settings);
+    view->model().handleAppear();
     return view;
 }
 

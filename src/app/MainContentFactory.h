@@ -4,11 +4,11 @@ class QWidget;
 
 namespace tivora {
 
-class AuthManager;
+class AppContext;
 class UserSettings;
 
-// The panel's signed-in content, built fresh at every installation. `settings` stays alive at least as
-// long as the content.
-QWidget* makeMainContent(AuthManager& authManager, UserSettings& settings);
+// The panel's signed-in content, built fresh at every installation from the application's objects.
+// `settings` stays alive at least as long as the content.
+QWidget* makeMainContent(AppContext& context, UserSettings& settings);
 
 } // namespace tivora

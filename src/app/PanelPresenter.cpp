@@ -33,11 +33,12 @@ QString seconds(milliseconds delay) {
 } // namespace
 
 PanelPresenter::PanelPresenter(PanelSurface& surface, Scheduler& scheduler, UserDefaults& defaults,
-                               QObject* parent)
+                               NotificationCenter& notifications, QObject* parent)
     : QObject(parent)
     , m_surface(surface)
     , m_scheduler(scheduler)
-    , m_defaults(defaults) {}
+    , m_defaults(defaults)
+    , m_notifications(notifications) {}
 
 void PanelPresenter::updateContentView() {
     if (!m_surface.hasSettings()) {
@@ -178,7 +179,7 @@ void PanelPresenter::forceActivateAndShowWindow() {
                 showWindow();
             }
             if (last) {
-                NotificationCenter::defaultCenter().post(NotificationNames::showLoginSuccessPopover);
+                m_notifications.post(NotificationNames::showLoginSuccessPopover);
             }
         });
     }

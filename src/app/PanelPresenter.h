@@ -5,6 +5,7 @@
 
 namespace tivora {
 
+class NotificationCenter;
 class PanelSurface;
 class Scheduler;
 class UserDefaults;
@@ -21,8 +22,9 @@ public:
     // schedule.
     static inline const QString handlingAuthCallbackKey = QStringLiteral("isHandlingAuthCallback");
 
+    // `notifications` carries "ShowLoginSuccessPopover"; everything must outlive the presenter.
     PanelPresenter(PanelSurface& surface, Scheduler& scheduler, UserDefaults& defaults,
-                   QObject* parent = nullptr);
+                   NotificationCenter& notifications, QObject* parent = nullptr);
 
     // Installs the content that fits the session state.
     void updateContentView();
@@ -61,6 +63,7 @@ private:
     PanelSurface& m_surface;
     Scheduler& m_scheduler;
     UserDefaults& m_defaults;
+    NotificationCenter& m_notifications;
     std::function<void()> m_pendingSearchCheck;
     bool m_shouldPreserveWindowContent = true;
     bool m_wasWindowPreviouslyShown = false;

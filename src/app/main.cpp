@@ -1,14 +1,12 @@
+#include "app/AppContext.h"
 #include "app/AppDelegate.h"
-#include "app/MainContentFactory.h"
 #include "app/Scheduler.h"
-#include "backend/AuthManager.h"
 #include "backend/Backend.h"
 #include "backend/ui/SignInCallbackScheme.h"
 #include "platform/ClickMonitor.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
-#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -95,8 +93,8 @@ int main(int argc, char** argv) {
     TimerScheduler scheduler;
     const std::unique_ptr<ClickMonitor> clickMonitor =
         ClickMonitor::create(QGuiApplication::platformName() == QLatin1String("xcb"));
-    AuthManager authManager;
-    AppDelegate delegate(authManager, *clickMonitor, UserDefaults::standard(), scheduler, makeMainContent);
+    AppContext context;
+    AppDelegate delegate(context, *clickMonitor, scheduler);
 
     QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, [&delegate](int) {
         Log::line(QStringLiteral("Termination signal received - quitting"));

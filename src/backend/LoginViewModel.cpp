@@ -12,15 +12,15 @@
 namespace tivora {
 
 LoginViewModel::LoginViewModel(AuthManager& authManager, WebAuthPresenter& presenter,
-                               std::chrono::milliseconds startDelay, QObject* parent)
+                               NotificationCenter& notifications, std::chrono::milliseconds startDelay,
+                               QObject* parent)
     : QObject(parent)
     , m_authManager(authManager)
     , m_presenter(presenter)
     , m_startDelay(startDelay) {
     connect(&m_authManager, &AuthManager::authErrorChanged, this, &LoginViewModel::changed);
-    NotificationCenter::defaultCenter().addObserver(
-        NotificationNames::authenticationSessionStarting, this,
-        [this](const Notification&) { setLoading(m_isLoading, true); });
+    notifications.addObserver(NotificationNames::authenticationSessionStarting, this,
+                              [this](const Notification&) { setLoading(m_isLoading, true); });
 }
 
 std::optional<QString> LoginViewModel::errorMessage() const {

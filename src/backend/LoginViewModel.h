@@ -8,6 +8,7 @@
 namespace tivora {
 
 class AuthManager;
+class NotificationCenter;
 class WebAuthPresenter;
 
 // The state of the sign-in view: idle (the button), working or opening (a progress indicator with its
@@ -22,9 +23,10 @@ class WebAuthPresenter;
 class LoginViewModel : public QObject {
     Q_OBJECT
 public:
-    // `authManager` and `presenter` must outlive the model. `startDelay` is the pause between the
-    // press and opening the sheet (it lets the progress indicator appear first).
-    LoginViewModel(AuthManager& authManager, WebAuthPresenter& presenter,
+    // `authManager` and `presenter` must outlive the model; "AuthenticationSessionStarting" is heard on
+    // `notifications`. `startDelay` is the pause between the press and opening the sheet (it lets the
+    // progress indicator appear first).
+    LoginViewModel(AuthManager& authManager, WebAuthPresenter& presenter, NotificationCenter& notifications,
                    std::chrono::milliseconds startDelay = std::chrono::milliseconds(300),
                    QObject* parent = nullptr);
 

@@ -78,13 +78,13 @@ class PanelPresenterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::setSink([this](const QString& line) { m_log << line; });
-        m_observer = NotificationCenter::defaultCenter().addObserver(
+        m_observer = m_notifications.addObserver(
             NotificationNames::showLoginSuccessPopover, nullptr, [this](const Notification&) {
                 m_surface.calls << QStringLiteral("posted@%1").arg(m_scheduler.now().count());
             });
     }
     void TearDown() override {
-        NotificationCenter::defaultCenter().removeObserver(m_observer);
+        m_notifications.removeObserver(m_observer);
         Log::setSink({});
     }
 
@@ -92,7 +92,8 @@ protected:
     UserDefaults m_defaults{m_dir.filePath(QStringLiteral("settings.conf"))};
     test::ManualScheduler m_scheduler;
     RecordingSurface m_surface{m_scheduler};
-    PanelPresenter m_presenter{m_surface, m_scheduler, m_defaults};
+    NotificationCenter m_notifications;
+    PanelPresenter m_presenter{m_surface, m_scheduler, m_defaults, m_notifications};
     QStringList m_log;
     NotificationCenter::ObserverId m_observer = 0;
 };

@@ -50,10 +50,11 @@ protected:
                            return QDateTime::currentDateTimeUtc();
                        }};
     ScriptedPresenter m_presenter;
+    NotificationCenter m_notifications;
 };
 
 TEST_F(LoginViewModelTest, FailureOutlivesTheViewAndIsClearedByTheNextPress) {
-    auto first = std::make_unique<LoginViewModel>(m_auth, m_presenter, 0ms);
+    auto first = std::make_unique<LoginViewModel>(m_auth, m_presenter, m_notifications, 0ms);
     first->signIn();
     EXPECT_TRUE(first->isLoading());
     EXPECT_FALSE(first->isButtonEnabled());
@@ -64,7 +65,7 @@ TEST_F(LoginViewModelTest, FailureOutlivesTheViewAndIsClearedByTheNextPress) {
 
     // The content is rebuilt (as it is when the sheet closes): the new view still says why.
     first.reset();
-    LoginViewModel second(m_auth, m_presenter, 200ms);
+    LoginViewModel second(m_auth, m_presenter, m_notifications, 200ms);
     EXPECT_EQ(second.errorMessage(), expected);
     EXPECT_TRUE(second.isButtonEnabled());
 
@@ -80,19 +81,19 @@ TEST_F(LoginViewModelTest, FailureOutlivesTheViewAndIsClearedByTheNextPress) {
 
 TEST_F(LoginViewModelTest, AnswerForAReplacedViewIsStillRecorded) {
     m_presenter.refuse = false;
-    auto model = std::make_unique<LoginViewModel>(m_auth, m_presenter, 0ms);
+    auto model = std::make_unique<LoginViewModel>(m_auth, m_presenter, m_notifications, 0ms);
     model->signIn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(m_presenter.completion); }, 5000));
     model.reset();
     m_presenter.completion(WebAuthResult::failed(QStringLiteral("The page could not be loaded.")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_auth.authError().has_value(); }, 5000));
-    EXPECT_EQ(LoginViewModel(m_auth, m_presenter).errorMessage(),
+    EXPECT_EQ(LoginViewModel(m_auth, m_presenter, m_notifications).errorMessage(),
               QStringLiteral("Sign-in failed: The page could not be loaded."));
 }
 
 TEST_F(LoginViewModelTest, CancellingReturnsToIdleWithoutText) {
     m_presenter.refuse = false;
-    LoginViewModel model(m_auth, m_presenter, 0ms);
+    LoginViewModel model(m_auth, m_presenter, m_notifications, 0ms);
     model.signIn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(m_presenter.completion); }, 5000));
     m_presenter.completion(WebAuthResult::cancelled());
@@ -102,8 +103,8 @@ TEST_F(LoginViewModelTest, CancellingReturnsToIdleWithoutText) {
 }
 
 TEST_F(LoginViewModelTest, OpeningNoticeAndClosingWindows) {
-    LoginViewModel model(m_auth, m_presenter, 0ms);
-    NotificationCenter::defaultCenter().post(NotificationNames::authenticationSessionStarting);
+    LoginViewModel model(m_auth, m_presenter, m_notifications, 0ms);
+    m_notifications.post(NotificationNames::authenticationSessionStarting);
     EXPECT_FALSE(model.isButtonEnabled());
     EXPECT_EQ(model.progressText(), QStringLiteral("Opening login page..."));
 
