@@ -66,7 +66,9 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
     UserSettings::migrateSettingsIfNeeded();
     setupStatusItem();
-    m_eventMonitor = std::make_unique<EventMonitor>(m_clickMonitor, [this](QPoint) { handleOutsidePress(); });
+    m_eventMonitor = std::make_unique<EventMonitor>(
+        m_clickMonitor, [this](QPoint) { handleOutsidePress(); },
+        [this](QPoint position) { return isOverTrayIcon(position); });
     m_eventMonitor->start();
     observeAuthChanges();
     setupNotificationObservers();
@@ -199,8 +201,9 @@ void AppDelegate::adoptSettings(UserSettings* settings) {
 }
 
 void AppDelegate::setupPopoverWindowController() {
-    m_controller = std::make_unique<PopoverWindowController>(kPanelContentRect, m_clickMonitor, &m_clickGuard,
-                                                             m_defaults);
+    m_controller = std::make_unique<PopoverWindowController>(
+        kPanelContentRect, m_clickMonitor, &m_clickGuard, m_defaults,
+        [this](QPoint position) { return isOverTrayIcon(position); });
     m_controller->setShouldPreserveContent(m_presenter->shouldPreserveWindowContent());
     PopoverWindow* window = m_controller->window();
     connect(window, &PopoverWindow::closeRequested, this, &AppDelegate::hideWindow);
@@ -360,6 +363,10 @@ QRect AppDelegate::panelAnchor() {
                                              m_pointerAtClick, m_lastAnchor, available);
     m_lastAnchor = anchor;
     return anchor;
+}
+
+bool AppDelegate::isOverTrayIcon(QPoint position) const {
+    return m_trayIcon != nullptr && m_trayIcon->geometry().contains(position);
 }
 
 void AppDelegate::handleTrayClick(QPoint pointer) {

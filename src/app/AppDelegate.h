@@ -116,6 +116,8 @@ private:
     QRect panelAnchor();
     void handleTrayClick(QPoint pointer);
     void handleOutsidePress();
+    // The tray icon lives in the tray host's window: a press on it is ours, not a click elsewhere.
+    bool isOverTrayIcon(QPoint position) const;
 
     AppContext& m_context;
     AuthManager& m_authManager;

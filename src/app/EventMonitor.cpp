@@ -5,9 +5,10 @@
 
 namespace tivora {
 
-EventMonitor::EventMonitor(ClickMonitor& monitor, Handler handler)
+EventMonitor::EventMonitor(ClickMonitor& monitor, Handler handler, AreaTest isOwnArea)
     : m_monitor(monitor)
-    , m_handler(std::move(handler)) {}
+    , m_handler(std::move(handler))
+    , m_isOwnArea(std::move(isOwnArea)) {}
 
 EventMonitor::~EventMonitor() {
     stop();
@@ -17,12 +18,12 @@ void EventMonitor::start() {
     if (m_connection) {
         return;
     }
-    m_connection = QObject::connect(&m_monitor, &ClickMonitor::pressed, &m_monitor,
-                                    [this](QPoint position, ClickMonitor::Button) {
-                                        if (!isOverOwnWindow(position)) {
-                                            m_handler(position);
-                                        }
-                                    });
+    m_connection = QObject::connect(
+        &m_monitor, &ClickMonitor::pressed, &m_monitor, [this](QPoint position, ClickMonitor::Button) {
+            if (!isOverOwnWindow(position) && !(m_isOwnArea && m_isOwnArea(position))) {
+                m_handler(position);
+            }
+        });
 }
 
 void EventMonitor::stop() {

@@ -9,13 +9,15 @@
 namespace tivora {
 
 // One subscriber to the shared click monitor: `handler` runs for each primary or secondary press on the
-// desktop between `start` and `stop`. Presses over the program's own windows are left out, so that a
-// click in the panel, one of its menus or the sign-in sheet never counts as a click elsewhere.
+// desktop between `start` and `stop`. Presses over the program's own windows, and over the areas that
+// `isOwnArea` claims (the tray icon, which lives in the tray host's window), are left out, so that a
+// click in the panel, one of its menus or on the tray icon never counts as a click elsewhere.
 class EventMonitor {
 public:
     using Handler = std::function<void(QPoint globalPosition)>;
+    using AreaTest = std::function<bool(QPoint globalPosition)>;
 
-    EventMonitor(ClickMonitor& monitor, Handler handler);
+    EventMonitor(ClickMonitor& monitor, Handler handler, AreaTest isOwnArea = {});
     ~EventMonitor();
     EventMonitor(const EventMonitor&) = delete;
     EventMonitor& operator=(const EventMonitor&) = delete;
@@ -30,6 +32,7 @@ public:
 private:
     ClickMonitor& m_monitor;
     Handler m_handler;
+    AreaTest m_isOwnArea;
     QMetaObject::Connection m_connection;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/SignInSheetProcess.h"
 #include "backend/LoginViewModel.h"
-#include "backend/ui/WebSignInPresenter.h"
 
 #include <QWidget>
 
@@ -36,7 +36,7 @@ private:
     void render();
     void updateLogo();
 
-    WebSignInPresenter m_presenter;
+    SignInSheetProcess m_presenter;
     LoginViewModel m_model;
     QLabel* m_logo = nullptr;
     QLabel* m_error = nullptr;

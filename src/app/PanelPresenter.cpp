@@ -161,6 +161,7 @@ void PanelPresenter::forceActivateAndShowWindow() {
         const milliseconds delay = schedule[static_cast<std::size_t>(i)];
         m_scheduler.schedule(delay, this, [this, i, count, delay] {
             if (m_surface.hasPanel() && m_surface.isPanelVisible()) {
+                Log::line(QStringLiteral("Attempt %1 of %2: window already visible").arg(i + 1).arg(count));
                 return;
             }
             Log::line(QStringLiteral("Attempt %1 of %2: Showing window after delay of %3s")

@@ -11,7 +11,7 @@ namespace tivora {
 
 PopoverWindowController::PopoverWindowController(const QRect& contentRect, ClickMonitor& monitor,
                                                  ClickRaceGuard* guard, UserDefaults& defaults,
-                                                 QObject* parent)
+                                                 EventMonitor::AreaTest isOwnArea, QObject* parent)
     : QObject(parent)
     , m_guard(guard) {
     m_window = new PopoverWindow(contentRect.size(), defaults);
@@ -19,8 +19,8 @@ PopoverWindowController::PopoverWindowController(const QRect& contentRect, Click
     m_window->setupAppearance();
     const QScreen* screen = QGuiApplication::primaryScreen();
     m_window->loadSavedSize(screen != nullptr ? screen->availableGeometry().size() : QSize());
-    m_eventMonitor =
-        std::make_unique<EventMonitor>(monitor, [this](QPoint position) { handleOutsidePress(position); });
+    m_eventMonitor = std::make_unique<EventMonitor>(
+        monitor, [this](QPoint position) { handleOutsidePress(position); }, std::move(isOwnArea));
     m_eventMonitor->start();
 }
 

@@ -23,9 +23,11 @@ class PopoverWindowController : public QObject {
 public:
     static constexpr QSize minimumSize{600, 550};
 
-    // `monitor`, `guard` and `defaults` must outlive the controller; `guard` may be null.
+    // `monitor`, `guard` and `defaults` must outlive the controller; `guard` may be null. Presses in
+    // `isOwnArea` (the tray icon) are not outside clicks.
     PopoverWindowController(const QRect& contentRect, ClickMonitor& monitor, ClickRaceGuard* guard,
-                            UserDefaults& defaults, QObject* parent = nullptr);
+                            UserDefaults& defaults, EventMonitor::AreaTest isOwnArea = {},
+                            QObject* parent = nullptr);
     ~PopoverWindowController() override;
 
     PopoverWindow* window() const { return m_window.data(); }

@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 #include "app/AppDelegate.h"
 #include "app/Scheduler.h"
+#include "app/SignInSheetProcess.h"
 #include "backend/Backend.h"
 #include "backend/ui/SignInCallbackScheme.h"
 #include "platform/ClickMonitor.h"
@@ -55,9 +56,11 @@ void installTranslations(QApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The web engine only hands the sign-in callback to us when its scheme is known before the
-    // application object exists.
-    SignInCallbackScheme::registerBeforeApplication();
+    // The sign-in sheet runs in a helper process of its own (this program, started for it), so that the
+    // web engine never lives in the tray program.
+    if (const std::optional<int> helperExit = SignInSheetProcess::runHelperIfAsked(argc, argv)) {
+        return *helperExit;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tivora"));
     QApplication::setOrganizationDomain(QStringLiteral("kelmo.com"));

@@ -40,6 +40,14 @@ protected:
         return m_app;
     }
 
+    // Whether the web engine's helper processes run under the program.
+    bool webEngineRuns() const {
+        return m_desktop
+            ->run(QStringLiteral("pgrep"), {QStringLiteral("-P"), QString::number(m_app->processId()),
+                                            QStringLiteral("-f"), QStringLiteral("QtWebEngineProcess")})
+            .has_value();
+    }
+
     bool waitForOutput(const QString& text) {
         return Desktop::waitUntil([&] {
             m_output += QString::fromUtf8(m_app->readAllStandardOutput());
@@ -62,6 +70,10 @@ protected:
     // click of the test is a new one.
     static void laterClick() { QThread::msleep(400); }
 
+    static QString rectText(const QRect& rect) {
+        return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+    }
+
     bool waitForPanelHidden() {
         return Desktop::waitUntil([&] { return !m_desktop->panel().has_value(); });
     }
@@ -76,10 +88,26 @@ protected:
         return icon;
     }
 
-    // The panel hangs 10 pixels under the icon, its right edge 10 pixels inside the screen.
-    static void expectUnderIcon(const QRect& panel, const QRect& icon) {
-        EXPECT_EQ(panel.top(), icon.bottom() + 1 + 10);
-        EXPECT_EQ(panel.right() + 1, 1280 - 10);
+    // Where the panel of `size` hangs: 10 pixels under the icon, centred on it, its right edge 10 pixels
+    // inside the screen.
+    static QRect underIcon(const QRect& icon, const QSize& size) {
+        const int x = std::max(0, std::min(icon.center().x() - size.width() / 2, 1280 - 10 - size.width()));
+        return QRect(QPoint(x, icon.bottom() + 1 + 10), size);
+    }
+
+    // Waits until the panel shows exactly at `geometry` (a move and a resize may arrive one after the
+    // other); false, with the last geometry seen in `seen`, when it does not.
+    bool waitForPanelAt(const QRect& geometry, QRect* seen = nullptr) {
+        QRect last;
+        const bool ok = Desktop::waitUntil([&] {
+            const auto panel = m_desktop->panel();
+            last = panel ? panel->geometry : QRect();
+            return last == geometry;
+        });
+        if (seen != nullptr) {
+            *seen = last;
+        }
+        return ok;
     }
 
     // Signs in as the first demo user through the real sign-in sheet.
@@ -97,6 +125,12 @@ protected:
         ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id})
                         .has_value());
         ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
+        // After a sign-in the program brings the panel forward a few times over 1.5 s (and more when it
+        // was hidden at the last try); the test acts once that has run.
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Attempt 3 of 3"))) << "the panel was not brought forward";
+        if (m_output.contains(QStringLiteral("Login success popover notification received"))) {
+            ASSERT_TRUE(waitForOutput(QStringLiteral("Final attempt to show window")));
+        }
     }
 
     std::unique_ptr<Desktop> m_desktop;
@@ -108,11 +142,13 @@ TEST_F(AppEndToEndTest, LaunchShowsTheSignInPanelUnderTheIconAndTrayClicksToggle
     launchApp();
     const QRect icon = trayIcon();
     ASSERT_FALSE(icon.isEmpty()) << "the tray icon was not embedded";
-    const QRect panel = waitForPanel(QSize(500, 550));
-    ASSERT_FALSE(panel.isEmpty()) << "the sign-in panel did not show";
+    QRect seen;
+    ASSERT_TRUE(waitForPanelAt(underIcon(icon, QSize(500, 550)), &seen))
+        << "the sign-in panel did not show under the icon; last seen at " << qPrintable(rectText(seen));
     m_desktop->screenshot(QStringLiteral("launched"));
-    expectUnderIcon(panel, icon);
     EXPECT_FALSE(m_desktop->sessionStored());
+    // The web engine starts only with the sign-in sheet.
+    EXPECT_FALSE(webEngineRuns());
 
     ASSERT_TRUE(m_desktop->click(icon.center()));
     ASSERT_TRUE(waitForPanelHidden()) << "a tray click did not hide the panel";
@@ -120,25 +156,27 @@ TEST_F(AppEndToEndTest, LaunchShowsTheSignInPanelUnderTheIconAndTrayClicksToggle
 
     laterClick();
     ASSERT_TRUE(m_desktop->click(icon.center()));
-    const QRect again = waitForPanel(QSize(500, 550));
-    ASSERT_FALSE(again.isEmpty()) << "a second tray click did not show the panel";
-    expectUnderIcon(again, icon);
+    ASSERT_TRUE(waitForPanelAt(underIcon(icon, QSize(500, 550)), &seen))
+        << "a second tray click did not show the panel under the icon; last seen at "
+        << qPrintable(rectText(seen));
     m_desktop->screenshot(QStringLiteral("shown-again"));
 }
 
 TEST_F(AppEndToEndTest, SignInOutsideClickAndQuitBySigtermKeepsThePanelSize) {
     launchApp();
     const QRect icon = trayIcon();
-    const QRect login = waitForPanel(QSize(500, 550));
-    ASSERT_FALSE(login.isEmpty());
-    signIn(login);
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    ASSERT_NO_FATAL_FAILURE(signIn(login));
 
     // Signed in: the resizable main form at its default size, brought forward again after the sheet.
-    const QRect main = waitForPanel(QSize(600, 850));
-    ASSERT_FALSE(main.isEmpty()) << "the signed-in content did not show";
+    QRect seen;
+    ASSERT_TRUE(waitForPanelAt(underIcon(icon, QSize(600, 850)), &seen))
+        << "the signed-in content did not show under the icon; last seen at " << qPrintable(rectText(seen));
     m_desktop->screenshot(QStringLiteral("signed-in"));
-    expectUnderIcon(main, icon);
     EXPECT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
+    // The sheet has closed, and the web engine's processes with it.
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !webEngineRuns(); }));
 
     // A click elsewhere on the desktop hides the panel.
     ASSERT_TRUE(m_desktop->click(QPoint(100, 700)));
@@ -169,9 +207,9 @@ TEST_F(AppEndToEndTest, SignInOutsideClickAndQuitBySigtermKeepsThePanelSize) {
 TEST_F(AppEndToEndTest, SignOutFromTheTrayMenuReturnsToSignIn) {
     launchApp();
     const QRect icon = trayIcon();
-    const QRect login = waitForPanel(QSize(500, 550));
-    ASSERT_FALSE(login.isEmpty());
-    signIn(login);
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    ASSERT_NO_FATAL_FAILURE(signIn(login));
     ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty());
     ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
 
