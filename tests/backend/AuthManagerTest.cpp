@@ -347,7 +347,7 @@ TEST_F(AuthManagerTest, TheCostRightTravelsWithTheTokenToTheStore) {
         bool anyPurchasePrice = false;
         for (const CatalogIndex::Entry& entry : index->entries()) {
             anyPurchasePrice = anyPurchasePrice ||
-                               entry.prices.get(CatalogIndex::PackedPrices::Purchase).has_value() ||
+                               entry.prices.get(CatalogIndex::PackedPrices::purchase).has_value() ||
                                entry.item->cost.has_value();
         }
         EXPECT_EQ(anyPurchasePrice, cost);
