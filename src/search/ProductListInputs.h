@@ -21,6 +21,8 @@ struct ProductListInputs {
     qreal contentScale = 1.0;
     QString defaultTenant;
     QString defaultWarehouseName;
+    // The tenant of the search's prices; its currency also writes the financing amounts.
+    QString priceTenant;
     // The settings' five financing switches, 12 to 60 months.
     std::array<bool, 5> showFinancing{};
     bool showPriceIn = false;
