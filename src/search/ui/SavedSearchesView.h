@@ -3,6 +3,7 @@
 #include "search/SavedSearchEditorModel.h"
 #include "search/SavedSearchesModel.h"
 #include "search/SearchParamsBinding.h"
+#include "search/ui/SavedSearchEditorView.h"
 
 #include <QList>
 #include <QPointer>
@@ -16,7 +17,6 @@ namespace tivora {
 
 class FlowLayout;
 class SavedSearchButton;
-class SavedSearchEditorView;
 class UserSettings;
 
 // The top row of the search screen: one coloured button per saved search of the user, then an add
