@@ -5,8 +5,10 @@
 #include "ui/TextStyles.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace tivora {
 
@@ -23,7 +25,8 @@ constexpr qreal cornerRadius = 5;
 DropdownField::DropdownField(PanelMenu& menu, QString title, Entries entries, QWidget* parent)
     : DropdownButton(menu, std::move(entries), parent) {
     setTitle(title);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Kept at its natural width: the chip row beside the fields wraps first when room is short.
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 void DropdownField::setTitle(const QString& title) {
@@ -46,7 +49,7 @@ int DropdownField::chevronSize() const {
 }
 
 QSize DropdownField::sizeHint() const {
-    const int text = QFontMetrics(titleFont()).horizontalAdvance(m_title);
+    const int text = qCeil(QFontMetricsF(titleFont()).horizontalAdvance(m_title));
     return {2 * px(horizontalPadding) + text + px(spacing) + chevronSize(), px(fieldHeight)};
 }
 

@@ -4,8 +4,10 @@
 #include "ui/Icons.h"
 #include "ui/TextStyles.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace tivora {
 
@@ -71,7 +73,7 @@ int FilterChipButton::iconSide() const {
 QSize FilterChipButton::sizeHint() const {
     int width = iconSide();
     if (!m_look.text.isEmpty()) {
-        width += QFontMetrics(textFont()).horizontalAdvance(m_look.text) + px(spacing);
+        width += qCeil(QFontMetricsF(textFont()).horizontalAdvance(m_look.text)) + px(spacing);
     }
     return {width + 2 * px(horizontalPadding), px(chipHeight)};
 }

@@ -4,8 +4,10 @@
 #include "ui/Icons.h"
 #include "ui/TextStyles.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace tivora {
 
@@ -44,8 +46,8 @@ QFont IconChoiceButton::captionFont() const {
 
 QSize IconChoiceButton::sizeHint() const {
     const QFontMetrics metrics(captionFont());
-    const int width =
-        std::max({px(frameSide), metrics.horizontalAdvance(m_name), px(minimumCellWidth) - 2 * px(padding)});
+    const int width = std::max({px(frameSide), qCeil(QFontMetricsF(captionFont()).horizontalAdvance(m_name)),
+                                px(minimumCellWidth) - 2 * px(padding)});
     return {width + 2 * px(padding), 2 * px(padding) + px(frameSide) + px(spacing) + metrics.height()};
 }
 

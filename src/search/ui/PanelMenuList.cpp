@@ -4,9 +4,11 @@
 #include "ui/Icons.h"
 #include "ui/TextStyles.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 #include <algorithm>
 
 namespace tivora {
@@ -53,14 +55,14 @@ int PanelMenuList::entryHeight(const PanelMenuEntry& entry) const {
 }
 
 QSize PanelMenuList::sizeHint() const {
-    const QFontMetrics metrics(m_titleFont);
+    const QFontMetricsF metrics(m_titleFont);
     const int check = Icons::sizeFor(m_checkFont, Icons::ImageScale::small);
     int widest = 0;
     int height = 0;
     for (const PanelMenuEntry& entry : m_entries) {
         height += entryHeight(entry);
         if (!entry.isDivider()) {
-            widest = std::max(widest, metrics.horizontalAdvance(entry.title));
+            widest = std::max(widest, qCeil(metrics.horizontalAdvance(entry.title)));
         }
     }
     const int rowWidth =

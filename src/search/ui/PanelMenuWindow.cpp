@@ -29,7 +29,7 @@ PanelMenuWindow::PanelMenuWindow(PanelMenuEntries entries, qreal scale, PanelMen
 
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->viewport()->setAutoFillBackground(false);
@@ -63,6 +63,9 @@ void PanelMenuWindow::paintEvent(QPaintEvent*) {
 
 void PanelMenuWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Scroll indicators only when the rows do not fit.
+    m_scrollArea->setVerticalScrollBarPolicy(height() < contentSize().height() ? Qt::ScrollBarAlwaysOn
+                                                                               : Qt::ScrollBarAlwaysOff);
     // Rounded corners by a shape mask: without a compositor, transparent window pixels would show
     // black, and the mask works with one as well.
     QPainterPath path;

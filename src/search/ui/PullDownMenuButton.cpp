@@ -4,10 +4,12 @@
 #include "ui/Icons.h"
 #include "ui/TextStyles.h"
 
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QtMath>
 
 namespace tivora {
 
@@ -44,7 +46,7 @@ void PullDownMenuButton::setValueText(const QString& text) {
 
 QSize PullDownMenuButton::sizeHint() const {
     const QFont font = TextStyles::font(TextStyles::Style::body, m_scale);
-    return {QFontMetrics(font).horizontalAdvance(m_valueText) + 3 * px(horizontalPadding) + px(12),
+    return {qCeil(QFontMetricsF(font).horizontalAdvance(m_valueText)) + 3 * px(horizontalPadding) + px(12),
             px(fieldHeight)};
 }
 

@@ -4,8 +4,10 @@
 #include "ui/Icons.h"
 #include "ui/TextStyles.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace tivora {
 
@@ -35,7 +37,7 @@ QFont SavedSearchButton::labelFont() const {
 
 QSize SavedSearchButton::sizeHint() const {
     const int icon = Icons::sizeFor(labelFont());
-    const int text = QFontMetrics(labelFont()).horizontalAdvance(m_search.name);
+    const int text = qCeil(QFontMetricsF(labelFont()).horizontalAdvance(m_search.name));
     return {2 * px(horizontalPadding) + icon + px(spacing) + text, px(buttonHeight)};
 }
 
