@@ -96,6 +96,17 @@ void PanelMenu::desktopPressed(QPoint globalPosition) {
     m_state.outsideClick();
 }
 
+bool PanelMenu::isInsideMenu(QObject* receiver) const {
+    if (!m_window) {
+        return false;
+    }
+    if (receiver->isWindowType()) {
+        return receiver == m_window->windowHandle();
+    }
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    return widget && widget->window() == m_window;
+}
+
 bool PanelMenu::eventFilter(QObject* watched, QEvent* event) {
     if (!m_state.isOpen()) {
         return false;
@@ -103,12 +114,11 @@ bool PanelMenu::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        // Each press reaches its window first, then the widget: look at it once, at the window.
+        // A press reaches its window first, then the widget under it (and maybe its parents): every
+        // one of them says the same, and closing twice does nothing more.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (watched->isWindowType() &&
-            (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)) {
-            const bool inside = m_window && watched == m_window->windowHandle();
-            m_state.mousePressed(inside);
+        if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton) {
+            m_state.mousePressed(isInsideMenu(watched));
         }
         return false;
     }
@@ -121,10 +131,7 @@ bool PanelMenu::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     case QEvent::KeyPress:
-        if (watched->isWindowType()) {
-            return m_state.keyPressed(static_cast<QKeyEvent*>(event)->key());
-        }
-        return false;
+        return m_state.keyPressed(static_cast<QKeyEvent*>(event)->key());
     case QEvent::Hide:
         if (watched == m_anchorWindow) {
             m_state.close();

@@ -47,6 +47,7 @@ protected:
 private:
     bool present(const PanelMenuEntries& entries, QObject* anchor) override;
     void dismiss() override;
+    bool isInsideMenu(QObject* receiver) const;
 
     PanelMenuState m_state;
     QPointer<PanelMenuWindow> m_window;
