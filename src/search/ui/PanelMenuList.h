@@ -23,6 +23,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    const PanelMenuEntries& entries() const { return m_entries; }
     // The rectangle of entry `index` in this widget (tests click through it).
     QRect entryRect(int index) const;
     int hoveredIndex() const { return m_hovered; }
