@@ -1,5 +1,6 @@
 #include "details/SerialNumbersState.h"
 
+#include "models/NumberText.h"
 #include "platform/MainQueue.h"
 #include "services/ProductService.h"
 
@@ -117,7 +118,7 @@ SerialNumbersState::Status SerialNumbersState::status() const {
 }
 
 QString SerialNumbersState::countText() const {
-    return QString::number(static_cast<qint64>(m_serialNumbers.size()));
+    return NumberText::integer(static_cast<std::int64_t>(m_serialNumbers.size()));
 }
 
 void SerialNumbersState::toggleSortOrder() {

@@ -1,6 +1,8 @@
 #include "details/StockOverviewState.h"
 
 #include "catalog/CatalogStore.h"
+#include "models/NumberText.h"
+#include "models/PlainTextOrder.h"
 #include "platform/MainQueue.h"
 #include "services/ProductService.h"
 
@@ -8,7 +10,6 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace tivora {
@@ -17,14 +18,6 @@ namespace {
 
 QString tr(const char* text, const char* comment = nullptr) {
     return QCoreApplication::translate("StockOverviewView", text, comment);
-}
-
-// Names in plain text order: canonical composition, then Unicode scalar values one by one,
-// case-sensitive and the same in every locale.
-bool plainTextLess(const QString& a, const QString& b) {
-    const QList<uint> left = a.normalized(QString::NormalizationForm_C).toUcs4();
-    const QList<uint> right = b.normalized(QString::NormalizationForm_C).toUcs4();
-    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
 }
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
@@ -212,12 +205,9 @@ std::int64_t StockOverviewState::totalDistributorStock() const {
 }
 
 QList<DistributorStockLevel> StockOverviewState::sortedDistributorStock() const {
-    QList<DistributorStockLevel> levels = m_distributorStockData;
-    std::stable_sort(levels.begin(), levels.end(),
-                     [](const DistributorStockLevel& a, const DistributorStockLevel& b) {
-                         return plainTextLess(a.supplier, b.supplier);
-                     });
-    return levels;
+    std::vector<DistributorStockLevel> levels(m_distributorStockData.begin(), m_distributorStockData.end());
+    sortByPlainText(levels, [](const DistributorStockLevel& level) { return level.supplier; });
+    return QList<DistributorStockLevel>(levels.begin(), levels.end());
 }
 
 bool StockOverviewState::showsDistributorSection() const {
@@ -267,16 +257,11 @@ QString StockOverviewState::amountText(const Decimal& amount) {
 }
 
 QString StockOverviewState::averageText(double value) {
-    if (!std::isfinite(value)) {
-        return {};
-    }
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    return QString::fromLatin1(buffer);
+    return std::isfinite(value) ? NumberText::oneDecimal(value) : QString();
 }
 
 QString StockOverviewState::integerText(std::int64_t value) {
-    return QString::number(value);
+    return NumberText::integer(value);
 }
 
 QString StockOverviewState::title(SortField field) {
