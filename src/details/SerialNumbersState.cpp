@@ -52,18 +52,18 @@ QString mediumDatePattern(const QLocale& locale) {
 
 } // namespace
 
-SerialNumbersState::Source SerialNumbersState::defaultSource() {
-    return [](const QString& itemCode, const QString& warehouse, std::function<void(Result)> completion) {
-        ProductService::shared().serialNumbers(
-            itemCode, warehouse,
-            [completion =
-                 std::move(completion)](Expected<std::vector<SerialNumber>, Features::Unavailable> result) {
-                if (result) {
-                    completion(Result(std::move(*result)));
-                } else {
-                    completion(Result(makeUnexpected(result.error().description())));
-                }
-            });
+SerialNumbersState::Source SerialNumbersState::sourceFor(const ProductService& productService) {
+    return [&productService](const QString& itemCode, const QString& warehouse,
+                             std::function<void(Result)> completion) {
+        productService.serialNumbers(itemCode, warehouse,
+                                     [completion = std::move(completion)](
+                                         Expected<std::vector<SerialNumber>, Features::Unavailable> result) {
+                                         if (result) {
+                                             completion(Result(std::move(*result)));
+                                         } else {
+                                             completion(Result(makeUnexpected(result.error().description())));
+                                         }
+                                     });
     };
 }
 

@@ -14,6 +14,8 @@
 
 namespace tivora {
 
+class ProductService;
+
 // The state and logic of the serial-number page of one product in one warehouse: the load, the in-date
 // sort and the "Copied" confirmation. The widget (SerialNumbersView) draws it, writes the clipboard and
 // forwards clicks; everything here runs on the main thread.
@@ -30,7 +32,7 @@ public:
     using Source =
         std::function<void(const QString& itemCode, const QString& warehouse, std::function<void(Result)>)>;
     // The product service's request (staged: it fails at once as not available in this version).
-    static Source defaultSource();
+    static Source sourceFor(const ProductService& productService);
 
     SerialNumbersState(Product product, QString warehouse, QString tenant, Source source,
                        QObject* parent = nullptr);

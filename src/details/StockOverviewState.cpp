@@ -30,15 +30,13 @@ std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
 
 } // namespace
 
-StockOverviewState::Services StockOverviewState::defaultServices() {
+StockOverviewState::Services StockOverviewState::servicesFor(ProductService& productService) {
     Services services;
-    services.stockAvailability = [](const QString& itemCode, std::function<void(StockResult)> completion) {
-        CatalogStore::shared().withIndexForStockAvailability(
-            [itemCode](const CatalogIndex& index) {
-                return ProductService::stockAvailability(index, itemCode);
-            },
-            [completion = std::move(completion)](
-                Expected<std::vector<StockAvailability>, CatalogStore::StoreError> result) {
+    services.stockAvailability = [&productService](const QString& itemCode,
+                                                   std::function<void(StockResult)> completion) {
+        productService.stockAvailability(
+            itemCode, [completion = std::move(completion)](
+                          Expected<std::vector<StockAvailability>, CatalogStore::StoreError> result) {
                 if (result) {
                     completion(StockResult(std::move(*result)));
                 } else {
@@ -47,7 +45,7 @@ StockOverviewState::Services StockOverviewState::defaultServices() {
             });
     };
     services.distributorStock = [](const QString& itemCode) {
-        return DistributorStockService::shared().distributorStock(itemCode);
+        return DistributorStockService().distributorStock(itemCode);
     };
     return services;
 }

@@ -16,6 +16,8 @@
 
 namespace tivora {
 
+class ProductService;
+
 // The state and logic of one product's stock overview: the per-warehouse rows with their load, the
 // table's sort, the staged distributor section and the serial-number page. The widget
 // (StockOverviewView) draws it and forwards clicks; everything here runs on the main thread.
@@ -42,8 +44,8 @@ public:
         // Answers at once.
         std::function<QList<DistributorStockLevel>(const QString& itemCode)> distributorStock;
     };
-    // The shared product service over the shared catalogue store, and the distributor service.
-    static Services defaultServices();
+    // The product service's stock rows over its catalogue store, and the (staged) distributor service.
+    static Services servicesFor(ProductService& productService);
 
     StockOverviewState(Product product, QString tenant, Services services, QObject* parent = nullptr);
 

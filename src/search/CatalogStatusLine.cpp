@@ -8,14 +8,15 @@
 
 namespace tivora {
 
-CatalogStatusLine::Source CatalogStatusLine::storeSource() {
-    return Source{[] { return CatalogStore::shared().lastChecked(); },
-                  [] {
-                      return CatalogStore::shared().sourceOK();
+CatalogStatusLine::Source CatalogStatusLine::storeSource(const CatalogStore& store) {
+    return Source{[&store] { return store.lastChecked(); },
+                  [&store] {
+                      return store.sourceOK();
                   }};
 }
 
-CatalogStatusLine::CatalogStatusLine(Source source, Clock clock, QObject* parent)
+CatalogStatusLine::CatalogStatusLine(Source source, Clock clock, NotificationCenter& notifications,
+                                     QObject* parent)
     : QObject(parent)
     , m_source(std::move(source))
     , m_clock(std::move(clock)) {
@@ -23,8 +24,8 @@ CatalogStatusLine::CatalogStatusLine(Source source, Clock clock, QObject* parent
     m_timer.setInterval(tickIntervalMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &CatalogStatusLine::tick);
     m_timer.start();
-    NotificationCenter::defaultCenter().addObserver(NotificationNames::catalogStatusDidChange, this,
-                                                    [this](const Notification&) { Q_EMIT changed(); });
+    notifications.addObserver(NotificationNames::catalogStatusDidChange, this,
+                              [this](const Notification&) { Q_EMIT changed(); });
 }
 
 CatalogStatusLine::Line CatalogStatusLine::line() const {

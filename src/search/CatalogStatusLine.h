@@ -10,6 +10,9 @@
 
 namespace tivora {
 
+class CatalogStore;
+class NotificationCenter;
+
 // The footer's catalogue freshness line: when the backend last checked its catalogue source, in orange
 // with a warning once that check is older than 15 minutes or the source reported failing.
 //
@@ -32,13 +35,14 @@ public:
         std::function<std::optional<QDateTime>()> lastChecked;
         std::function<bool()> sourceOK;
     };
-    // The shared catalogue store.
-    static Source storeSource();
+    // What `store` last heard from the backend.
+    static Source storeSource(const CatalogStore& store);
 
     using Clock = std::function<QDateTime()>;
 
     // Ticks at once and then every 30 s; listens for "CatalogStatusDidChange".
-    CatalogStatusLine(Source source, Clock clock, QObject* parent = nullptr);
+    CatalogStatusLine(Source source, Clock clock, NotificationCenter& notifications,
+                      QObject* parent = nullptr);
 
     Line line() const;
     QDateTime lastTick() const { return m_lastTick; }

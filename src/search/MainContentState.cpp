@@ -12,11 +12,13 @@ namespace tivora {
 
 const char* const MainContentState::pendingSearchTermKey = "pendingSearchTerm";
 
-MainContentState::MainContentState(PanelHost* host, UserDefaults& defaults, QObject* parent)
+MainContentState::MainContentState(PanelHost* host, NotificationCenter& notifications, UserDefaults& defaults,
+                                   QObject* parent)
     : QObject(parent)
     , m_host(host)
+    , m_notifications(notifications)
     , m_defaults(defaults) {
-    auto& center = NotificationCenter::defaultCenter();
+    auto& center = m_notifications;
     center.addObserver(NotificationNames::performSearch, this, [this](const Notification& n) {
         if (n.object.typeId() != QMetaType::QString) {
             return;
@@ -107,7 +109,7 @@ void MainContentState::dismissServicePricing() {
 }
 
 void MainContentState::exportProducts() {
-    NotificationCenter::defaultCenter().post(NotificationNames::exportProducts);
+    m_notifications.post(NotificationNames::exportProducts);
 }
 
 void MainContentState::showAbout() {
@@ -130,7 +132,7 @@ void MainContentState::quit() {
 
 void MainContentState::resignTextFieldFocus() {
     Q_EMIT focusResignRequested();
-    NotificationCenter::defaultCenter().post(NotificationNames::resignTextFieldFocus);
+    m_notifications.post(NotificationNames::resignTextFieldFocus);
 }
 
 void MainContentState::setPanelMode(bool showingMainContent) {

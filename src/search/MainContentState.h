@@ -8,6 +8,7 @@
 
 namespace tivora {
 
+class NotificationCenter;
 class PanelHost;
 class UserDefaults;
 
@@ -23,7 +24,8 @@ class MainContentState : public QObject {
 
 public:
     // `host` may be null (no panel: modes change nothing, gear actions do nothing).
-    MainContentState(PanelHost* host, UserDefaults& defaults, QObject* parent = nullptr);
+    MainContentState(PanelHost* host, NotificationCenter& notifications, UserDefaults& defaults,
+                     QObject* parent = nullptr);
 
     TabBar::TabItem selectedTab() const { return m_selectedTab; }
     bool showPreferences() const { return m_showPreferences; }
@@ -70,6 +72,7 @@ private:
     void setPanelMode(bool showingMainContent);
 
     PanelHost* m_host;
+    NotificationCenter& m_notifications;
     UserDefaults& m_defaults;
     TabBar::TabItem m_selectedTab = TabBar::TabItem::tivora;
     bool m_showPreferences = false;

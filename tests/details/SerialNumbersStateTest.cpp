@@ -1,9 +1,13 @@
 #include "details/SerialNumbersState.h"
 
+#include "catalog/CatalogStore.h"
+#include "platform/UserDefaults.h"
+#include "services/ProductService.h"
 #include "support/AsyncWait.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tivora;
@@ -47,8 +51,12 @@ QStringList serials(const std::vector<SerialNumber>& units) {
 } // namespace
 
 TEST(SerialNumbersStateTest, TheStagedSourceEndsInTheUnavailableErrorInALaterTurn) {
+    QTemporaryDir home;
+    UserDefaults defaults(home.filePath(QStringLiteral("defaults.conf")));
+    CatalogStore store(CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults});
+    const ProductService productService(store);
     SerialNumbersState state(product(), QStringLiteral("Lund"), QStringLiteral("se"),
-                             SerialNumbersState::defaultSource());
+                             SerialNumbersState::sourceFor(productService));
     EXPECT_EQ(state.status(), SerialNumbersState::Status::empty); // before the first load
     state.loadSerialNumbers();
     // The product service answers inline; the screen must still see it only in a later turn.

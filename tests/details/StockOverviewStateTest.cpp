@@ -1,9 +1,13 @@
 #include "details/StockOverviewState.h"
 
+#include "catalog/CatalogStore.h"
+#include "platform/UserDefaults.h"
+#include "services/ProductService.h"
 #include "support/AsyncWait.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -132,16 +136,22 @@ TEST(StockOverviewStateTest, AnswersForAClosedOverlayOrAnEarlierLoadTouchNothing
     EXPECT_TRUE(watch.isNull());
 }
 
-TEST(StockOverviewStateTest, TheDefaultServicesAnswerWithoutACatalogueAsTheStoreError) {
-    // No one is signed in here: the shared store has no index and no token, so the load must end in
-    // the store's error, through the main thread, and not hang in the loading state.
-    StockOverviewState state(product(), QStringLiteral("se"), StockOverviewState::defaultServices());
+TEST(StockOverviewStateTest, TheProductServiceAnswersWithoutACatalogueAsTheStoreError) {
+    // No one is signed in: the store has no index and no token, so the load must end in the store's
+    // error, through the main thread, and not hang in the loading state.
+    QTemporaryDir home;
+    UserDefaults defaults(home.filePath(QStringLiteral("defaults.conf")));
+    CatalogStore store(CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults});
+    ProductService productService(store);
+    StockOverviewState state(product(), QStringLiteral("se"),
+                             StockOverviewState::servicesFor(productService));
     state.loadStockData();
     for (int i = 0; i < 200 && state.isLoading(); ++i) {
         test::spinEventLoop(std::chrono::milliseconds(25));
     }
     EXPECT_EQ(state.status(), StockOverviewState::Status::error);
-    EXPECT_TRUE(state.errorMessage()->startsWith(QStringLiteral("Error: ")));
+    EXPECT_EQ(state.errorMessage(),
+              QStringLiteral("Error: ") + CatalogStore::description(CatalogStore::StoreError::noCatalog));
 }
 
 TEST(StockOverviewStateTest, SortButtonsSortStablyAndDescendingIsTheExactReverse) {

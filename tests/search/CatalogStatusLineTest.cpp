@@ -55,16 +55,21 @@ TEST(CatalogStatusLineTest, AStatusChangeRedrawsAtOnceButAgeIsMeasuredAtTheLastT
     QDateTime now = checked.addSecs(60);
     std::optional<QDateTime> lastChecked = checked;
     bool sourceOK = true;
-    CatalogStatusLine line({[&] { return lastChecked; },
-                            [&] {
-                                return sourceOK;
-                            }},
-                           [&] { return now; });
+    NotificationCenter center;
+    CatalogStatusLine::Source source;
+    source.lastChecked = [&] {
+        return lastChecked;
+    };
+    source.sourceOK = [&] {
+        return sourceOK;
+    };
+    CatalogStatusLine line(
+        source, [&] { return now; }, center);
     QSignalSpy changed(&line, &CatalogStatusLine::changed);
     EXPECT_EQ(line.line().state, CatalogStatusLine::State::fresh);
 
     now = checked.addSecs(1000); // past the mark, but no tick yet
-    NotificationCenter::defaultCenter().post(NotificationNames::catalogStatusDidChange);
+    center.post(NotificationNames::catalogStatusDidChange);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(line.line().state, CatalogStatusLine::State::fresh);
 
@@ -77,6 +82,6 @@ TEST(CatalogStatusLineTest, AStatusChangeRedrawsAtOnceButAgeIsMeasuredAtTheLastT
     EXPECT_EQ(line.line().state, CatalogStatusLine::State::stale);
 
     lastChecked = now.addSecs(-30); // a 304 with a new check date
-    NotificationCenter::defaultCenter().post(NotificationNames::catalogStatusDidChange);
+    center.post(NotificationNames::catalogStatusDidChange);
     EXPECT_EQ(line.line().state, CatalogStatusLine::State::fresh);
 }

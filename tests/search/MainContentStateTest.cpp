@@ -30,14 +30,13 @@ protected:
     void SetUp() override {
         defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("defaults.conf")));
         Log::setSink([this](const QString& line) { logLines << line; });
-        NotificationCenter::defaultCenter().addObserver(
-            NotificationNames::resignTextFieldFocus, &observerContext,
-            [this](const Notification&) { events << QStringLiteral("resign posted"); });
+        center.addObserver(NotificationNames::resignTextFieldFocus, &observerContext,
+                           [this](const Notification&) { events << QStringLiteral("resign posted"); });
     }
     void TearDown() override { Log::setSink({}); }
 
     std::unique_ptr<MainContentState> makeState(PanelHost* host) {
-        auto state = std::make_unique<MainContentState>(host, *defaults);
+        auto state = std::make_unique<MainContentState>(host, center, *defaults);
         QObject::connect(state.get(), &MainContentState::focusResignRequested,
                          [this] { events << QStringLiteral("focus cleared"); });
         return state;
@@ -51,6 +50,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    NotificationCenter center;
     std::unique_ptr<UserDefaults> defaults;
     QObject observerContext;
     QStringList logLines;
@@ -66,7 +66,6 @@ TEST_F(MainContentStateTest, StockDetailsOpenTheOverlayOnlyForAProduct) {
     EXPECT_EQ(panel.modes, std::vector<bool>{true});
     EXPECT_TRUE(state->isShowingMainContent());
 
-    auto& center = NotificationCenter::defaultCenter();
     center.post(NotificationNames::showStockDetails, QStringLiteral("MTP03"));
     center.post(NotificationNames::showStockDetails);
     EXPECT_FALSE(state->isOverlayShown());
@@ -88,7 +87,7 @@ TEST_F(MainContentStateTest, ClosingOneOfTwoOverlaysKeepsThePanelInTheOverlayFor
     auto state = makeState(&panel);
     state->handleAppear();
     state->showStockDetails(product("A"));
-    NotificationCenter::defaultCenter().post(NotificationNames::showPreferences);
+    center.post(NotificationNames::showPreferences);
     EXPECT_TRUE(state->showPreferences());
     EXPECT_TRUE(state->selectedProductForStockOverview().has_value());
     EXPECT_EQ(events.count(QStringLiteral("resign posted")), 2);
@@ -99,7 +98,7 @@ TEST_F(MainContentStateTest, ClosingOneOfTwoOverlaysKeepsThePanelInTheOverlayFor
     EXPECT_FALSE(state->isShowingMainContent());
     EXPECT_EQ(panel.modes, std::vector<bool>{false});
 
-    NotificationCenter::defaultCenter().post(NotificationNames::showPreferences);
+    center.post(NotificationNames::showPreferences);
     state->dismissStockOverview();
     EXPECT_EQ(panel.modes.back(), false);
     state->dismissPreferences();
@@ -109,8 +108,8 @@ TEST_F(MainContentStateTest, ClosingOneOfTwoOverlaysKeepsThePanelInTheOverlayFor
 
 TEST_F(MainContentStateTest, PreferencesOpenOnceAndTheMenuEntryWorksWithoutAPanel) {
     auto state = makeState(&panel);
-    NotificationCenter::defaultCenter().post(NotificationNames::showPreferences);
-    NotificationCenter::defaultCenter().post(NotificationNames::showPreferences);
+    center.post(NotificationNames::showPreferences);
+    center.post(NotificationNames::showPreferences);
     EXPECT_EQ(events.count(QStringLiteral("resign posted")), 1); // only a change to shown resigns focus
 
     auto unhosted = makeState(nullptr);
@@ -130,10 +129,9 @@ TEST_F(MainContentStateTest, PreferencesOpenOnceAndTheMenuEntryWorksWithoutAPane
 TEST_F(MainContentStateTest, SearchRequestsAndPendingTermsSelectTheSearchTabAndLeaveOverlaysOpen) {
     auto state = makeState(&panel);
     state->showStockDetails(product("A"));
-    NotificationCenter::defaultCenter().post(NotificationNames::performSearch, 42);
+    center.post(NotificationNames::performSearch, 42);
     EXPECT_TRUE(logLines.filter(QStringLiteral("Received search")).isEmpty());
-    NotificationCenter::defaultCenter().post(NotificationNames::performSearch,
-                                             QStringLiteral("airpods\npro"));
+    center.post(NotificationNames::performSearch, QStringLiteral("airpods\npro"));
     EXPECT_EQ(logLines.last(),
               QStringLiteral("MainContentView: Received search notification with term: airpods\\npro"));
     EXPECT_EQ(state->selectedTab(), TabBar::TabItem::tivora);
@@ -151,9 +149,8 @@ TEST_F(MainContentStateTest, SearchRequestsAndPendingTermsSelectTheSearchTabAndL
 TEST_F(MainContentStateTest, AStateThatIsGoneHearsNoMoreNotifications) {
     auto state = makeState(&panel);
     state.reset();
-    NotificationCenter::defaultCenter().post(NotificationNames::showStockDetails,
-                                             QVariant::fromValue(product("A")));
-    NotificationCenter::defaultCenter().post(NotificationNames::showPreferences);
+    center.post(NotificationNames::showStockDetails, QVariant::fromValue(product("A")));
+    center.post(NotificationNames::showPreferences);
     EXPECT_TRUE(panel.modes.empty());
     EXPECT_TRUE(events.isEmpty());
 }
