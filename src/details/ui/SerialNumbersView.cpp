@@ -128,7 +128,6 @@ SerialNumbersView::SerialNumbersView(Product product, QString warehouse, QString
                                      devicePixelRatioF()));
     m_errorText = plainLabel({}, body, this);
     m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setWordWrap(true);
     setTextColor(m_errorText, red);
     m_errorLine = centredLine(this, warning, m_errorText);
     column->addWidget(m_errorLine);
@@ -199,6 +198,7 @@ void SerialNumbersView::refresh() {
                                           : QStringLiteral("chevron.down"),
                                       Colors::color(Colors::Name::primary, palette()), 10));
     m_rows->refresh();
+    layout()->activate(); // no frame with the previous state's layout
 }
 
 void SerialNumbersView::showEvent(QShowEvent* event) {

@@ -97,7 +97,7 @@ void StockHeaderRow::paintEvent(QPaintEvent*) {
         // column, the figures' at the trailing edge, as their rows' values do.
         const int iconsWidth = symbolSize + (current ? 2 + chevronSize : 0);
         const int labelWidth = std::min(cell.width() + StockTableColumns::spacing,
-                                        std::max(iconsWidth, metrics.horizontalAdvance(title)));
+                                        std::max(iconsWidth, metrics.horizontalAdvance(title) + 2));
         const int labelLeft =
             field == StockOverviewState::SortField::warehouse ? cell.left() : cell.right() + 1 - labelWidth;
         const int iconsLeft = labelLeft + (labelWidth - iconsWidth) / 2;

@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -119,9 +120,11 @@ void StockOverviewView::buildContent() {
 
     // Without rows the column keeps its natural height in the vertical middle; with rows the table's
     // scroll area takes the height (the stretches are switched in refresh()).
-    m_outer->addStretch(1);
-    m_outer->addWidget(m_content);
-    m_outer->addStretch(1);
+    m_spaceAbove = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_spaceBelow = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_outer->addItem(m_spaceAbove);
+    m_outer->addWidget(m_content, 1);
+    m_outer->addItem(m_spaceBelow);
 }
 
 QWidget* StockOverviewView::buildHeader() {
@@ -183,6 +186,7 @@ QWidget* StockOverviewView::buildHeader() {
 
 QWidget* StockOverviewView::buildStatusLine() {
     auto* status = new QWidget(m_content);
+    m_statusLine = status;
     auto* stack = new QVBoxLayout(status);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -335,8 +339,13 @@ void StockOverviewView::refresh() {
     m_loadingLine->setVisible(status == StockOverviewState::Status::loading);
     m_errorLine->setVisible(status == StockOverviewState::Status::error);
     m_emptyLine->setVisible(status == StockOverviewState::Status::empty);
+    m_statusLine->setVisible(status != StockOverviewState::Status::none);
     if (m_state.errorMessage()) {
         m_errorText->setText(*m_state.errorMessage());
+        // A wrapped label between two stretches would be squeezed to a column: it asks for its one-line
+        // width, up to most of the screen, and wraps beyond that.
+        m_errorText->setMinimumWidth(
+            std::min(m_errorText->fontMetrics().horizontalAdvance(m_errorText->text()) + 2, width() * 3 / 4));
     }
 
     const auto category = m_state.categoryLine();
@@ -351,9 +360,16 @@ void StockOverviewView::refresh() {
     m_headerRow->setSort(m_state.sortField(), m_state.sortOrder());
     m_rows->setRows(m_state.sortedStockDetail());
     buildDistributorSection();
-    m_outer->setStretch(0, hasRows ? 0 : 1);
-    m_outer->setStretch(1, hasRows ? 1 : 0);
-    m_outer->setStretch(2, hasRows ? 0 : 1);
+    // Rows: the column fills the screen from the top; otherwise it sits in the vertical middle.
+    const auto spacePolicy =
+        hasRows || m_state.showingSerialNumbers() ? QSizePolicy::Fixed : QSizePolicy::Expanding;
+    m_spaceAbove->changeSize(0, 0, QSizePolicy::Minimum, spacePolicy);
+    m_spaceBelow->changeSize(0, 0, QSizePolicy::Minimum, spacePolicy);
+    m_content->setSizePolicy(QSizePolicy::Preferred, hasRows ? QSizePolicy::Expanding : QSizePolicy::Maximum);
+    // Laid out now, so that the screen never shows a frame with the previous state's gaps.
+    m_contentColumn->activate();
+    m_outer->invalidate();
+    m_outer->activate();
     refreshSerialPage();
 }
 
@@ -370,10 +386,6 @@ void StockOverviewView::refreshSerialPage() {
         m_serialPage = nullptr;
     }
     m_content->setVisible(!showSerials);
-    if (showSerials) {
-        m_outer->setStretch(0, 0);
-        m_outer->setStretch(2, 0);
-    }
 }
 
 void StockOverviewView::paintEvent(QPaintEvent*) {

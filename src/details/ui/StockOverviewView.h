@@ -10,6 +10,7 @@
 class QBoxLayout;
 class QLabel;
 class QScrollArea;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace tivora {
@@ -55,10 +56,13 @@ private:
     bool m_loaded = false;
 
     QVBoxLayout* m_outer = nullptr;
+    QSpacerItem* m_spaceAbove = nullptr;
+    QSpacerItem* m_spaceBelow = nullptr;
     QWidget* m_content = nullptr;
     QLabel* m_category = nullptr;
     QLabel* m_subcategory = nullptr;
     QWidget* m_categoryLine = nullptr;
+    QWidget* m_statusLine = nullptr;
     QWidget* m_loadingLine = nullptr;
     QWidget* m_errorLine = nullptr;
     QLabel* m_errorText = nullptr;
