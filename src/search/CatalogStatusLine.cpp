@@ -5,8 +5,22 @@
 #include "platform/NotificationNames.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace tivora {
+
+namespace {
+
+// The locale's short time format without seconds: a few locales (C among them) put seconds in their
+// short form, and the line shows the time of a check to the minute.
+QString shortTimePattern(const QLocale& locale) {
+    QString pattern = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    pattern.remove(seconds);
+    return pattern;
+}
+
+} // namespace
 
 CatalogStatusLine::Source CatalogStatusLine::storeSource(const CatalogStore& store) {
     return Source{[&store] { return store.lastChecked(); },
@@ -49,7 +63,7 @@ CatalogStatusLine::Line CatalogStatusLine::statusLine(const QDateTime& tick,
     // Milliseconds, so that 900.5 s is already past the mark.
     const qint64 ageMs = lastChecked->msecsTo(tick);
     const bool stale = !sourceOK || ageMs > staleAfterSeconds * 1000;
-    const QString time = locale.toString(lastChecked->toLocalTime().time(), QLocale::ShortFormat);
+    const QString time = locale.toString(lastChecked->toLocalTime().time(), shortTimePattern(locale));
     if (stale) {
         return {State::stale, QCoreApplication::translate("CatalogStatusView", "Stock from %1 – not updating",
                                                           "Footer: catalogue is stale")

@@ -14,7 +14,7 @@ const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QDateTime checked(QDate(2026, 3, 2), QTime(14, 5, 0), Qt::UTC);
 
 QString shortTime(const QDateTime& time) {
-    return english.toString(time.toLocalTime().time(), QLocale::ShortFormat);
+    return english.toString(time.toLocalTime().time(), QLocale::ShortFormat); // "2:05 PM" in local time
 }
 
 } // namespace
@@ -49,6 +49,10 @@ TEST(CatalogStatusLineTest, FreshUpToAndIncludingFifteenMinutesAndStaleWhenTheSo
     }
     EXPECT_EQ(CatalogStatusLine::statusLine(checked, std::nullopt, true, english), CatalogStatusLine::Line{});
     EXPECT_EQ(CatalogStatusLine::statusLine(checked, std::nullopt, false, english).text, QString());
+    // Locales whose short form carries seconds still show the time to the minute.
+    const QDateTime atSeconds(QDate(2026, 3, 2), QTime(9, 7, 42));
+    EXPECT_EQ(CatalogStatusLine::statusLine(atSeconds, atSeconds, true, QLocale::c()).text,
+              QStringLiteral("Stock updated 09:07"));
 }
 
 TEST(CatalogStatusLineTest, AStatusChangeRedrawsAtOnceButAgeIsMeasuredAtTheLastTick) {
