@@ -101,11 +101,24 @@ void send(std::function<QNetworkReply*(QNetworkAccessManager*)> start,
 
 } // namespace
 
+namespace {
+
+// The address as the user wrote it, without anything between "//" and an '@' before the path: the
+// user info may hold a password, and the text may not even parse as a URL.
+QString withoutUserInfo(const QString& text) {
+    static const QRegularExpression userInfo(QStringLiteral("//[^/?#]*@"));
+    QString shown = text;
+    return shown.replace(userInfo, QStringLiteral("//"));
+}
+
+} // namespace
+
 Expected<QUrl, QString> validateBaseUrl(const QString& text) {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     const auto fail = [&text](const char* why) {
-        return makeUnexpected(QStringLiteral("%1 \"%2\" is not a usable backend address: %3")
-                                  .arg(QLatin1String(kBaseUrlVariable), text, QLatin1String(why)));
+        return makeUnexpected(
+            QStringLiteral("%1 \"%2\" is not a usable backend address: %3")
+                .arg(QLatin1String(kBaseUrlVariable), withoutUserInfo(text), QLatin1String(why)));
     };
     if (!url.isValid() || url.isRelative()) {
         return fail("it is not an absolute URL");
@@ -121,8 +134,11 @@ Expected<QUrl, QString> validateBaseUrl(const QString& text) {
     } else if (scheme != QLatin1String("https")) {
         return fail("the scheme must be https (or http for a loopback host)");
     }
-    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) {
-        return fail("it must not carry user info, a query or a fragment");
+    if (!url.userInfo().isEmpty()) {
+        return fail("it must not carry a user name or password");
+    }
+    if (url.hasQuery() || url.hasFragment()) {
+        return fail("it must not carry a query or a fragment");
     }
     QUrl result = url;
     if (!result.path().endsWith(QLatin1Char('/'))) {
