@@ -178,8 +178,23 @@ TEST_F(CatalogStoreTest, StartsFromTheCacheFileAndAsksWithItsStoredTag) {
     file.close();
     defaults.setValue(CatalogStore::etagKey, backend.server().entityTag(true));
 
+    // The backend is slow: the cached catalogue answers before it does.
+    backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.delayMs = 1500});
     auto store = makeStore();
     store->start(backend.token(), true);
+    std::atomic<int> calls{0};
+    std::atomic<bool> found{false};
+    std::atomic<int> answeredBefore{-1};
+    store->withIndex([](const CatalogIndex& index) { return index.entries().size(); },
+                     [&](const Expected<std::size_t, CatalogStore::StoreError>& result) {
+                         answeredBefore = static_cast<int>(catalogRequests().size());
+                         found = result.has_value() && *result == 1;
+                         ++calls;
+                     });
+    ASSERT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, 5000));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(answeredBefore, 0);
+
     const auto index = await(store->index());
     ASSERT_TRUE(index);
     ASSERT_EQ(catalogRequests().size(), 1);
