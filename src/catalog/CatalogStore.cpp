@@ -115,6 +115,9 @@ private:
     void sendRequest(const std::shared_ptr<Flight>& flight, Generation generation, bool seesCost,
                      const QString& token);
     void loadCached(const std::shared_ptr<Flight>& cacheLoad, Generation generation, bool seesCost);
+    // Deletes the cache file and its tag when a stop asked for it and no later write has replaced
+    // them. Only with m_fileLock held.
+    void removeSignedOutFile();
     void handleAnswer(const std::shared_ptr<Flight>& flight, Generation generation, bool seesCost,
                       CatalogFetchOutcome outcome);
     void storeDownload(const std::shared_ptr<Flight>& flight, Generation generation, bool seesCost,
@@ -144,9 +147,14 @@ private:
     std::shared_ptr<Flight> m_refresh;
     // Bumped by start and stop: a refresh of an earlier generation brings nothing back.
     Generation m_generation = 0;
+    // The generation of the last stop, whose file and tag are to go.
+    Generation m_removalRequested = 0;
 
     // Serializes the cache file and its entity tag: reading, writing and deleting them.
     mutable std::mutex m_fileLock;
+    // The generation whose write or delete the file last saw (0: a file from an earlier run). Guarded
+    // by m_fileLock.
+    Generation m_fileGeneration = 0;
 
     // Main thread only.
     QPointer<QTimer> m_timer;
@@ -216,7 +224,7 @@ void CatalogStore::Impl::stop() {
     IndexPointer dropped;
     {
         std::lock_guard lock(m_lock);
-        ++m_generation;
+        m_removalRequested = ++m_generation;
         m_token.reset();
         dropped = std::move(m_index);
         m_index.reset();
@@ -226,11 +234,13 @@ void CatalogStore::Impl::stop() {
         m_refresh.reset();
     }
     releaseOnPool(std::move(dropped));
-    {
-        std::lock_guard fileLock(m_fileLock);
-        QFile::remove(m_cacheFilePath);
-        m_defaults.remove(CatalogStore::etagKey);
-    }
+    // Deleting a large file and syncing the settings file would hold up the caller (the main thread
+    // at sign-out). On the pool the delete can come after a start of the next user, so it goes only
+    // when no later write has replaced the file, and a later read of the file deletes it first.
+    QThreadPool::globalInstance()->start([self = shared_from_this()] {
+        std::lock_guard fileLock(self->m_fileLock);
+        self->removeSignedOutFile();
+    });
     std::weak_ptr<Impl> weak = weak_from_this();
     MainQueue::post(m_mainContext, [weak] {
         if (auto self = weak.lock()) {
@@ -382,6 +392,8 @@ void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Ge
     std::optional<QString> etag;
     {
         std::lock_guard fileLock(m_fileLock);
+        // A file that a stop wants gone belongs to the user who signed out.
+        removeSignedOutFile();
         QFile file(m_cacheFilePath);
         if (isCurrent(generation) && file.open(QIODevice::ReadOnly)) {
             bytes = file.readAll();
@@ -414,6 +426,19 @@ void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Ge
         }
     }
     cacheLoad->finish(std::move(result));
+}
+
+void CatalogStore::Impl::removeSignedOutFile() {
+    Generation requested = 0;
+    {
+        std::lock_guard lock(m_lock);
+        requested = m_removalRequested;
+    }
+    if (requested > m_fileGeneration) {
+        QFile::remove(m_cacheFilePath);
+        m_defaults.remove(CatalogStore::etagKey);
+        m_fileGeneration = requested;
+    }
 }
 
 void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Generation generation,
@@ -456,6 +481,8 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
     IndexPointer replaced;
     {
         std::lock_guard fileLock(m_fileLock);
+        // Even when this write fails, the signed-out user's file must not stay.
+        removeSignedOutFile();
         {
             std::lock_guard lock(m_lock);
             if (generation != m_generation) {
@@ -473,6 +500,7 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
         } else {
             m_defaults.remove(CatalogStore::etagKey);
         }
+        m_fileGeneration = generation;
     }
     MainQueue::post(m_mainContext, [self = shared_from_this(), flight, generation, checked = outcome.checked,
                                     ok = outcome.ok] {

@@ -55,8 +55,10 @@ public:
     // for it so that it carries the file's entity tag.
     void start(const QString& token, bool seesCost);
 
-    // Signs the store out: forgets the token and the index, stops the timer, deletes the cache file and
-    // the stored entity tag. A refresh still running brings nothing back.
+    // Signs the store out: forgets the token and the index, stops the timer, and deletes the cache file
+    // and the stored entity tag on the pool (never on the caller's thread; a write still under way
+    // never brings them back, and a start that follows never reads them). A refresh still running
+    // brings nothing back.
     void stop();
 
     // The index in memory after joining the refresh in flight or starting one; null when none came (no
