@@ -1,8 +1,9 @@
 #include "backend/Backend.h"
 
 #include "backend/CatalogBodyReader.h"
-#include "backend/MainThreadCall.h"
+#include "platform/MainQueue.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -86,7 +87,7 @@ Expected<int, BackendError> statusOf(QNetworkReply* reply, bool timedOut) {
 // cancelled request is one that timed out.
 void send(std::function<QNetworkReply*(QNetworkAccessManager*)> start,
           std::function<void(QNetworkReply*, bool timedOut)> handle) {
-    MainThreadCall::run([start = std::move(start), handle = std::move(handle)] {
+    MainQueue::post([start = std::move(start), handle = std::move(handle)] {
         QNetworkReply* reply = start(network());
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, handle] {
             handle(reply, reply->error() == QNetworkReply::OperationCanceledError);
@@ -274,14 +275,14 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
                                                                              bool timedOut) mutable {
             // A body over the limit was cut off on purpose: no status stands for it.
             if (body->isOverLimit()) {
-                MainThreadCall::deliver(
+                MainQueue::deliver(
                     context, done,
                     Expected<CatalogAnswer, BackendError>(makeUnexpected(BackendError::invalidResponse())));
                 return;
             }
             const auto status = statusOf(reply, timedOut);
             if (!status) {
-                MainThreadCall::deliver(
+                MainQueue::deliver(
                     context, done, Expected<CatalogAnswer, BackendError>(makeUnexpected(status.error())));
                 return;
             }
@@ -312,8 +313,8 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
                     auto answer = std::make_shared<CatalogAnswer>(
                         CatalogAnswer::updated(body->finish(), std::move(etag), checked, ok));
                     // Back on the main thread, where the context is known to be alive or gone.
-                    MainThreadCall::run([context, done = std::move(done), answer] {
-                        MainThreadCall::deliver(context, done,
+                    MainQueue::post([context, done = std::move(done), answer] {
+                        MainQueue::deliver(context, done,
                                                 Expected<CatalogAnswer, BackendError>(std::move(*answer)));
                     });
                 });
@@ -322,7 +323,7 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
             default:
                 break;
             }
-            MainThreadCall::deliver(context, done, std::move(result));
+            MainQueue::deliver(context, done, std::move(result));
         });
 }
 
@@ -347,7 +348,7 @@ void createSession(const QString& code, const QString& verifier, QObject* contex
              } else {
                  result = makeUnexpected(BackendError::decoding(session.error()));
              }
-             MainThreadCall::deliver(context, done, std::move(result));
+             MainQueue::deliver(context, done, std::move(result));
          });
 }
 
@@ -362,7 +363,7 @@ void logout(const QString& token, QObject* context, std::function<void()> done) 
     send([request](QNetworkAccessManager* manager) { return manager->sendCustomRequest(request, "POST"); },
          [target, wantsCompletion, done = std::move(done)](QNetworkReply*, bool) {
              if (wantsCompletion && !target.isNull()) {
-                 QMetaObject::invokeMethod(target.data(), done, Qt::AutoConnection);
+                 MainQueue::invoke(target.data(), done);
              }
          });
 }

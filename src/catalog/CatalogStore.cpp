@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -23,9 +24,6 @@
 
 namespace tivora {
 
-const QString CatalogStore::didChangeNotification = QStringLiteral("CatalogDidChange");
-const QString CatalogStore::statusDidChangeNotification = QStringLiteral("CatalogStatusDidChange");
-const QString CatalogStore::sessionRejectedNotification = QStringLiteral("SessionRejected");
 const QString CatalogStore::etagKey = QStringLiteral("catalogETag");
 
 QString CatalogStore::description(StoreError /*error*/) {
@@ -452,12 +450,12 @@ void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Gen
         return;
     case CatalogFetchOutcome::Kind::unchanged:
         if (isCurrent(generation)) {
-            updateStatus(outcome.checked, outcome.ok);
+            updateStatus(outcome.answer.checked, outcome.answer.ok);
         }
         break;
     case CatalogFetchOutcome::Kind::rejected:
         if (isCurrent(generation)) {
-            NotificationCenter::defaultCenter().post(CatalogStore::sessionRejectedNotification);
+            NotificationCenter::defaultCenter().post(NotificationNames::sessionRejected);
         }
         break;
     case CatalogFetchOutcome::Kind::failed:
@@ -469,7 +467,7 @@ void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Gen
 
 void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Generation generation,
                                        bool seesCost, CatalogFetchOutcome outcome) {
-    auto built = CatalogStoreBackend::buildIndex(outcome.data, seesCost);
+    auto built = CatalogStoreBackend::buildIndex(outcome.answer.data, seesCost);
     if (!built) {
         Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), built.error());
         complete(flight, generation);
@@ -477,7 +475,7 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
     }
     // The slow part of the cache write happens before any lock is taken; stop waits at most for the
     // rename below.
-    std::unique_ptr<QSaveFile> file = prepareCacheFile(outcome.data);
+    std::unique_ptr<QSaveFile> file = prepareCacheFile(outcome.answer.data);
     IndexPointer replaced;
     {
         std::lock_guard fileLock(m_fileLock);
@@ -491,22 +489,22 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
             }
             replaced = std::exchange(m_index, std::move(*built));
             m_indexHasCost = seesCost;
-            m_etag = outcome.etag;
+            m_etag = outcome.answer.etag;
         }
         // The tag names the file's content: it is kept only next to the file it belongs to, so a later
         // start never pairs an older file with a newer tag.
-        if (file && file->commit() && outcome.etag) {
-            m_defaults.setValue(CatalogStore::etagKey, *outcome.etag);
+        if (file && file->commit() && outcome.answer.etag) {
+            m_defaults.setValue(CatalogStore::etagKey, *outcome.answer.etag);
         } else {
             m_defaults.remove(CatalogStore::etagKey);
         }
         m_fileGeneration = generation;
     }
-    MainQueue::post(m_mainContext, [self = shared_from_this(), flight, generation, checked = outcome.checked,
-                                    ok = outcome.ok] {
+    MainQueue::post(m_mainContext, [self = shared_from_this(), flight, generation,
+                                    checked = outcome.answer.checked, ok = outcome.answer.ok] {
         if (self->isCurrent(generation)) {
             self->updateStatus(checked, ok);
-            NotificationCenter::defaultCenter().post(CatalogStore::didChangeNotification);
+            NotificationCenter::defaultCenter().post(NotificationNames::catalogDidChange);
         }
         self->complete(flight, generation);
     });
@@ -551,7 +549,7 @@ void CatalogStore::Impl::updateStatus(const std::optional<QDateTime>& checked, b
         lastChecked = checked;
     }
     sourceOK = ok;
-    NotificationCenter::defaultCenter().post(CatalogStore::statusDidChangeNotification);
+    NotificationCenter::defaultCenter().post(NotificationNames::catalogStatusDidChange);
 }
 
 void CatalogStore::Impl::startTimer(Generation generation) {
