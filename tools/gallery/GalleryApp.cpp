@@ -49,10 +49,10 @@ public:
 
 private:
     NoCatalogue m_catalogue;
-    AuthManager m_auth{m_catalogue, [] {
+    NotificationCenter m_notifications;
+    AuthManager m_auth{m_catalogue, m_notifications, [] {
                            return QDateTime::currentDateTimeUtc();
                        }};
-    NotificationCenter m_notifications;
     LoginView* m_view = nullptr;
     bool m_opening = false;
 };
