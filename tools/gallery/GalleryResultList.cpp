@@ -217,7 +217,7 @@ const gallery::Registration pages([](gallery::Registry& registry) {
     registry.add({QStringLiteral("result-list-no-products"), panel,
                   [] {
                       auto* page = static_cast<ResultListPage*>(searchedPage({}));
-                      page->model().setExcludeText(QStringLiteral("iphone case adapter"));
+                      page->model().setExcludeText(QStringLiteral("iphone case adapter wallet"));
                       return page;
                   },
                   false, searched});

@@ -158,7 +158,7 @@ ProductListView::ProductListView(NotificationCenter& notifications, QWidget* par
     m_stack->addWidget(m_tablePage);
 
     connect(m_copyState, &MpnCopyState::changed, m_table->viewport(), qOverload<>(&QWidget::update));
-    updateWelcomeLogo();
+    applyAppearance();
     refreshContent();
 }
 
@@ -608,9 +608,8 @@ void ProductListView::showCopyMenu(const QPoint& viewportPos, const QPoint& glob
     }
     QMenu menu(this);
     QAction* copy = menu.addAction(tr("Copy", "Context menu item that copies a cell's text"));
-    if (menu.exec(globalPos) == copy) {
-        QApplication::clipboard()->setText(text);
-    }
+    connect(copy, &QAction::triggered, this, [text] { QApplication::clipboard()->setText(text); });
+    menu.exec(globalPos);
 }
 
 bool ProductListView::eventFilter(QObject* watched, QEvent* event) {
@@ -656,14 +655,14 @@ void ProductListView::changeEvent(QEvent* event) {
         if (event->type() != QEvent::PaletteChange) {
             m_table->doItemsLayout();
         }
-        setTextColor(m_errorText, Colors::color(Colors::Name::red, palette()));
-        setTextColor(m_noProducts, Colors::color(Colors::Name::secondary, palette()));
-        updateWelcomeLogo();
+        applyAppearance();
         relayoutColumns();
     }
 }
 
-void ProductListView::updateWelcomeLogo() {
+void ProductListView::applyAppearance() {
+    setTextColor(m_errorText, Colors::color(Colors::Name::red, palette()));
+    setTextColor(m_noProducts, Colors::color(Colors::Name::secondary, palette()));
     // The light logo on a dark window and the dark one on a light window, fitted into 280 x 150.
     const bool dark = Colors::isDark(palette());
     QSvgRenderer renderer(dark ? QStringLiteral(":/tivora/images/logo_white.svg")

@@ -126,7 +126,8 @@ private:
     void scheduleFinancingRequests();
     void requestVisibleFinancing();
     void forgetCells();
-    void updateWelcomeLogo();
+    // Colours of the message texts, the error symbol and the welcome logo for the current palette.
+    void applyAppearance();
     const FinancingCalculationResult* financingFor(const QString& mpn) const;
 
     NotificationCenter& m_notifications;

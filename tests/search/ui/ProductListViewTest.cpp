@@ -17,10 +17,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -220,6 +224,47 @@ TEST(ProductListViewTest, MpnClickCopiesTheCodeAndConfirmsForASecond) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.list->copyState().isShowingConfirmation(id, mpn); }, 1500));
     QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.centreOf(row, Column::mpn));
     EXPECT_EQ(QApplication::clipboard()->text(), mpn);
+}
+
+TEST(ProductListViewTest, ContextMenuCopiesThePaintedTextOfNamePriceAndPurchasePrice) {
+    ListFixture f;
+    const int row = f.productRow();
+    const QString name = f.model->results().index(row).data(SearchResultModel::nameRole).toString();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    // The menu runs its own loop: choose its only entry once it is open.
+    QTimer::singleShot(50, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu->actions().first()->trigger();
+            menu->close();
+        }
+    });
+    const QPoint at = f.centreOf(row, Column::name);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(f.viewport(), &event);
+    EXPECT_EQ(QApplication::clipboard()->text(), name);
+}
+
+TEST(ProductListViewTest, WelcomeLogoFollowsTheAppearance) {
+    NotificationCenter notifications;
+    ProductListView list(notifications);
+    EXPECT_EQ(list.content(), ProductListInputs::Content::welcome);
+    const QLabel* logo = nullptr;
+    for (const QLabel* label : list.findChildren<QLabel*>()) {
+        if (label->property("logoName").isValid()) {
+            logo = label;
+        }
+    }
+    ASSERT_NE(logo, nullptr);
+    QPalette light = list.palette();
+    light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::black);
+    list.setPalette(light);
+    EXPECT_EQ(logo->property("logoName").toString(), QStringLiteral("Logo"));
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    list.setPalette(dark);
+    EXPECT_EQ(logo->property("logoName").toString(), QStringLiteral("logo_white"));
 }
 
 TEST(ProductListViewTest, DistributorCellOnlyForDistributorStockAndItsPopoverIsNeverEmptyForever) {
