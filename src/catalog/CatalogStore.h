@@ -31,9 +31,6 @@ public:
 
     using IndexPointer = std::shared_ptr<const CatalogIndex>;
 
-    static const QString didChangeNotification;       // "CatalogDidChange"
-    static const QString statusDidChangeNotification; // "CatalogStatusDidChange"
-    static const QString sessionRejectedNotification; // "SessionRejected"
     static const QString etagKey;                     // "catalogETag"
 
     // Localized text of a store error.
@@ -80,16 +77,6 @@ public:
                     completion(Expected<Value, StoreError>(makeUnexpected(StoreError::noCatalog)));
                 }
             });
-    }
-
-    // The same, under the names the stock screens use.
-    template <typename Body, typename Completion>
-    void withIndexForStockAvailability(Body body, Completion completion) {
-        withIndex(std::move(body), std::move(completion));
-    }
-    template <typename Body, typename Completion>
-    void withIndexForWarehouseStock(Body body, Completion completion) {
-        withIndex(std::move(body), std::move(completion));
     }
 
     // Runs `work` once on a pool thread with the index (null when there is none after one refresh).

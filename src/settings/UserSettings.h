@@ -54,7 +54,6 @@ class UserSettings : public QObject {
 public:
     static inline const QString generalKey = QStringLiteral("userSettings");
     static inline const QString userKeyPrefix = QStringLiteral("userSettings_");
-    static inline const QString changedNotification = QStringLiteral("UserSettingsChanged");
 
     // The financing fields start at their initial values (all off, no partner or offer, Protexa
     // included) and `financingSelectionChanged` at none. Stores nothing.
@@ -176,6 +175,11 @@ Q_SIGNALS:
     void financingSelectionChangedChanged();
 
 private:
+    // The defaults a decoded record takes for missing members, and the fresh general shortcut.
+    static inline const QString kDecodedShortcut = QStringLiteral("⌃⌥S");
+    static inline const QString kFreshGeneralShortcut = QStringLiteral("⌘⌃⌥I");
+    static inline const QString kDecodedWarehouseName = QStringLiteral("Lund");
+
     // What a record of the earlier shape holds; every field is nothing when the record lacks it or
     // holds another JSON type there.
     struct OldSettings {
