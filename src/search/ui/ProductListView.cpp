@@ -555,10 +555,20 @@ void ProductListView::handleClick(const QPoint& viewportPos) {
 
 void ProductListView::toggleAccessories(const Line& line, const QPersistentModelIndex& index) {
     const QString& mpn = line.product->mpn;
-    if (m_accessoriesPopoverWindow) {
-        m_accessoriesPopoverWindow->close(); // clears the open product through its closed signal
+    // A click outside a Qt::Popup closes it and then reaches the icon as well: a click on the icon of
+    // the product whose popover that click just closed only closes it.
+    if (!m_accessoriesMpn && m_accessoriesClosed.mpn == mpn && m_accessoriesClosed.at.isValid() &&
+        m_accessoriesClosed.at.elapsed() < 300) {
+        m_accessoriesClosed = {};
+        return;
     }
-    if (m_accessoriesMpn == mpn) {
+    const std::optional<QString> open = m_accessoriesMpn;
+    if (m_accessoriesPopoverWindow) {
+        // Closed here on purpose: not a close by itself.
+        disconnect(m_accessoriesPopoverWindow, &AnchoredPopover::closed, this, nullptr);
+        m_accessoriesPopoverWindow->close();
+    }
+    if (open == mpn) {
         m_accessoriesMpn.reset();
         return;
     }
@@ -575,6 +585,8 @@ void ProductListView::toggleAccessories(const Line& line, const QPersistentModel
         connect(m_accessoriesPopoverWindow, &AnchoredPopover::closed, this, [this, mpn] {
             if (m_accessoriesMpn == mpn) {
                 m_accessoriesMpn.reset();
+                m_accessoriesClosed.mpn = mpn;
+                m_accessoriesClosed.at.start();
             }
         });
     }

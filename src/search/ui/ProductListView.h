@@ -9,6 +9,7 @@
 #include "search/ui/ProductRowView.h"
 #include "ui/AnchoredPopover.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -159,6 +160,11 @@ private:
     MpnCopyState* m_copyState;
     std::optional<QString> m_accessoriesMpn;
     QPointer<AnchoredPopover> m_accessoriesPopoverWindow;
+    // The product whose accessories popover closed last by itself, and when.
+    struct {
+        QString mpn;
+        QElapsedTimer at;
+    } m_accessoriesClosed;
     std::optional<HoverTarget> m_hover;
     QHash<QString, StockHoverView*> m_stockCells;
     QHash<QString, DistributorHoverView*> m_distributorCells;

@@ -244,6 +244,39 @@ TEST(ProductListViewTest, ContextMenuCopiesThePaintedTextOfNamePriceAndPurchaseP
     EXPECT_EQ(QApplication::clipboard()->text(), name);
 }
 
+TEST(ProductListViewTest, AccessoriesIconTogglesOneOpenProductForTheWholeList) {
+    ListFixture f;
+    ProductListInputs inputs = f.list->inputs();
+    inputs.accessoriesAvailabilityCache = {QStringLiteral("Phones-iPhone 16")};
+    f.list->setInputs(inputs);
+    QStringList opened;
+    f.list->setAccessoriesPopover([&](const QString&, const QString& category, const QString& subcategory,
+                                      const QString& warehouse) -> QWidget* {
+        opened.append(category + '/' + subcategory + '/' + warehouse);
+        return new QLabel(QStringLiteral("accessories"));
+    });
+    const int first = f.productRow(0);
+    const int second = f.productRow(1);
+    const auto mpnOf = [&](int row) {
+        return f.model->results().index(row).data(SearchResultModel::mpnRole).toString();
+    };
+    const auto clickIcon = [&](int row) {
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.centreOf(row, Column::accessories));
+    };
+
+    clickIcon(first);
+    EXPECT_EQ(f.list->accessoriesPopoverProductMPN(), mpnOf(first));
+    EXPECT_EQ(opened, (QStringList{"Phones/iPhone 16/Lund"}));
+    clickIcon(second); // moves to the second product
+    EXPECT_EQ(f.list->accessoriesPopoverProductMPN(), mpnOf(second));
+    clickIcon(second); // the same icon again closes it
+    EXPECT_EQ(f.list->accessoriesPopoverProductMPN(), std::nullopt);
+    EXPECT_EQ(opened.size(), 2);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+}
+
 TEST(ProductListViewTest, WelcomeLogoFollowsTheAppearance) {
     NotificationCenter notifications;
     ProductListView list(notifications);
