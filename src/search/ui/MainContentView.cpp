@@ -183,6 +183,8 @@ void MainContentView::setVeilTarget(bool dimmed) {
     // The veil swallows input at once when an overlay opens, and lets it through at once when the last
     // one closes; only the dimming follows the fade.
     m_veil->setAttribute(Qt::WA_TransparentForMouseEvents, !dimmed);
+    // Nor does a key reach it: Tab cannot walk back into the search fields under an overlay.
+    m_column->setEnabled(!dimmed);
     if (dimmed) {
         m_veil->setGeometry(rect());
         m_veil->show();
