@@ -15,6 +15,7 @@ class ConfigurationService;
 class FinancingCache;
 class FinancingService;
 class NotificationCenter;
+class PanelMenu;
 class PopularAccessoriesCache;
 class ProductService;
 class TivoraView;
@@ -49,6 +50,9 @@ public:
     // The search screen's queries and surroundings, and the screen itself over `settings`.
     TivoraViewModel::Services searchServices() const;
     TivoraViewModel::Environment searchEnvironment() const;
+    // The one drop-down menu of the search screen's controls (the filter bar's fields, the footer's
+    // gear): at most one is open at a time.
+    PanelMenu& panelMenu() const { return *m_panelMenu; }
     TivoraView* makeSearchView(UserSettings* settings, QWidget* parent = nullptr) const;
 
 private:
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<ConfigurationService> m_configurationService;
     std::unique_ptr<CatalogSessionTarget> m_catalogSession;
     std::unique_ptr<AuthManager> m_authManager;
+    std::unique_ptr<PanelMenu> m_panelMenu;
 };
 
 } // namespace tivora
