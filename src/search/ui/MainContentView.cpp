@@ -69,6 +69,7 @@ MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
     footerOptions.showExport = true; // the search tab exports
     footerOptions.statusSource = m_deps.statusSource;
     footerOptions.statusClock = m_deps.statusClock;
+    footerOptions.panelMenu = m_deps.panelMenu;
     m_footer = new FooterView(*m_deps.defaults, *m_deps.notifications, footerOptions, m_column);
     column->addWidget(m_footer);
     connect(m_footer, &FooterView::exportRequested, &m_state, &MainContentState::exportProducts);
