@@ -2,6 +2,7 @@
 
 #include "app/ClickRaceGuard.h"
 #include "app/PanelSurface.h"
+#include "search/PanelHost.h"
 #include "settings/UserSettings.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ class UserSettings;
 // the launch sequence, keeps the panel's content in step with who is signed in, and quits cleanly.
 //
 // Main thread only.
-class AppDelegate : public QObject, private PanelSurface {
+class AppDelegate : public QObject, private PanelSurface, private PanelHost {
     Q_OBJECT
 public:
     using ContentFactory = std::function<QWidget*(UserSettings&)>;
@@ -63,8 +64,12 @@ public:
     // Signs out at once; the backend hears of it in the background.
     void signOut();
     // Quits the normal way: settings and panel size saved, pending secret-store work awaited for a
-    // bounded time.
-    void quit();
+    // bounded time. Also the signed-in content's Quit.
+    void quit() override;
+    // Hides the panel and shows the About window (the menu's and the signed-in content's About).
+    void showAbout() override;
+    // Starts an update check when an updater is plugged in.
+    void checkForUpdates() override;
 
     // Hooks for the parts of the program that plug in here.
     void setUrlHandler(std::function<void(const QUrl&)> handler) { m_urlHandler = std::move(handler); }
@@ -88,6 +93,9 @@ Q_SIGNALS:
     void launched();
 
 private:
+    // PanelHost: the signed-in content's overlays switch the panel's form.
+    void setShowingMainContent(bool showing) override;
+
     // PanelSurface
     bool hasStatusButton() const override;
     bool hasPanel() const override;
