@@ -138,30 +138,24 @@ void TivoraView::build() {
     source.financingAvailable = TivoraViewModel::financingAvailable;
     m_filterBar = new FilterOptionsView(*m_menu, std::move(source), this);
 
-    auto px = [this](qreal points) {
-        return qRound(points * m_scale);
-    };
     auto* header = new QWidget(this);
-    auto* headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(px(headerPadding), 0, px(headerPadding), 0);
-    headerLayout->setSpacing(px(headerSpacing));
-    auto padded = [&](QWidget* child, int top, int bottom) {
+    m_headerLayout = new QVBoxLayout(header);
+    auto padded = [&](QWidget* child) {
         auto* box = new QVBoxLayout;
-        box->setContentsMargins(0, top, 0, bottom);
+        box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(child);
-        headerLayout->addLayout(box);
+        m_headerLayout->addLayout(box);
+        return box;
     };
-    padded(m_savedSearches, px(savedSearchesTopPadding), 0);
-    padded(divider(header), px(dividerPadding), px(dividerPadding));
-    padded(m_searchBar, 0, px(searchBarBottomPadding));
-    padded(m_filterBar, 0, 0);
-    padded(divider(header), px(dividerPadding), px(dividerPadding));
     m_savedSearches->setParent(header);
     m_searchBar->setParent(header);
     m_filterBar->setParent(header);
-    m_savedSearches->setContentScale(m_scale);
-    m_searchBar->setContentScale(m_scale);
-    m_filterBar->setContentScale(m_scale);
+    m_savedSearchesBox = padded(m_savedSearches);
+    m_dividerBoxes[0] = padded(divider(header));
+    m_searchBarBox = padded(m_searchBar);
+    padded(m_filterBar);
+    m_dividerBoxes[1] = padded(divider(header));
+    applyScale();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -198,7 +192,29 @@ QStringList TivoraView::availableSubcategories() {
     return *m_availableSubcategories;
 }
 
+void TivoraView::applyScale() {
+    auto px = [this](qreal points) {
+        return qRound(points * m_scale);
+    };
+    m_headerLayout->setContentsMargins(px(headerPadding), 0, px(headerPadding), 0);
+    m_headerLayout->setSpacing(px(headerSpacing));
+    m_savedSearchesBox->setContentsMargins(0, px(savedSearchesTopPadding), 0, 0);
+    for (QVBoxLayout* box : m_dividerBoxes) {
+        box->setContentsMargins(0, px(dividerPadding), 0, px(dividerPadding));
+    }
+    m_searchBarBox->setContentsMargins(0, 0, 0, px(searchBarBottomPadding));
+    m_savedSearches->setContentScale(m_scale);
+    m_searchBar->setContentScale(m_scale);
+    m_filterBar->setContentScale(m_scale);
+}
+
 void TivoraView::refreshChildren() {
+    // The preferences change the scale in place; it announces nothing of its own.
+    if (const UserSettings* settings = m_model->userSettings();
+        settings && !qFuzzyCompare(settings->contentScale(), m_scale)) {
+        m_scale = settings->contentScale();
+        applyScale();
+    }
     if (m_savedSearches->model().settings() != m_model->userSettings()) {
         m_savedSearches->setSettings(m_model->userSettings());
     }

@@ -6,9 +6,12 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QVBoxLayout;
 
 namespace tivora {
 
@@ -53,6 +56,7 @@ public:
 
 private:
     void build();
+    void applyScale();
     void refreshChildren();
     void showExport(const QList<Product>& products, const QHash<QString, QStringList>& tags);
 
@@ -64,6 +68,10 @@ private:
     SearchBarView* m_searchBar = nullptr;
     FilterOptionsView* m_filterBar = nullptr;
     QWidget* m_resultList = nullptr;
+    QVBoxLayout* m_headerLayout = nullptr;
+    QVBoxLayout* m_savedSearchesBox = nullptr;
+    QVBoxLayout* m_searchBarBox = nullptr;
+    std::array<QVBoxLayout*, 2> m_dividerBoxes{};
     std::optional<QStringList> m_availableSubcategories;
     qreal m_scale = 1.0;
 };

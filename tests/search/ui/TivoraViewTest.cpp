@@ -5,8 +5,10 @@
 #include "platform/NotificationNames.h"
 #include "search/ProductFixtures.h"
 #include "search/ViewModelEnvironment.h"
+#include "search/ui/SearchBarView.h"
 #include "settings/UserSettings.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -59,6 +61,20 @@ TEST(TivoraViewTest, ExportReachesTheExporterAfterTheWindowIsRaised) {
     QTest::qWait(300);
     EXPECT_EQ(exports.size(), 1u);
     Log::setSink({});
+}
+
+// The header follows the content scale the preferences set in place, at the next change of state.
+TEST(TivoraViewTest, HeaderFollowsTheContentScale) {
+    UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, 1.0);
+    TivoraView view(new TivoraViewModel(&settings, {}, test::viewModelEnvironment()),
+                    [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&) {});
+    QLineEdit* field = view.searchBarView()->searchField();
+    EXPECT_EQ(field->height(), 26);
+    EXPECT_EQ(field->minimumWidth(), 200);
+    settings.setContentScale(0.7);
+    view.model().setSearchParams(view.model().searchParams());
+    EXPECT_EQ(field->height(), 18);
+    EXPECT_EQ(field->minimumWidth(), 140);
 }
 
 } // namespace
