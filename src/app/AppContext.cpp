@@ -31,7 +31,8 @@ AppContext::~AppContext() = default;
 
 AuthManager& AppContext::authManager() {
     if (!m_authManager) {
-        m_authManager = std::make_unique<AuthManager>(*m_catalogSession, AuthManager::Clock{});
+        m_authManager =
+            std::make_unique<AuthManager>(*m_catalogSession, m_notifications, AuthManager::Clock{});
     }
     return *m_authManager;
 }
