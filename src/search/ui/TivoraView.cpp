@@ -155,13 +155,16 @@ void TivoraView::build() {
     m_searchBarBox = padded(m_searchBar);
     padded(m_filterBar);
     m_dividerBoxes[1] = padded(divider(header));
-    applyScale();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(header);
-    column->addStretch(1);
+    // The result list's place, padded like the header.
+    m_resultListBox = new QVBoxLayout;
+    m_resultListBox->addStretch(1); // until the list comes, the header keeps its own height
+    column->addLayout(m_resultListBox, 1);
+    applyScale();
 
     connect(m_model, &TivoraViewModel::exportRequested, this, &TivoraView::showExport);
     connect(m_model, &TivoraViewModel::stateChanged, this, &TivoraView::refreshChildren);
@@ -172,17 +175,17 @@ void TivoraView::build() {
 }
 
 void TivoraView::setResultList(QWidget* list) {
-    auto* column = static_cast<QVBoxLayout*>(layout());
     if (m_resultList) {
-        column->removeWidget(m_resultList);
+        m_resultListBox->removeWidget(m_resultList);
         m_resultList->deleteLater();
-    } else {
-        // The stretch that held the place.
-        delete column->takeAt(column->count() - 1);
+    }
+    while (QLayoutItem* item = m_resultListBox->takeAt(0)) {
+        delete item;
     }
     m_resultList = list;
     list->setParent(this);
-    column->addWidget(list, 1);
+    m_resultListBox->addWidget(list);
+    list->show();
 }
 
 QStringList TivoraView::availableSubcategories() {
@@ -197,6 +200,7 @@ void TivoraView::applyScale() {
         return qRound(points * m_scale);
     };
     m_headerLayout->setContentsMargins(px(headerPadding), 0, px(headerPadding), 0);
+    m_resultListBox->setContentsMargins(px(headerPadding), 0, px(headerPadding), 0);
     m_headerLayout->setSpacing(px(headerSpacing));
     m_savedSearchesBox->setContentsMargins(0, px(savedSearchesTopPadding), 0, 0);
     for (QVBoxLayout* box : m_dividerBoxes) {

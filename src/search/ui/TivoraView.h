@@ -48,8 +48,9 @@ public:
     SavedSearchesView* savedSearchesView() const { return m_savedSearches; }
     SearchBarView* searchBarView() const { return m_searchBar; }
     FilterOptionsView* filterOptionsView() const { return m_filterBar; }
-    // Puts the result list under the header (its own issue builds it).
+    // Puts the result list under the header, in the room left below it; replaces an earlier one.
     void setResultList(QWidget* list);
+    QWidget* resultList() const { return m_resultList; }
 
     // The subcategories of the current result, worked out once per result.
     QStringList availableSubcategories();
@@ -69,6 +70,7 @@ private:
     FilterOptionsView* m_filterBar = nullptr;
     QWidget* m_resultList = nullptr;
     QVBoxLayout* m_headerLayout = nullptr;
+    QVBoxLayout* m_resultListBox = nullptr;
     QVBoxLayout* m_savedSearchesBox = nullptr;
     QVBoxLayout* m_searchBarBox = nullptr;
     std::array<QVBoxLayout*, 2> m_dividerBoxes{};
