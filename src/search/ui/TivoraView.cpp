@@ -8,12 +8,18 @@
 #include "services/ui/ExcelExportDialog.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <chrono>
 
 namespace tivora {
 
 namespace {
+
+bool isPlainReturn(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 // Points, times the content scale.
 constexpr qreal headerPadding = 16;
@@ -83,7 +89,7 @@ void TivoraView::build() {
         },
         this);
 
-    m_searchBar = new SearchBarView(params,
+    m_searchBar = new SearchBarView(model->notifications(), params,
                                     {[model] { model->submitSearch(); }, [model] { model->clearSearch(); },
                                      [model] {
                                          model->applyFiltersAndSort();
@@ -172,6 +178,40 @@ void TivoraView::build() {
         m_availableSubcategories.reset();
         refreshChildren();
     });
+}
+
+void TivoraView::keyPressEvent(QKeyEvent* event) {
+    // A Return that no control below took (the result list, a button): a new search.
+    if (isPlainReturn(event)) {
+        m_model->submitSearch();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TivoraView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (window() != m_watchedWindow) {
+        if (m_watchedWindow) {
+            m_watchedWindow->removeEventFilter(this);
+        }
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+}
+
+bool TivoraView::eventFilter(QObject* watched, QEvent* event) {
+    // A Return in the panel while nothing in it has the keyboard goes to the window itself: it searches
+    // too. A Return from a field of another screen in the panel (an overlay) never gets here as such:
+    // the window then has a focus widget.
+    if (watched == m_watchedWindow && event->type() == QEvent::KeyPress && isVisible() &&
+        (!m_watchedWindow->focusWidget() || m_watchedWindow->focusWidget() == m_watchedWindow) &&
+        isPlainReturn(static_cast<QKeyEvent*>(event))) {
+        m_model->submitSearch();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TivoraView::setResultList(QWidget* list) {

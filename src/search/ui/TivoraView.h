@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -55,6 +56,11 @@ public:
     // The subcategories of the current result, worked out once per result.
     QStringList availableSubcategories();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
     void applyScale();
@@ -69,6 +75,7 @@ private:
     SearchBarView* m_searchBar = nullptr;
     FilterOptionsView* m_filterBar = nullptr;
     QWidget* m_resultList = nullptr;
+    QPointer<QWidget> m_watchedWindow;
     QVBoxLayout* m_headerLayout = nullptr;
     QVBoxLayout* m_resultListBox = nullptr;
     QVBoxLayout* m_savedSearchesBox = nullptr;
