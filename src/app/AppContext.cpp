@@ -50,8 +50,9 @@ TivoraViewModel::Environment AppContext::searchEnvironment() const {
 TivoraView* AppContext::makeSearchView(UserSettings* settings, QWidget* parent) const {
     auto* view = new TivoraView(new TivoraViewModel(settings, searchServices(), searchEnvironment()),
                                 *m_panelMenu, parent);
-    const DistributorStockService& distributors = DistributorStockService::shared();
+    // The result list reads the stock popover's figures through the root's product service.
     auto* list = new ProductListView(m_notifications);
+    const DistributorStockService& distributors = DistributorStockService::shared();
     list->bind(view->model(), StockPopoverState::Services::from(*m_productService, distributors),
                [&distributors](const QString& mpn) { return distributors.distributorStock(mpn); });
     view->setResultList(list);
