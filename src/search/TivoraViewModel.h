@@ -78,6 +78,7 @@ public:
     ~TivoraViewModel() override;
 
     UserSettings* userSettings() const { return m_settings; }
+    NotificationCenter& notifications() const { return m_notifications; }
     // The queries the model was made with (the saved-search editor loads its own drop-down lists).
     const Services& services() const { return m_services; }
 
