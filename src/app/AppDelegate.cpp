@@ -28,7 +28,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
-#include <QUrl>
 #include <QWindow>
 
 namespace tivora {
@@ -162,12 +161,6 @@ void AppDelegate::setupNotificationObservers() {
                        [this](const Notification&) { togglePopover(); });
     center.addObserver(NotificationNames::showWindowWithoutActivation, this,
                        [this](const Notification&) { showWindowWithoutActivation(); });
-    center.addObserver(NotificationNames::handleCustomUrl, this, [this](const Notification& notification) {
-        const QUrl url = notification.object.toUrl();
-        if (url.isValid() && m_urlHandler) {
-            m_urlHandler(url);
-        }
-    });
     center.addObserver(NotificationNames::userSignedOut, this,
                        [this](const Notification&) { handleUserSignedOut(); });
     center.addObserver(NotificationNames::showLoginSuccessPopover, this,
@@ -306,9 +299,8 @@ void AppDelegate::handleInstanceMessage(const QByteArray& message) {
         showWindow();
         return;
     }
-    const QUrl url(QString::fromUtf8(message), QUrl::StrictMode);
-    if (url.isValid() && m_urlHandler) {
-        m_urlHandler(url);
+    if (m_urlHandler) {
+        m_urlHandler(QString::fromUtf8(message));
     } else {
         showWindow();
     }
@@ -363,6 +355,10 @@ void AppDelegate::applicationWillTerminate() {
         m_userSettings->save();
     }
     m_notifications.removeObservers(this);
+}
+
+bool AppDelegate::hostsMainContent() const {
+    return hasContent() && !m_presenter->isLoginViewShowing();
 }
 
 PopoverWindow* AppDelegate::panel() const {

@@ -14,7 +14,6 @@
 
 class QAction;
 class QMenu;
-class QUrl;
 
 namespace tivora {
 
@@ -59,7 +58,7 @@ public:
     // Shows the panel and asks the signed-in content for its preferences.
     void showPreferences();
     // A message from a later launch: "reopen" shows the panel; anything else is a URL for the URL
-    // handler (or, without one, only shows the panel).
+    // handler, as the text it arrived as (or, without a handler, only shows the panel).
     void handleInstanceMessage(const QByteArray& message);
     // Signs out at once; the backend hears of it in the background.
     void signOut();
@@ -72,7 +71,9 @@ public:
     void checkForUpdates() override;
 
     // Hooks for the parts of the program that plug in here.
-    void setUrlHandler(std::function<void(const QUrl&)> handler) { m_urlHandler = std::move(handler); }
+    // `handler` gets each URL as text: QUrl would lower-case its scheme and host, which are matched
+    // with their case.
+    void setUrlHandler(std::function<void(const QString&)> handler) { m_urlHandler = std::move(handler); }
     void setHotKeyRegistrar(std::function<void(const QString& shortcut)> registrar) {
         m_hotKeyRegistrar = std::move(registrar);
     }
@@ -85,6 +86,9 @@ public:
     Scheduler& scheduler() const { return m_scheduler; }
     PanelPresenter& presenter() const { return *m_presenter; }
     PopoverWindow* panel() const;
+    bool isWindowVisible() const { return isPanelVisible(); }
+    // True while the panel hosts the signed-in content.
+    bool hostsMainContent() const;
     UserSettings* userSettings() const { return m_userSettings.data(); }
     TrayIcon* trayIcon() const { return m_trayIcon; }
 
@@ -148,7 +152,7 @@ private:
     int m_pendingSignOuts = 0;
     bool m_quitting = false;
 
-    std::function<void(const QUrl&)> m_urlHandler;
+    std::function<void(const QString&)> m_urlHandler;
     std::function<void(const QString&)> m_hotKeyRegistrar;
     std::function<void()> m_aboutAction;
     std::function<void()> m_checkForUpdatesAction;
