@@ -291,6 +291,45 @@ TEST_F(AppEndToEndTest, AnOverlayFixesThePanelAndTheGearsQuitEndsThroughTheTermi
     EXPECT_TRUE(m_desktop->sessionStored());
 }
 
+TEST_F(AppEndToEndTest, ASearchShowsResultsAndAStockCellOpensTheStockOverview) {
+    launchApp();
+    const QRect icon = trayIcon();
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    ASSERT_NO_FATAL_FAILURE(signIn(login));
+    const QRect panel = waitForPanel(QSize(600, 850));
+    ASSERT_FALSE(panel.isEmpty());
+
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70)));
+    ASSERT_TRUE(
+        m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("o"),
+                        QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
+    QThread::msleep(500);
+    m_desktop->screenshot(QStringLiteral("searched")); // grouped under subcategory headers
+
+    // Exclude words narrow the list at once, without a new search.
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(400, 70)));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("k"),
+                                QStringLiteral("e"), QStringLiteral("r")}));
+    QThread::msleep(500);
+    m_desktop->screenshot(QStringLiteral("excluded"));
+
+    // A click on the first row's stock cell (right end of the row under the first group header) lays the
+    // stock overview over the panel in the fixed 500 x 850 form.
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(575, 270)));
+    const QRect overview = waitForPanel(QSize(500, 850));
+    ASSERT_FALSE(overview.isEmpty()) << "the stock overview did not fix the panel at 500 x 850";
+    QThread::msleep(400);
+    m_desktop->screenshot(QStringLiteral("stock-overview"));
+
+    // Back returns the panel to its resizable form.
+    ASSERT_TRUE(m_desktop->click(overview.topLeft() + QPoint(40, 27)));
+    ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty()) << "Back did not restore the panel";
+    QThread::msleep(400);
+    m_desktop->screenshot(QStringLiteral("back"));
+}
+
 TEST_F(AppEndToEndTest, SecondLaunchShowsTheRunningPanelAndEnds) {
     launchApp();
     const QRect icon = trayIcon();
