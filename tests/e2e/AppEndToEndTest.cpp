@@ -229,6 +229,107 @@ TEST_F(AppEndToEndTest, SignOutFromTheTrayMenuReturnsToSignIn) {
         [&] { return m_desktop->backend().output().contains(QStringLiteral("api/logout")); }));
 }
 
+TEST_F(AppEndToEndTest, AnOverlayFixesThePanelAndTheGearsQuitEndsThroughTheTerminationPath) {
+    launchApp();
+    const QRect icon = trayIcon();
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    ASSERT_NO_FATAL_FAILURE(signIn(login));
+    ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty());
+
+    // A size of the user's own, with the footer on the 800 pixel high screen.
+    const std::optional<Desktop::Window> shown = m_desktop->panel();
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_TRUE(m_desktop
+                    ->run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), shown->id,
+                                                      QStringLiteral("620"), QStringLiteral("700")})
+                    .has_value());
+    ASSERT_FALSE(waitForPanel(QSize(620, 700)).isEmpty());
+    m_desktop->screenshot(QStringLiteral("main-content"));
+
+    // The tray menu's Preferences... lays the preferences over the content: the fixed overlay form.
+    const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
+    ASSERT_TRUE(m_desktop->click(icon.center(), 3));
+    ASSERT_TRUE(Desktop::waitUntil(
+        [&] { return m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before; }));
+    ASSERT_TRUE(m_desktop->key(
+        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    const QRect overlay = waitForPanel(QSize(500, 850));
+    ASSERT_FALSE(overlay.isEmpty()) << "the preferences overlay did not fix the panel at 500 x 850";
+    QThread::msleep(300); // the fade-in
+    m_desktop->screenshot(QStringLiteral("preferences-overlay"));
+
+    // Back returns the panel to its resizable form: the saved size, which is the default one until the
+    // panel has been closed once (a size is saved when the panel closes).
+    ASSERT_TRUE(m_desktop->click(overlay.topLeft() + QPoint(40, 27)));
+    ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty()) << "closing the overlay did not restore the panel";
+    QThread::msleep(300); // the fade-out
+    m_desktop->screenshot(QStringLiteral("overlay-closed"));
+    ASSERT_TRUE(m_desktop
+                    ->run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), shown->id,
+                                                      QStringLiteral("620"), QStringLiteral("700")})
+                    .has_value());
+    const QRect back = waitForPanel(QSize(620, 700));
+    ASSERT_FALSE(back.isEmpty()) << "the panel is not resizable after the overlay";
+
+    // The gear at the footer's right end (30 wide, 16 from the edge): its last entry quits the normal
+    // way, which saves the size.
+    ASSERT_TRUE(m_desktop->click(QPoint(back.right() - 16 - 15, back.bottom() - 17)));
+    std::vector<Desktop::Window> menus;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        menus = m_desktop->windows(QStringLiteral("^Tivora menu$"));
+        return !menus.empty();
+    })) << "the gear's menu did not open";
+    m_desktop->screenshot(QStringLiteral("gear-menu"));
+    ASSERT_TRUE(
+        m_desktop->click(QPoint(menus.front().geometry.center().x(), menus.front().geometry.bottom() - 12)));
+    ASSERT_TRUE(m_app->waitForFinished(15'000)) << "Quit did not end the program";
+    EXPECT_EQ(m_app->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_app->exitCode(), 0);
+    UserDefaults settings(m_desktop->settingsFilePath());
+    EXPECT_EQ(settings.string(QStringLiteral("MainContentWindowSize")), QStringLiteral("{620, 700}"));
+    EXPECT_TRUE(m_desktop->sessionStored());
+}
+
+TEST_F(AppEndToEndTest, ASearchShowsResultsAndAStockCellOpensTheStockOverview) {
+    launchApp();
+    const QRect icon = trayIcon();
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    ASSERT_NO_FATAL_FAILURE(signIn(login));
+    const QRect panel = waitForPanel(QSize(600, 850));
+    ASSERT_FALSE(panel.isEmpty());
+
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70)));
+    ASSERT_TRUE(
+        m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("o"),
+                        QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
+    QThread::msleep(500);
+    m_desktop->screenshot(QStringLiteral("searched")); // grouped under subcategory headers
+
+    // Exclude words narrow the list at once, without a new search.
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(400, 70)));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("k"),
+                                QStringLiteral("e"), QStringLiteral("r")}));
+    QThread::msleep(500);
+    m_desktop->screenshot(QStringLiteral("excluded"));
+
+    // A click on the first row's stock cell (right end of the row under the first group header) lays the
+    // stock overview over the panel in the fixed 500 x 850 form.
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(575, 270)));
+    const QRect overview = waitForPanel(QSize(500, 850));
+    ASSERT_FALSE(overview.isEmpty()) << "the stock overview did not fix the panel at 500 x 850";
+    QThread::msleep(400);
+    m_desktop->screenshot(QStringLiteral("stock-overview"));
+
+    // Back returns the panel to its resizable form.
+    ASSERT_TRUE(m_desktop->click(overview.topLeft() + QPoint(40, 27)));
+    ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty()) << "Back did not restore the panel";
+    QThread::msleep(400);
+    m_desktop->screenshot(QStringLiteral("back"));
+}
+
 TEST_F(AppEndToEndTest, SecondLaunchShowsTheRunningPanelAndEnds) {
     launchApp();
     const QRect icon = trayIcon();
