@@ -164,7 +164,6 @@ ServicePriceView::ServicePriceView(std::function<void()> dismissAction, const Us
                                      devicePixelRatioF()));
     m_errorText = plainLabel({}, body, this);
     m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setWordWrap(true);
     setTextColor(m_errorText, red);
     m_errorLine = centred(this, warning, m_errorText);
     column->addWidget(m_errorLine, 1);
@@ -247,6 +246,9 @@ void ServicePriceView::refresh() {
     m_list->setVisible(list);
     m_emptyLine->setVisible(!loading && !error && !list);
     rebuildRows();
+    // No frame with the previous state's layout.
+    m_errorLine->layout()->activate();
+    layout()->activate();
 }
 
 void ServicePriceView::rebuildChips() {

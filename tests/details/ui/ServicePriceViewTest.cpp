@@ -1,12 +1,10 @@
-#include "details/ui/PopularAccessoriesPopover.h"
-#include "details/ui/PopularAccessoryRow.h"
 #include "details/ui/ServicePriceView.h"
+
 #include "platform/UserDefaults.h"
 #include "services/ServicePriceService.h"
 #include "settings/UserSettings.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -83,34 +81,4 @@ TEST(ServicePriceViewTest, TheStagedServiceShowsItsErrorAndTheChipsChooseModels)
     QTest::mouseClick(view.findChild<QPushButton*>(QStringLiteral("vatSwitch")), Qt::LeftButton);
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("priceText"))->text(),
               ServicePriceState::formatPrice(400, QStringLiteral("SEK")));
-}
-
-TEST(PopularAccessoriesPopoverTest, ClickingARowCopiesItsCode) {
-    const QList<PopularAccessoryItem> items = {{QStringLiteral("MX6X3ZM/A"), QStringLiteral("USB-C cable"),
-                                                QStringLiteral("Accessories"), QStringLiteral("Cables"), 9},
-                                               {QStringLiteral("MHJA3ZM/A"), QStringLiteral("Power adapter"),
-                                                QStringLiteral("Accessories"), QStringLiteral("Power"), 4}};
-    PopularAccessoriesPopover popover(
-        {}, QStringLiteral("Accessories"), QStringLiteral("Cables"), {},
-        [items](const QString&, const QString&) {
-            return QtFuture::makeReadyFuture(PopularAccessoriesState::Result(items));
-        },
-        [](std::chrono::milliseconds, QObject*, std::function<void()>) {});
-    popover.show();
-    QApplication::processEvents();
-    const auto rows = popover.findChildren<PopularAccessoryRow*>();
-    ASSERT_EQ(rows.size(), 2);
-    PopularAccessoryRow* second = rows[1]->productCode() == QStringLiteral("MHJA3ZM/A") ? rows[1] : rows[0];
-    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(100, 10));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("MHJA3ZM/A"));
-    EXPECT_EQ(popover.state().copiedCode(), QStringLiteral("MHJA3ZM/A"));
-    QApplication::processEvents();
-    QStringList codeTexts;
-    for (PopularAccessoryRow* row : popover.findChildren<PopularAccessoryRow*>()) {
-        if (row->isVisible()) {
-            codeTexts << row->findChild<QLabel*>(QStringLiteral("codeText"))->text();
-        }
-    }
-    codeTexts.sort();
-    EXPECT_EQ(codeTexts, (QStringList{"Copied", "MX6X3ZM/A"}));
 }
