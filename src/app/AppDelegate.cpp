@@ -29,7 +29,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
-#include <QUrl>
 #include <QWindow>
 
 namespace tivora {
@@ -53,7 +52,9 @@ AppDelegate::AppDelegate(AppContext& context, ClickMonitor& clickMonitor, Schedu
     , m_defaults(context.defaults())
     , m_notifications(context.notifications())
     , m_scheduler(scheduler)
-    , m_mainContent([this](UserSettings& settings) { return makeMainContent(m_context, settings); })
+    , m_mainContent([this](UserSettings& settings) {
+        return makeMainContent(m_context, settings, static_cast<PanelHost&>(*this));
+    })
     , m_presenter(
           new PanelPresenter(static_cast<PanelSurface&>(*this), scheduler, m_defaults, m_notifications)) {}
 
@@ -86,22 +87,10 @@ void AppDelegate::setupStatusItem() {
 
 QMenu* AppDelegate::buildMenu() {
     auto* menu = new QMenu;
-    menu->addAction(tr("About Tivora", "Application menu item"), this, [this] {
-        hideWindow();
-        if (m_aboutAction) {
-            m_aboutAction();
-        } else {
-            QMessageBox::about(nullptr, tr("About Tivora", "Application menu item"),
-                               tr("Tivora %1 (%2)", "About text: version and build number")
-                                   .arg(QStringLiteral(TIVORA_VERSION), QStringLiteral(TIVORA_BUILD_NUMBER)));
-        }
-    });
+    menu->addAction(tr("About Tivora", "Application menu item"), this, &AppDelegate::showAbout);
     menu->addSeparator();
-    m_checkForUpdatesItem = menu->addAction(tr("Check for Updates…", "Application menu item"), this, [this] {
-        if (m_checkForUpdatesAction) {
-            m_checkForUpdatesAction();
-        }
-    });
+    m_checkForUpdatesItem = menu->addAction(tr("Check for Updates…", "Application menu item"), this,
+                                            &AppDelegate::checkForUpdates);
     m_checkForUpdatesItem->setEnabled(static_cast<bool>(m_checkForUpdatesAction));
     menu->addSeparator();
     menu->addAction(tr("Sign Out", "Application menu item"), this, &AppDelegate::signOut);
@@ -109,6 +98,29 @@ QMenu* AppDelegate::buildMenu() {
     menu->addSeparator();
     menu->addAction(tr("Quit Tivora", "Application menu item"), this, &AppDelegate::quit);
     return menu;
+}
+
+void AppDelegate::showAbout() {
+    hideWindow();
+    if (m_aboutAction) {
+        m_aboutAction();
+    } else {
+        QMessageBox::about(nullptr, tr("About Tivora", "Application menu item"),
+                           tr("Tivora %1 (%2)", "About text: version and build number")
+                               .arg(QStringLiteral(TIVORA_VERSION), QStringLiteral(TIVORA_BUILD_NUMBER)));
+    }
+}
+
+void AppDelegate::checkForUpdates() {
+    if (m_checkForUpdatesAction) {
+        m_checkForUpdatesAction();
+    }
+}
+
+void AppDelegate::setShowingMainContent(bool showing) {
+    if (PopoverWindow* window = panel()) {
+        window->setShowingMainContent(showing);
+    }
 }
 
 void AppDelegate::setCheckForUpdatesAction(std::function<void()> action) {
@@ -150,12 +162,6 @@ void AppDelegate::setupNotificationObservers() {
                        [this](const Notification&) { togglePopover(); });
     center.addObserver(NotificationNames::showWindowWithoutActivation, this,
                        [this](const Notification&) { showWindowWithoutActivation(); });
-    center.addObserver(NotificationNames::handleCustomUrl, this, [this](const Notification& notification) {
-        const QUrl url = notification.object.toUrl();
-        if (url.isValid() && m_urlHandler) {
-            m_urlHandler(url);
-        }
-    });
     center.addObserver(NotificationNames::userSignedOut, this,
                        [this](const Notification&) { handleUserSignedOut(); });
     center.addObserver(NotificationNames::showLoginSuccessPopover, this,
@@ -294,9 +300,8 @@ void AppDelegate::handleInstanceMessage(const QByteArray& message) {
         showWindow();
         return;
     }
-    const QUrl url(QString::fromUtf8(message), QUrl::StrictMode);
-    if (url.isValid() && m_urlHandler) {
-        m_urlHandler(url);
+    if (m_urlHandler) {
+        m_urlHandler(QString::fromUtf8(message));
     } else {
         showWindow();
     }
@@ -351,6 +356,10 @@ void AppDelegate::applicationWillTerminate() {
         m_userSettings->save();
     }
     m_notifications.removeObservers(this);
+}
+
+bool AppDelegate::hostsMainContent() const {
+    return hasContent() && !m_presenter->isLoginViewShowing();
 }
 
 PopoverWindow* AppDelegate::panel() const {
