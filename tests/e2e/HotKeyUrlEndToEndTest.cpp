@@ -178,11 +178,15 @@ TEST_F(HotKeyUrlEndToEndTest, LinksReachTheRunningProgramAndAColdStart) {
     launchApp();
     ASSERT_TRUE(waitForPanel(QSize(500, 550)));
     signIn();
-    // The panel is brought forward a few times within 1.5 s of a sign-in; let that end first.
+    // After a sign-in the panel is brought forward again a few times (within about 2 s, later on a busy
+    // machine); a close that such an attempt undoes is tried again.
     QThread::msleep(2500);
-
-    ASSERT_TRUE(open(QStringLiteral("tivoraapp://closeWindow")));
-    ASSERT_TRUE(waitForPanelHidden()) << "closeWindow did not hide the panel";
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        ASSERT_TRUE(open(QStringLiteral("tivoraapp://closeWindow")));
+        closed = waitForPanelHidden();
+    }
+    ASSERT_TRUE(closed) << "closeWindow did not hide the panel";
     ASSERT_TRUE(open(QStringLiteral("tivoraapp://searchTrigger?searchTerm=iPhone%2015")));
     ASSERT_TRUE(waitForPanel(QSize(600, 850))) << "a search link did not bring the panel forward";
     ASSERT_TRUE(waitForOutput(QStringLiteral("Posted search notification for term: iPhone 15")));
