@@ -53,7 +53,7 @@ public:
         m_settings = std::make_unique<UserSettings>("se", "L1", "Lund", QStringLiteral("⌃⌥S"), true,
                                                     std::move(searches), std::nullopt, scale);
         TivoraViewModel::Services services;
-        services.dropdownOptions = [](const QString&, TivoraViewModel::DropdownCompletion done) {
+        services.dropdownOptions = [](const QString&, QObject*, TivoraViewModel::DropdownCompletion done) {
             done(DropdownOptions{{"iPhone", "MacBook", "iPad", "Accessories"},
                                  {"iPhone 16", "iPhone 16 Pro", "MacBook Air"},
                                  {"Lund", "Malmö", "Stockholm", "Göteborg"}});

@@ -82,7 +82,7 @@ void TivoraView::build() {
         model->userSettings(), params, [model] { model->performSearch(false); },
         [model](const QString& tenant, SavedSearchEditorModel::OptionsCompletion done) {
             if (model->services().dropdownOptions) {
-                model->services().dropdownOptions(tenant, std::move(done));
+                model->services().dropdownOptions(tenant, model, std::move(done));
             } else {
                 done(makeUnexpected(QStringLiteral("No catalogue")));
             }

@@ -26,7 +26,8 @@ TEST(TivoraViewTest, ExportReachesTheExporterAfterTheWindowIsRaised) {
     UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, 1.0);
     std::function<void(TivoraViewModel::SearchResult)> answer;
     TivoraViewModel::Services services;
-    services.searchProducts = [&](const ProductSearchParameters&, TivoraViewModel::SearchCompletion done) {
+    services.searchProducts = [&](const ProductSearchParameters&, QObject*,
+                                  TivoraViewModel::SearchCompletion done) {
         answer = std::move(done);
     };
     struct Export {
