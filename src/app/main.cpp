@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "search/ui/PanelMenu.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
     const std::unique_ptr<ClickMonitor> clickMonitor =
         ClickMonitor::create(QGuiApplication::platformName() == QLatin1String("xcb"));
     AppContext context;
+    // The search screen's drop-downs close on a click in another application too.
+    context.panelMenu().setClickMonitor(clickMonitor.get());
     AppDelegate delegate(context, *clickMonitor, scheduler);
 
     QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, [&delegate](int) {

@@ -347,5 +347,66 @@ TEST_F(AppEndToEndTest, SecondLaunchShowsTheRunningPanelAndEnds) {
     EXPECT_EQ(m_desktop->windows(QStringLiteral("^Tivora$")).size(), 1u);
 }
 
+// The search screen's drop-downs in the running program: a click on another field's drop-down opens
+// that one at once, and a click outside closes the open one and still reaches the window under it.
+TEST_F(AppEndToEndTest, DropDownsSwitchAtOnceAndAnOutsideClickClosesThemAndPassesOn) {
+    // A window of another program that reports the presses it receives.
+    QProcess* other = m_desktop->launch(QStringLiteral("xev"),
+                                        {QStringLiteral("-geometry"), QStringLiteral("300x200+60+560")});
+    std::optional<Desktop::Window> otherWindow;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const auto found = m_desktop->windows(QStringLiteral("^Event Tester$"));
+        otherWindow = found.empty() ? std::nullopt : std::optional(found.front());
+        return otherWindow.has_value();
+    })) << "the other program's window did not show";
+
+    launchApp();
+    const QRect icon = trayIcon();
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    ASSERT_NO_FATAL_FAILURE(signIn(login));
+    const QRect panel = underIcon(icon, QSize(600, 850));
+    ASSERT_TRUE(waitForPanelAt(panel));
+
+    // The warehouse and subcategory fields sit at the left of the filter bar's first and third rows
+    // (content scale 1.0, no saved searches): 16 of padding and a 90-wide label before them. The
+    // subcategory's menu opens below it and leaves the warehouse field free.
+    const QPoint warehouseField = panel.topLeft() + QPoint(130, 108);
+    const QPoint subcategoryField = panel.topLeft() + QPoint(130, 166);
+    auto openMenu = [&] {
+        const auto found = m_desktop->windows(QStringLiteral("^Tivora menu$"));
+        return found.size() == 1 ? std::optional(found.front()) : std::nullopt;
+    };
+
+    ASSERT_TRUE(m_desktop->click(subcategoryField));
+    std::optional<Desktop::Window> menu;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (menu = openMenu()).has_value(); }, 3s))
+        << "the subcategory drop-down did not open";
+    m_desktop->screenshot(QStringLiteral("subcategory-menu"));
+    // Just under its field, 4 pixels apart, left edges aligned.
+    EXPECT_EQ(menu->geometry.left(), panel.left() + 112);
+    EXPECT_NEAR(menu->geometry.top(), subcategoryField.y() + 11 + 4, 2);
+
+    ASSERT_TRUE(m_desktop->click(warehouseField));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        menu = openMenu();
+        return menu && std::abs(menu->geometry.top() - (warehouseField.y() + 11 + 4)) <= 2;
+    })) << "a click on the warehouse field did not open its drop-down at once";
+    m_desktop->screenshot(QStringLiteral("warehouse-menu"));
+
+    // A click in the other program closes the drop-down, and the other program gets the click.
+    other->readAllStandardOutput();
+    ASSERT_TRUE(m_desktop->click(otherWindow->geometry.center()));
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        return m_desktop->windows(QStringLiteral("^Tivora menu$")).empty();
+    })) << "the outside click did not close the drop-down";
+    QString events;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        events += QString::fromUtf8(other->readAllStandardOutput());
+        return events.contains(QStringLiteral("ButtonPress event"));
+    })) << "the outside click did not reach the window under it";
+    m_desktop->screenshot(QStringLiteral("outside-click"));
+}
+
 } // namespace
 } // namespace tivora::test
