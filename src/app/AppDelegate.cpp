@@ -304,6 +304,7 @@ void AppDelegate::handleInstanceMessage(const QByteArray& message) {
 void AppDelegate::signOut() {
     // The local sign-out must not wait for the network: the token is read, the backend told in the
     // background, and the session removed at once.
+    Log::line(QStringLiteral("Signing out"));
     ++m_pendingSignOuts;
     Backend::loadSession(
         this, [this](Expected<std::optional<Backend::SessionInfo>, Backend::KeychainError> loaded) {
