@@ -52,7 +52,7 @@ AppDelegate::AppDelegate(AppContext& context, ClickMonitor& clickMonitor, Schedu
     , m_defaults(context.defaults())
     , m_notifications(context.notifications())
     , m_scheduler(scheduler)
-    , m_mainContent([this](UserSettings& settings) { return makeMainContent(m_context, settings); })
+    , m_mainContent([this](UserSettings& settings) { return makeMainContent(m_context, settings, *this); })
     , m_presenter(
           new PanelPresenter(static_cast<PanelSurface&>(*this), scheduler, m_defaults, m_notifications)) {}
 
@@ -85,22 +85,10 @@ void AppDelegate::setupStatusItem() {
 
 QMenu* AppDelegate::buildMenu() {
     auto* menu = new QMenu;
-    menu->addAction(tr("About Tivora", "Application menu item"), this, [this] {
-        hideWindow();
-        if (m_aboutAction) {
-            m_aboutAction();
-        } else {
-            QMessageBox::about(nullptr, tr("About Tivora", "Application menu item"),
-                               tr("Tivora %1 (%2)", "About text: version and build number")
-                                   .arg(QStringLiteral(TIVORA_VERSION), QStringLiteral(TIVORA_BUILD_NUMBER)));
-        }
-    });
+    menu->addAction(tr("About Tivora", "Application menu item"), this, &AppDelegate::showAbout);
     menu->addSeparator();
-    m_checkForUpdatesItem = menu->addAction(tr("Check for Updates…", "Application menu item"), this, [this] {
-        if (m_checkForUpdatesAction) {
-            m_checkForUpdatesAction();
-        }
-    });
+    m_checkForUpdatesItem = menu->addAction(tr("Check for Updates…", "Application menu item"), this,
+                                            &AppDelegate::checkForUpdates);
     m_checkForUpdatesItem->setEnabled(static_cast<bool>(m_checkForUpdatesAction));
     menu->addSeparator();
     menu->addAction(tr("Sign Out", "Application menu item"), this, &AppDelegate::signOut);
@@ -108,6 +96,29 @@ QMenu* AppDelegate::buildMenu() {
     menu->addSeparator();
     menu->addAction(tr("Quit Tivora", "Application menu item"), this, &AppDelegate::quit);
     return menu;
+}
+
+void AppDelegate::showAbout() {
+    hideWindow();
+    if (m_aboutAction) {
+        m_aboutAction();
+        return;
+    }
+    QMessageBox::about(nullptr, tr("About Tivora", "Application menu item"),
+                       tr("Tivora %1 (%2)", "About text: version and build number")
+                           .arg(QStringLiteral(TIVORA_VERSION), QStringLiteral(TIVORA_BUILD_NUMBER)));
+}
+
+void AppDelegate::checkForUpdates() {
+    if (m_checkForUpdatesAction) {
+        m_checkForUpdatesAction();
+    }
+}
+
+void AppDelegate::setShowingMainContent(bool showing) {
+    if (PopoverWindow* window = panel()) {
+        window->setShowingMainContent(showing);
+    }
 }
 
 void AppDelegate::setCheckForUpdatesAction(std::function<void()> action) {

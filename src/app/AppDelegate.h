@@ -2,6 +2,7 @@
 
 #include "app/ClickRaceGuard.h"
 #include "app/PanelSurface.h"
+#include "search/PanelHost.h"
 #include "settings/UserSettings.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ class UserSettings;
 // the launch sequence, keeps the panel's content in step with who is signed in, and quits cleanly.
 //
 // Main thread only.
-class AppDelegate : public QObject, private PanelSurface {
+class AppDelegate : public QObject, public PanelHost, private PanelSurface {
     Q_OBJECT
 public:
     using ContentFactory = std::function<QWidget*(UserSettings&)>;
@@ -64,7 +65,12 @@ public:
     void signOut();
     // Quits the normal way: settings and panel size saved, pending secret-store work awaited for a
     // bounded time.
-    void quit();
+    void quit() override;
+
+    // PanelHost, for the signed-in content: the panel's form, and the gear menu's entries.
+    void setShowingMainContent(bool showing) override;
+    void showAbout() override;
+    void checkForUpdates() override;
 
     // Hooks for the parts of the program that plug in here.
     void setUrlHandler(std::function<void(const QUrl&)> handler) { m_urlHandler = std::move(handler); }

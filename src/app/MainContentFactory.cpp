@@ -5,7 +5,7 @@
 
 namespace tivora {
 
-QWidget* makeMainContent(AppContext& context, UserSettings& settings) {
+QWidget* makeMainContent(AppContext& context, UserSettings& settings, PanelHost& /*host*/) {
     TivoraView* view = context.makeSearchView(&settings);
     view->model().handleAppear();
     return view;

@@ -95,6 +95,12 @@ TEST_F(AppDelegateTest, SessionChangesRebuildTheContentOnceAndAnnounceIt) {
     EXPECT_EQ(m_contentSettings->userId(), email);
     // The main form: the default size, resizable.
     EXPECT_EQ(panel()->size(), QSize(600, 850));
+    // The content switches the panel to the overlays' fixed form and back.
+    PanelHost& host = m_delegate;
+    host.setShowingMainContent(false);
+    EXPECT_EQ(panel()->size(), QSize(500, 850));
+    host.setShowingMainContent(true);
+    EXPECT_EQ(panel()->size(), QSize(600, 850));
 
     // Another change with the same state reloads the settings but leaves the content alone.
     m_auth.setAuthError(QStringLiteral("stale"));
