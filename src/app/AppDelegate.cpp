@@ -28,7 +28,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
-#include <QUrl>
 #include <QWindow>
 
 namespace tivora {
@@ -52,7 +51,9 @@ AppDelegate::AppDelegate(AppContext& context, ClickMonitor& clickMonitor, Schedu
     , m_defaults(context.defaults())
     , m_notifications(context.notifications())
     , m_scheduler(scheduler)
-    , m_mainContent([this](UserSettings& settings) { return makeMainContent(m_context, settings, *this); })
+    , m_mainContent([this](UserSettings& settings) {
+        return makeMainContent(m_context, settings, static_cast<PanelHost&>(*this));
+    })
     , m_presenter(
           new PanelPresenter(static_cast<PanelSurface&>(*this), scheduler, m_defaults, m_notifications)) {}
 
@@ -102,11 +103,11 @@ void AppDelegate::showAbout() {
     hideWindow();
     if (m_aboutAction) {
         m_aboutAction();
-        return;
+    } else {
+        QMessageBox::about(nullptr, tr("About Tivora", "Application menu item"),
+                           tr("Tivora %1 (%2)", "About text: version and build number")
+                               .arg(QStringLiteral(TIVORA_VERSION), QStringLiteral(TIVORA_BUILD_NUMBER)));
     }
-    QMessageBox::about(nullptr, tr("About Tivora", "Application menu item"),
-                       tr("Tivora %1 (%2)", "About text: version and build number")
-                           .arg(QStringLiteral(TIVORA_VERSION), QStringLiteral(TIVORA_BUILD_NUMBER)));
 }
 
 void AppDelegate::checkForUpdates() {
@@ -160,12 +161,6 @@ void AppDelegate::setupNotificationObservers() {
                        [this](const Notification&) { togglePopover(); });
     center.addObserver(NotificationNames::showWindowWithoutActivation, this,
                        [this](const Notification&) { showWindowWithoutActivation(); });
-    center.addObserver(NotificationNames::handleCustomUrl, this, [this](const Notification& notification) {
-        const QUrl url = notification.object.toUrl();
-        if (url.isValid() && m_urlHandler) {
-            m_urlHandler(url);
-        }
-    });
     center.addObserver(NotificationNames::userSignedOut, this,
                        [this](const Notification&) { handleUserSignedOut(); });
     center.addObserver(NotificationNames::showLoginSuccessPopover, this,
@@ -304,9 +299,8 @@ void AppDelegate::handleInstanceMessage(const QByteArray& message) {
         showWindow();
         return;
     }
-    const QUrl url(QString::fromUtf8(message), QUrl::StrictMode);
-    if (url.isValid() && m_urlHandler) {
-        m_urlHandler(url);
+    if (m_urlHandler) {
+        m_urlHandler(QString::fromUtf8(message));
     } else {
         showWindow();
     }
@@ -315,7 +309,6 @@ void AppDelegate::handleInstanceMessage(const QByteArray& message) {
 void AppDelegate::signOut() {
     // The local sign-out must not wait for the network: the token is read, the backend told in the
     // background, and the session removed at once.
-    Log::line(QStringLiteral("Signing out"));
     ++m_pendingSignOuts;
     Backend::loadSession(
         this, [this](Expected<std::optional<Backend::SessionInfo>, Backend::KeychainError> loaded) {
@@ -362,6 +355,10 @@ void AppDelegate::applicationWillTerminate() {
         m_userSettings->save();
     }
     m_notifications.removeObservers(this);
+}
+
+bool AppDelegate::hostsMainContent() const {
+    return hasContent() && !m_presenter->isLoginViewShowing();
 }
 
 PopoverWindow* AppDelegate::panel() const {

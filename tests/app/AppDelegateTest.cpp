@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrl>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -51,7 +50,8 @@ protected:
 
     void launch() {
         m_delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel() != nullptr && panel()->content() != nullptr; }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return panel() != nullptr && panel()->content() != nullptr; }, 10000));
         m_scheduler.advanceBy(500ms);
     }
 
@@ -95,12 +95,6 @@ TEST_F(AppDelegateTest, SessionChangesRebuildTheContentOnceAndAnnounceIt) {
     EXPECT_EQ(m_contentSettings->userId(), email);
     // The main form: the default size, resizable.
     EXPECT_EQ(panel()->size(), QSize(600, 850));
-    // The content switches the panel to the overlays' fixed form and back.
-    PanelHost& host = m_delegate;
-    host.setShowingMainContent(false);
-    EXPECT_EQ(panel()->size(), QSize(500, 850));
-    host.setShowingMainContent(true);
-    EXPECT_EQ(panel()->size(), QSize(600, 850));
 
     // Another change with the same state reloads the settings but leaves the content alone.
     m_auth.setAuthError(QStringLiteral("stale"));
@@ -124,8 +118,8 @@ TEST_F(AppDelegateTest, AdoptsSavedSettingsAndRegistersTheirHotKey) {
     launch();
     ASSERT_EQ(registered.size(), 1); // from the settings loaded at launch
 
-    UserSettings saved(QStringLiteral("se"), QString(), QStringLiteral("Lund"), QStringLiteral("⌃⌥K"), true, {},
-                       std::nullopt, 1.0);
+    UserSettings saved(QStringLiteral("se"), QString(), QStringLiteral("Lund"), QStringLiteral("⌃⌥K"), true,
+                       {}, std::nullopt, 1.0);
     m_context.notifications().post(NotificationNames::userSettingsChanged, QVariant::fromValue(&saved));
     EXPECT_EQ(m_delegate.userSettings(), &saved);
     EXPECT_EQ(registered.last(), QStringLiteral("⌃⌥K"));
@@ -136,17 +130,17 @@ TEST_F(AppDelegateTest, AdoptsSavedSettingsAndRegistersTheirHotKey) {
 }
 
 TEST_F(AppDelegateTest, LaterLaunchesReopenThePanelOrHandTheirUrlOver) {
-    QList<QUrl> urls;
-    m_delegate.setUrlHandler([&](const QUrl& url) { urls << url; });
+    QStringList urls;
+    m_delegate.setUrlHandler([&](const QString& url) { urls << url; });
     launch();
     m_delegate.hideWindow();
     ASSERT_FALSE(panel()->isVisible());
 
     m_delegate.handleInstanceMessage("reopen");
     EXPECT_TRUE(panel()->isVisible());
-    m_delegate.handleInstanceMessage("tivoraapp://search?q=AirPods%20Pro");
-    ASSERT_EQ(urls.size(), 1);
-    EXPECT_EQ(urls.at(0).host(), QStringLiteral("search"));
+    // Handed over as it came: the command's letter case counts.
+    m_delegate.handleInstanceMessage("tivoraapp://searchTrigger?searchTerm=AirPods%20Pro");
+    EXPECT_EQ(urls, QStringList{"tivoraapp://searchTrigger?searchTerm=AirPods%20Pro"});
 }
 
 } // namespace
