@@ -58,7 +58,8 @@ public:
                                  {"iPhone 16", "iPhone 16 Pro", "MacBook Air"},
                                  {"Lund", "Malmö", "Stockholm", "Göteborg"}});
         };
-        services.searchProducts = [](const ProductSearchParameters&, TivoraViewModel::SearchCompletion done) {
+        services.searchProducts = [](const ProductSearchParameters&, QObject*,
+                                     TivoraViewModel::SearchCompletion done) {
             done(std::vector<Product>{
                 test::makeProduct({"iPhone 16 128GB Black", "MYE73", QStringLiteral("iPhone 16"), "9990", 3}),
                 test::makeProduct(

@@ -1,7 +1,10 @@
 #include "financing/ui/FinancingSettingsPopover.h"
 
 #include "financing/FinancingCache.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "settings/UserSettings.h"
+#include "settings/UserSettingsStore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +16,9 @@
 using namespace tivora;
 
 TEST(FinancingSettingsPopoverTest, AChosenPartnerIsSavedInTheSettingsAndReported) {
-    auto settings = UserSettings::makeFreshGeneralDefaults();
+    NotificationCenter notifications;
+    UserSettingsStore store(UserDefaults::standard(), notifications);
+    auto settings = store.makeFreshGeneralDefaults();
     settings->setUserId(QStringLiteral("popover-test"));
     settings->setSelectedFinancingOffer(QStringLiteral("Old offer"));
     FinancingCache cache;
@@ -51,7 +56,7 @@ TEST(FinancingSettingsPopoverTest, AChosenPartnerIsSavedInTheSettingsAndReported
     EXPECT_EQ(settings->selectedFinancingOffer(), std::nullopt);
     EXPECT_EQ(offersAskedFor, QStringList{QStringLiteral("Svea & Co")});
     EXPECT_EQ(reports, 1);
-    const auto stored = UserSettings::storedRecord(settings->storageKey());
+    const auto stored = store.storedRecord(settings->storageKey());
     ASSERT_TRUE(stored);
     auto decoded = UserSettings::decode(*stored);
     ASSERT_TRUE(decoded);

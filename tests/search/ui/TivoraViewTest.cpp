@@ -88,7 +88,8 @@ TEST(TivoraViewTest, ReturnRouting) {
     UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, 1.0);
     int searches = 0;
     TivoraViewModel::Services services;
-    services.searchProducts = [&](const ProductSearchParameters&, TivoraViewModel::SearchCompletion) {
+    services.searchProducts = [&](const ProductSearchParameters&, QObject*,
+                                  TivoraViewModel::SearchCompletion) {
         ++searches;
     };
     QWidget window;
