@@ -17,7 +17,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QProcessEnvironment>
 #include <QTranslator>
 #include <QUrl>
 #include <cstdio>
@@ -89,13 +88,6 @@ int main(int argc, char** argv) {
     // web engine never lives in the tray program.
     if (const std::optional<int> helperExit = SignInSheetProcess::runHelperIfAsked(argc, argv)) {
         return *helperExit;
-    }
-    // Workaround: the X11 platform plugin sets up OpenGL at start (about 0.2 s, most of the start-up),
-    // and the tray program draws only plain widgets. The sign-in sheet's helper gets the environment as
-    // it was, for the web engine.
-    SignInSheetProcess::setHelperEnvironment(QProcessEnvironment::systemEnvironment());
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tivora"));
