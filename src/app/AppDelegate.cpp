@@ -120,6 +120,11 @@ void AppDelegate::checkForUpdates() {
 void AppDelegate::setShowingMainContent(bool showing) {
     if (PopoverWindow* window = panel()) {
         window->setShowingMainContent(showing);
+        // The form's width and height change: hang the panel under the icon again, or a wider form
+        // would reach past the screen's right edge.
+        if (window->isVisible()) {
+            m_controller->positionWindow(panelAnchor());
+        }
     }
 }
 

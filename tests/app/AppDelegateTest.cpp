@@ -15,7 +15,9 @@
 #include "settings/UserSettings.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -144,6 +146,24 @@ TEST_F(AppDelegateTest, LaterLaunchesReopenThePanelOrHandTheirUrlOver) {
     // Handed over as it came: the command's letter case counts.
     m_delegate.handleInstanceMessage("tivoraapp://searchTrigger?searchTerm=AirPods%20Pro");
     EXPECT_EQ(urls, QStringList{"tivoraapp://searchTrigger?searchTerm=AirPods%20Pro"});
+}
+
+// The signed-in form is wider and taller than the sign-in form: shown again after the sign-in, it
+// hangs with its right edge 10 pixels inside the screen and fits above the screen's bottom.
+TEST_F(AppDelegateTest, SignedInPanelStaysOnTheScreen) {
+    launch();
+    ASSERT_EQ(panel()->width(), 500);
+    m_auth.setCurrentUser(AppUser{QStringLiteral("anna.berg@example.com"), true});
+    m_auth.setIsAuthenticated(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_loginStates.size() == 1; }, 5000));
+    m_scheduler.advanceBy(2s);
+    ASSERT_TRUE(panel()->isVisible());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = panel()->geometry();
+    EXPECT_EQ(frame.width(), 600);
+    EXPECT_EQ(frame.right(), available.right() - 10);
+    EXPECT_LE(frame.bottom(), available.bottom());
+    EXPECT_GE(frame.height(), 550);
 }
 
 // Quit right after Sign Out: the program ends only once the secret-store item is gone, so the session

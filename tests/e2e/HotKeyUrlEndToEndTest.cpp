@@ -75,6 +75,14 @@ protected:
             return panel && panel->geometry.size() == size;
         });
     }
+    // The signed-in form: 600 wide, its default 850 height fitted to the 800 pixel high screen.
+    bool waitForMainPanel() {
+        return Desktop::waitUntil([&] {
+            const auto panel = m_desktop->panel();
+            return panel && panel->geometry.width() == 600 && panel->geometry.height() >= 550 &&
+                   panel->geometry.bottom() <= 799;
+        });
+    }
     bool waitForPanelHidden() {
         return Desktop::waitUntil([&] { return !m_desktop->panel().has_value(); });
     }
@@ -93,7 +101,7 @@ protected:
         ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id})
                         .has_value());
         ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
-        ASSERT_TRUE(waitForPanel(QSize(600, 850))) << "the signed-in content did not show";
+        ASSERT_TRUE(waitForMainPanel()) << "the signed-in content did not show";
         ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
     }
 
@@ -215,7 +223,7 @@ TEST_F(HotKeyUrlEndToEndTest, LinksReachTheRunningProgramAndAColdStart) {
     }
     ASSERT_TRUE(closed) << "closeWindow did not hide the panel";
     ASSERT_TRUE(open(QStringLiteral("tivoraapp://searchTrigger?searchTerm=iPhone%2015")));
-    ASSERT_TRUE(waitForPanel(QSize(600, 850))) << "a search link did not bring the panel forward";
+    ASSERT_TRUE(waitForMainPanel()) << "a search link did not bring the panel forward";
     ASSERT_TRUE(waitForOutput(QStringLiteral("Posted search notification for term: iPhone 15")));
     m_desktop->screenshot(QStringLiteral("searched-while-running"));
     EXPECT_TRUE(pendingSearchTerm().isEmpty()) << "a term the search view ran stays stored";
