@@ -2,7 +2,6 @@
 
 #include "backend/Backend.h"
 #include "backend/CatalogSessionTarget.h"
-#include "backend/CatalogStoreSession.h"
 #include "backend/KeychainSession.h"
 #include "backend/Pkce.h"
 #include "backend/SignInCallback.h"
@@ -25,9 +24,6 @@ struct AuthManager::Attempt {
     std::unique_ptr<WebAuthSession> sheet; // none once the sheet has answered
     SignInCompletion done;
 };
-
-AuthManager::AuthManager(QObject* parent)
-    : AuthManager(CatalogStoreSession::shared(), {}, parent) {}
 
 AuthManager::AuthManager(CatalogSessionTarget& store, Clock clock, QObject* parent)
     : QObject(parent)

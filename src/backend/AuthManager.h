@@ -44,8 +44,6 @@ public:
     using Clock = std::function<QDateTime()>;
     using SignInCompletion = std::function<void(Expected<void, SignInError>)>;
 
-    // Keeps the process-wide catalogue store current.
-    explicit AuthManager(QObject* parent = nullptr);
     // `store` must outlive the manager. `clock` gives the current time for the expiry check.
     AuthManager(CatalogSessionTarget& store, Clock clock, QObject* parent = nullptr);
     ~AuthManager() override;

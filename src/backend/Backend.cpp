@@ -1,7 +1,8 @@
 #include "backend/Backend.h"
 
-#include "backend/MainThreadCall.h"
+#include "platform/MainQueue.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,7 +91,7 @@ Expected<int, BackendError> statusOf(QNetworkReply* reply, bool timedOut) {
 // cancelled request is one that timed out.
 void send(std::function<QNetworkReply*(QNetworkAccessManager*)> start,
           std::function<void(QNetworkReply*, bool timedOut)> handle) {
-    MainThreadCall::run([start = std::move(start), handle = std::move(handle)] {
+    MainQueue::post([start = std::move(start), handle = std::move(handle)] {
         QNetworkReply* reply = start(network());
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, handle] {
             handle(reply, reply->error() == QNetworkReply::OperationCanceledError);
@@ -329,7 +330,7 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
                                                                              bool timedOut) mutable {
             const auto status = statusOf(reply, timedOut);
             if (!status) {
-                MainThreadCall::deliver(
+                MainQueue::deliver(
                     context, done, Expected<CatalogAnswer, BackendError>(makeUnexpected(status.error())));
                 return;
             }
@@ -356,8 +357,8 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
                     auto answer = std::make_shared<CatalogAnswer>(
                         CatalogAnswer::updated(body->finish(), std::move(etag), checked, ok));
                     // Back on the main thread, where the context is known to be alive or gone.
-                    MainThreadCall::run([context, done = std::move(done), answer] {
-                        MainThreadCall::deliver(context, done,
+                    MainQueue::post([context, done = std::move(done), answer] {
+                        MainQueue::deliver(context, done,
                                                 Expected<CatalogAnswer, BackendError>(std::move(*answer)));
                     });
                 });
@@ -366,7 +367,7 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
             default:
                 break;
             }
-            MainThreadCall::deliver(context, done, std::move(result));
+            MainQueue::deliver(context, done, std::move(result));
         });
 }
 
@@ -391,7 +392,7 @@ void createSession(const QString& code, const QString& verifier, QObject* contex
              } else {
                  result = makeUnexpected(BackendError::decoding(session.error()));
              }
-             MainThreadCall::deliver(context, done, std::move(result));
+             MainQueue::deliver(context, done, std::move(result));
          });
 }
 
@@ -406,7 +407,7 @@ void logout(const QString& token, QObject* context, std::function<void()> done) 
     send([request](QNetworkAccessManager* manager) { return manager->sendCustomRequest(request, "POST"); },
          [target, wantsCompletion, done = std::move(done)](QNetworkReply*, bool) {
              if (wantsCompletion && !target.isNull()) {
-                 QMetaObject::invokeMethod(target.data(), done, Qt::AutoConnection);
+                 MainQueue::invoke(target.data(), done);
              }
          });
 }

@@ -10,9 +10,9 @@ namespace tivora::Backend {
 // What a catalogue request brought: either the copy named by the entity tag is still current, or a
 // whole new catalogue (raw bytes, not yet decoded).
 struct CatalogAnswer {
-    enum class Kind { Unchanged, Updated };
+    enum class Kind { unchanged, updated };
 
-    Kind kind = Kind::Unchanged;
+    Kind kind = Kind::unchanged;
     // Updated only: the body exactly as received.
     QByteArray data;
     // Updated only: the "ETag" header, none when missing.
@@ -23,14 +23,14 @@ struct CatalogAnswer {
     bool ok = true;
 
     static CatalogAnswer unchanged(std::optional<QDateTime> checked, bool ok) {
-        return {Kind::Unchanged, {}, std::nullopt, std::move(checked), ok};
+        return {Kind::unchanged, {}, std::nullopt, std::move(checked), ok};
     }
     static CatalogAnswer updated(QByteArray data, std::optional<QString> etag,
                                  std::optional<QDateTime> checked, bool ok) {
-        return {Kind::Updated, std::move(data), std::move(etag), std::move(checked), ok};
+        return {Kind::updated, std::move(data), std::move(etag), std::move(checked), ok};
     }
 
-    bool isUpdated() const { return kind == Kind::Updated; }
+    bool isUpdated() const { return kind == Kind::updated; }
 };
 
 } // namespace tivora::Backend

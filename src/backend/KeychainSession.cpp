@@ -1,6 +1,6 @@
 #include "backend/KeychainSession.h"
 
-#include "backend/MainThreadCall.h"
+#include "platform/MainQueue.h"
 
 #include <QMutex>
 #include <qt6keychain/keychain.h>
@@ -68,7 +68,7 @@ void setKeychainService(const QString& name) {
 
 void saveSession(const SessionInfo& session, QObject* context, SaveCompletion done) {
     const QByteArray record = session.toJson();
-    MainThreadCall::run([record, context = QPointer<QObject>(context), done = std::move(done)] {
+    MainQueue::post([record, context = QPointer<QObject>(context), done = std::move(done)] {
         // The outcome of the delete does not matter: the add reports whether the store works.
         startDelete([record, context, done](const Expected<void, KeychainError>&) {
             auto* job = makeJob<QKeychain::WritePasswordJob>();
@@ -78,7 +78,7 @@ void saveSession(const SessionInfo& session, QObject* context, SaveCompletion do
                 if (finished->error() != QKeychain::NoError) {
                     result = makeUnexpected(errorOf(*finished));
                 }
-                MainThreadCall::deliver(context, done, std::move(result));
+                MainQueue::deliver(context, done, std::move(result));
             });
             job->start();
         });
@@ -86,7 +86,7 @@ void saveSession(const SessionInfo& session, QObject* context, SaveCompletion do
 }
 
 void loadSession(QObject* context, LoadCompletion done) {
-    MainThreadCall::run([context = QPointer<QObject>(context), done = std::move(done)] {
+    MainQueue::post([context = QPointer<QObject>(context), done = std::move(done)] {
         auto* job = makeJob<QKeychain::ReadPasswordJob>();
         QObject::connect(job, &QKeychain::Job::finished, job, [context, done](QKeychain::Job* finished) {
             Expected<std::optional<SessionInfo>, KeychainError> result;
@@ -99,16 +99,16 @@ void loadSession(QObject* context, LoadCompletion done) {
                 auto session = SessionInfo::fromJson(read->binaryData());
                 result = session ? std::optional<SessionInfo>(std::move(*session)) : std::nullopt;
             }
-            MainThreadCall::deliver(context, done, std::move(result));
+            MainQueue::deliver(context, done, std::move(result));
         });
         job->start();
     });
 }
 
 void deleteSession(QObject* context, DeleteCompletion done) {
-    MainThreadCall::run([context = QPointer<QObject>(context), done = std::move(done)] {
+    MainQueue::post([context = QPointer<QObject>(context), done = std::move(done)] {
         startDelete([context, done](Expected<void, KeychainError> result) {
-            MainThreadCall::deliver(context, done, std::move(result));
+            MainQueue::deliver(context, done, std::move(result));
         });
     });
 }

@@ -375,7 +375,7 @@ void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Gen
         return;
     case CatalogFetchOutcome::Kind::unchanged:
         if (isCurrent(generation)) {
-            updateStatus(outcome.checked, outcome.ok);
+            updateStatus(outcome.answer.checked, outcome.answer.ok);
         }
         break;
     case CatalogFetchOutcome::Kind::rejected:
@@ -392,7 +392,7 @@ void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Gen
 
 void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Generation generation,
                                        bool seesCost, CatalogFetchOutcome outcome) {
-    auto built = CatalogStoreBackend::buildIndex(outcome.data, seesCost);
+    auto built = CatalogStoreBackend::buildIndex(outcome.answer.data, seesCost);
     if (!built) {
         Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), built.error());
         complete(flight, generation);
@@ -400,7 +400,7 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
     }
     // The slow part of the cache write happens before any lock is taken; stop waits at most for the
     // rename below.
-    std::unique_ptr<QSaveFile> file = prepareCacheFile(outcome.data);
+    std::unique_ptr<QSaveFile> file = prepareCacheFile(outcome.answer.data);
     IndexPointer replaced;
     {
         std::lock_guard fileLock(m_fileLock);
@@ -412,18 +412,18 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
             }
             replaced = std::exchange(m_index, std::move(*built));
             m_indexHasCost = seesCost;
-            m_etag = outcome.etag;
+            m_etag = outcome.answer.etag;
         }
         // The tag names the file's content: it is kept only next to the file it belongs to, so a later
         // start never pairs an older file with a newer tag.
-        if (file && file->commit() && outcome.etag) {
-            m_defaults.setValue(CatalogStore::etagKey, *outcome.etag);
+        if (file && file->commit() && outcome.answer.etag) {
+            m_defaults.setValue(CatalogStore::etagKey, *outcome.answer.etag);
         } else {
             m_defaults.remove(CatalogStore::etagKey);
         }
     }
-    MainQueue::post(m_mainContext, [self = shared_from_this(), flight, generation, checked = outcome.checked,
-                                    ok = outcome.ok] {
+    MainQueue::post(m_mainContext, [self = shared_from_this(), flight, generation,
+                                    checked = outcome.answer.checked, ok = outcome.answer.ok] {
         if (self->isCurrent(generation)) {
             self->updateStatus(checked, ok);
             NotificationCenter::defaultCenter().post(CatalogStore::didChangeNotification);

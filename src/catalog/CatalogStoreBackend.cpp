@@ -18,10 +18,7 @@ void CatalogStoreBackend::fetch(const QString& token, const std::optional<QStrin
             if (result) {
                 outcome.kind = result->isUpdated() ? CatalogFetchOutcome::Kind::updated
                                                    : CatalogFetchOutcome::Kind::unchanged;
-                outcome.data = std::move(result->data);
-                outcome.etag = std::move(result->etag);
-                outcome.checked = std::move(result->checked);
-                outcome.ok = result->ok;
+                outcome.answer = std::move(*result);
             } else if (result.error().kind() == Backend::BackendError::Kind::NotSignedIn) {
                 outcome.kind = CatalogFetchOutcome::Kind::rejected;
             } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/CatalogAnswer.h"
 #include "catalog/CatalogStore.h"
 #include "models/Expected.h"
 
@@ -17,11 +18,8 @@ struct CatalogFetchOutcome {
     enum class Kind { updated, unchanged, rejected, failed };
 
     Kind kind = Kind::failed;
-    QByteArray data;                  // updated: the body as received
-    std::optional<QString> etag;      // updated: the "ETag" header
-    std::optional<QDateTime> checked; // updated, unchanged: "X-Catalog-Checked"
-    bool ok = true;                   // updated, unchanged: "X-Catalog-Ok"
-    QString errorDescription;         // failed: the localized reason
+    Backend::CatalogAnswer answer; // updated, unchanged: the backend's answer
+    QString errorDescription;      // failed: the localized reason
 };
 
 // The store's ties to the backend client and the catalogue decoder, kept in one place.

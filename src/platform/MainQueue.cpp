@@ -31,6 +31,10 @@ void postAfter(std::chrono::milliseconds delay, QObject* context, std::function<
     });
 }
 
+void invoke(QObject* context, std::function<void()> work) {
+    QMetaObject::invokeMethod(context, std::move(work), Qt::AutoConnection);
+}
+
 bool isMainThread() {
     const auto* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <chrono>
 #include <functional>
+#include <utility>
 
 namespace tivora::MainQueue {
 
@@ -15,6 +17,23 @@ void post(QObject* context, std::function<void()> work);
 // Runs `work` on the main thread after `delay` (from any thread).
 void postAfter(std::chrono::milliseconds delay, std::function<void()> work);
 void postAfter(std::chrono::milliseconds delay, QObject* context, std::function<void()> work);
+
+// Runs `work` in `context`'s thread: at once when called there, queued otherwise. Dropped when
+// `context` is destroyed first.
+void invoke(QObject* context, std::function<void()> work);
+
+// Hands `result` to `done` in `context`'s thread (at once when called there). Dropped when there is no
+// completion or the context is gone: this is how asynchronous APIs deliver their completions.
+template <typename Done, typename Result>
+void deliver(const QPointer<QObject>& context, Done done, Result result) {
+    if (!done || context.isNull()) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        context.data(),
+        [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); },
+        Qt::AutoConnection);
+}
 
 bool isMainThread();
 

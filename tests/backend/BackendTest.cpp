@@ -107,8 +107,8 @@ TEST_F(BackendTest, CatalogueStatusesMapToAnswersAndErrors) {
         std::optional<BackendError> error;
     };
     const Case cases[] = {
-        {200, CatalogAnswer::Kind::Updated, std::nullopt},
-        {304, CatalogAnswer::Kind::Unchanged, std::nullopt},
+        {200, CatalogAnswer::Kind::updated, std::nullopt},
+        {304, CatalogAnswer::Kind::unchanged, std::nullopt},
         {401, std::nullopt, BackendError::notSignedIn()},
         {204, std::nullopt, BackendError::http(204)},
         {206, std::nullopt, BackendError::http(206)},
@@ -148,7 +148,7 @@ TEST_F(BackendTest, CatalogueIsDownloadedAndRevalidatedWithItsTag) {
 
     const CatalogResult second = fetch(token, first->etag);
     ASSERT_TRUE(second.has_value());
-    EXPECT_EQ(second->kind, CatalogAnswer::Kind::Unchanged);
+    EXPECT_EQ(second->kind, CatalogAnswer::Kind::unchanged);
     EXPECT_TRUE(second->data.isEmpty());
 
     // A new catalogue is a new version: the old tag no longer matches.
@@ -239,7 +239,7 @@ TEST_F(BackendTest, NotModifiedWithBodyIsUnchangedAndCarriesHeaders) {
     backend.server().addFault(QStringLiteral("api/catalog"), fault);
     const CatalogResult result = fetch(backend.token(), QStringLiteral("\"x\""));
     ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
-    EXPECT_EQ(result->kind, CatalogAnswer::Kind::Unchanged);
+    EXPECT_EQ(result->kind, CatalogAnswer::Kind::unchanged);
     EXPECT_TRUE(result->data.isEmpty());
     EXPECT_FALSE(result->ok);
     EXPECT_TRUE(result->checked.has_value());

@@ -2,9 +2,9 @@
 
 #include "backend/AuthManager.h"
 #include "backend/Backend.h"
-#include "backend/CatalogStoreSession.h"
 #include "backend/KeychainSession.h"
 #include "catalog/CatalogStore.h"
+#include "catalog/CatalogStoreSession.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"

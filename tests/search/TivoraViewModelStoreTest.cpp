@@ -1,7 +1,10 @@
 #include "catalog/CatalogStore.h"
 #include "platform/Log.h"
 #include "search/SearchCatalogueFixture.h"
-#include "search/TivoraView.h"
+#include "search/TivoraViewModel.h"
+#include "search/ViewModelEnvironment.h"
+#include "services/ConfigurationService.h"
+#include "services/ProductService.h"
 #include "settings/UserSettings.h"
 #include "support/DevBackend.h"
 
@@ -11,7 +14,7 @@
 namespace tivora {
 namespace {
 
-// The view with the application's own services: the shared store, filled from the development backend
+// The screen with the application's own services: the shared store, filled from the development backend
 // on loopback, answers the search and the drop-downs.
 TEST(TivoraViewStoreTest, SearchesTheDownloadedCatalogueAndRepeatsOnChange) {
     test::DevBackend backend;
@@ -20,7 +23,10 @@ TEST(TivoraViewStoreTest, SearchesTheDownloadedCatalogueAndRepeatsOnChange) {
     CatalogStore::shared().start(backend.token(true), true);
 
     UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, QString("anna@example.com"), 1.0);
-    TivoraView view(&settings);
+    TivoraViewModel view(
+        &settings,
+        TivoraViewModel::catalogueServices(ProductService::shared(), ConfigurationService::shared()),
+        test::viewModelEnvironment());
     view.handleAppear();
     ProductSearchParameters params = view.searchParams();
     params.searchText = "iphone 16";

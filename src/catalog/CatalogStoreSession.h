@@ -6,12 +6,10 @@ namespace tivora {
 
 class CatalogStore;
 
-// The session manager's hold on the real catalogue store.
+// The sign-in manager's hold on the real catalogue store. It lives in the catalogue folder so that the
+// backend folder never includes the catalogue: the store uses the backend client, not the other way.
 class CatalogStoreSession : public CatalogSessionTarget {
 public:
-    // The process-wide store.
-    static CatalogStoreSession& shared();
-
     explicit CatalogStoreSession(CatalogStore& store)
         : m_store(store) {}
 

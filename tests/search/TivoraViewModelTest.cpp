@@ -1,13 +1,16 @@
-#include "search/TivoraView.h"
+#include "search/TivoraViewModel.h"
 
 #include "financing/FinancingCache.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "search/ProductFixtures.h"
+#include "search/ViewModelEnvironment.h"
 #include "settings/UserSettings.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -22,7 +25,7 @@ const QString NBSP = QStringLiteral("\u00a0");
 struct FakeCatalogue {
     struct Call {
         ProductSearchParameters params;
-        TivoraView::SearchCompletion completion;
+        TivoraViewModel::SearchCompletion completion;
     };
     std::vector<Call> calls;
     int dropdownCalls = 0;
@@ -32,25 +35,21 @@ struct FakeCatalogue {
     };
     std::vector<Export> exports;
 
-    TivoraView::Services services() {
-        TivoraView::Services services;
+    TivoraViewModel::Services services() {
+        TivoraViewModel::Services services;
         services.searchProducts = [this](const ProductSearchParameters& params,
-                                         TivoraView::SearchCompletion done) {
+                                         TivoraViewModel::SearchCompletion done) {
             calls.push_back({params, std::move(done)});
         };
-        services.dropdownOptions = [this](const QString&, TivoraView::DropdownCompletion done) {
+        services.dropdownOptions = [this](const QString&, TivoraViewModel::DropdownCompletion done) {
             ++dropdownCalls;
             done(DropdownOptions{{"Phones"}, {"iPhone"}, {"Lund", "Malmö"}});
-        };
-        services.exportProducts = [this](QWidget*, const QList<Product>& products,
-                                         const QHash<QString, QStringList>& tags) {
-            exports.push_back({products, tags});
         };
         return services;
     }
 
     // Answers call `index` and lets the main queue deliver it.
-    void answer(size_t index, TivoraView::SearchResult result) {
+    void answer(size_t index, TivoraViewModel::SearchResult result) {
         calls.at(index).completion(std::move(result));
         QCoreApplication::processEvents();
     }
@@ -75,7 +74,7 @@ std::vector<Product> sampleCatalogue() {
 }
 
 // "type:id:title" per line.
-QStringList describe(const TivoraView& view) {
+QStringList describe(const TivoraViewModel& view) {
     QStringList described;
     for (const ListItem& line : view.flattenedListItems()) {
         const char* type = line.type == ListItem::ItemType::subcategoryHeader     ? "S"
@@ -87,7 +86,7 @@ QStringList describe(const TivoraView& view) {
     return described;
 }
 
-QStringList filteredMpns(const TivoraView& view) {
+QStringList filteredMpns(const TivoraViewModel& view) {
     QStringList mpns;
     for (int position : view.filteredPositions()) {
         mpns.append(view.productAt(position).mpn);
@@ -95,7 +94,7 @@ QStringList filteredMpns(const TivoraView& view) {
     return mpns;
 }
 
-class TivoraViewTest : public ::testing::Test {
+class TivoraViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UserDefaults::standard().remove(UserSettings::generalKey);
@@ -103,11 +102,20 @@ protected:
         FinancingCache::shared().clearAll();
         settings = std::make_unique<UserSettings>("se", "L1", "Lund", "⌃⌥S", false, QList<SavedSearch>{},
                                                   std::nullopt, 1.0);
-        view = std::make_unique<TivoraView>(settings.get(), catalogue.services());
+        view = std::make_unique<TivoraViewModel>(settings.get(), catalogue.services(),
+                                                 test::viewModelEnvironment());
+        QObject::connect(view.get(), &TivoraViewModel::exportRequested,
+                         [this](const QList<Product>& products, const QHash<QString, QStringList>& tags) {
+                             catalogue.exports.push_back({products, tags});
+                         });
+        // Every test also checks that the list model stays consistent through what the test does.
+        modelTester = std::make_unique<QAbstractItemModelTester>(
+            &view->results(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         Log::setSink([this](const QString& line) { logLines.append(line); });
     }
     void TearDown() override {
         Log::setSink({});
+        modelTester.reset();
         view.reset();
         drain();
     }
@@ -121,11 +129,50 @@ protected:
 
     FakeCatalogue catalogue;
     std::unique_ptr<UserSettings> settings;
-    std::unique_ptr<TivoraView> view;
+    std::unique_ptr<TivoraViewModel> view;
+    std::unique_ptr<QAbstractItemModelTester> modelTester;
     QStringList logLines;
 };
 
-TEST_F(TivoraViewTest, ResultBecomesGroupedFlatListWithTexts) {
+TEST_F(TivoraViewModelTest, ResultModelShowsTheFlatListAndResetsWithIt) {
+    QSignalSpy resets(&view->results(), &QAbstractItemModel::modelReset);
+    searchWith(sampleCatalogue());
+    const SearchResultModel& rows = view->results();
+    ASSERT_EQ(rows.rowCount(), int(view->flattenedListItems().size()));
+    // One reset per rebuilt list: the result arriving is one rebuild however many steps it takes.
+    EXPECT_EQ(resets.count(), 1);
+
+    const QModelIndex header = rows.index(3);
+    EXPECT_EQ(header.data(SearchResultModel::kindRole).toInt(), int(ListItem::ItemType::subcategoryHeader));
+    EXPECT_EQ(header.data(SearchResultModel::idRole).toString(), "subcat_4");
+    EXPECT_EQ(header.data(Qt::DisplayRole).toString(), "iPhone");
+    EXPECT_EQ(header.data(SearchResultModel::productPositionRole).toInt(), -1);
+    EXPECT_FALSE(header.data(SearchResultModel::tagsRole).isValid());
+
+    // "P:prod_MTP03_8": the fourth product of the answer, end of life.
+    const QModelIndex product = rows.index(7);
+    EXPECT_EQ(product.data(SearchResultModel::kindRole).toInt(), int(ListItem::ItemType::product));
+    EXPECT_EQ(product.data(SearchResultModel::idRole).toString(), "prod_MTP03_8");
+    EXPECT_EQ(product.data(SearchResultModel::productPositionRole).toInt(), 3);
+    EXPECT_EQ(product.data(SearchResultModel::nameRole).toString(), "iPhone 15 128GB");
+    EXPECT_EQ(product.data(SearchResultModel::mpnRole).toString(), "MTP03");
+    EXPECT_EQ(product.data(SearchResultModel::priceTextRole).toString(), "7" + NBSP + "990" + NBSP + "kr");
+    EXPECT_EQ(product.data(SearchResultModel::stockTextRole).toString(), "2");
+    EXPECT_EQ(product.data(SearchResultModel::tagsRole).toStringList(), QStringList{"EOL"});
+
+    // Sorting and filtering rebuild the list; an error empties it.
+    view->toggleSortByPrice();
+    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(rows.index(0).data(SearchResultModel::kindRole).toInt(), int(ListItem::ItemType::product));
+    view->setFilter(TivoraViewModel::Filter::available, true);
+    EXPECT_EQ(resets.count(), 3);
+    EXPECT_EQ(rows.rowCount(), int(view->flattenedListItems().size()));
+    view->submitSearch();
+    catalogue.answer(catalogue.calls.size() - 1, makeUnexpected(QString("gone")));
+    EXPECT_EQ(rows.rowCount(), 0);
+}
+
+TEST_F(TivoraViewModelTest, ResultBecomesGroupedFlatListWithTexts) {
     searchWith(sampleCatalogue());
     EXPECT_FALSE(view->isLoading());
     EXPECT_FALSE(view->errorMessage().has_value());
@@ -144,9 +191,9 @@ TEST_F(TivoraViewTest, ResultBecomesGroupedFlatListWithTexts) {
     EXPECT_EQ(view->availableSubcategories(), QStringList{"iPhone"});
 }
 
-TEST_F(TivoraViewTest, FiltersAndExcludeWordsCombine) {
+TEST_F(TivoraViewModelTest, FiltersAndExcludeWordsCombine) {
     searchWith(sampleCatalogue());
-    using F = TivoraView::Filter;
+    using F = TivoraViewModel::Filter;
     struct Case {
         std::vector<F> on;
         QString exclude;
@@ -179,7 +226,7 @@ TEST_F(TivoraViewTest, FiltersAndExcludeWordsCombine) {
     EXPECT_FALSE(view->errorMessage().has_value());
 }
 
-TEST_F(TivoraViewTest, QueryMarkersShapeTheCatalogueSearchAndTheClientFilter) {
+TEST_F(TivoraViewModelTest, QueryMarkersShapeTheCatalogueSearchAndTheClientFilter) {
     view->handleAppear();
     ProductSearchParameters params = view->searchParams();
     params.searchText = "\"iphone 16\" 1*GB";
@@ -193,7 +240,7 @@ TEST_F(TivoraViewTest, QueryMarkersShapeTheCatalogueSearchAndTheClientFilter) {
     EXPECT_EQ(filteredMpns(*view), (QStringList{"MYE73", "MYE83"}));
 }
 
-TEST_F(TivoraViewTest, PriceSortCyclesAndVatRebuildKeepsOrder) {
+TEST_F(TivoraViewModelTest, PriceSortCyclesAndVatRebuildKeepsOrder) {
     searchWith(sampleCatalogue());
     view->toggleSortByPrice();
     EXPECT_EQ(view->sortByPrice(), SortDirection::ascending);
@@ -217,7 +264,7 @@ TEST_F(TivoraViewTest, PriceSortCyclesAndVatRebuildKeepsOrder) {
     EXPECT_EQ(view->itemId(view->flattenedListItems().front()), "subcat_1");
 }
 
-TEST_F(TivoraViewTest, ProductsSharingAnMpnKeepTheirOwnTexts) {
+TEST_F(TivoraViewModelTest, ProductsSharingAnMpnKeepTheirOwnTexts) {
     std::vector<Product> products = {makeProduct({"Cable A", "X1", std::nullopt, "100", 5}),
                                      makeProduct({"Cable B", "X1", std::nullopt, "250", -1})};
     products[1].classification = "SLUTL";
@@ -231,7 +278,7 @@ TEST_F(TivoraViewTest, ProductsSharingAnMpnKeepTheirOwnTexts) {
     EXPECT_EQ(describe(*view), (QStringList{"S:subcat_1:Other", "P:prod_X1_2:", "P:prod_X1_3:"}));
 }
 
-TEST_F(TivoraViewTest, PriceTextsFollowTheTenant) {
+TEST_F(TivoraViewModelTest, PriceTextsFollowTheTenant) {
     const std::pair<QString, QString> cases[] = {
         {"se", "1" + NBSP + "234" + NBSP + "kr"}, {"dk", "1.234" + NBSP + "kr"},
         {"it", "1\u202f234" + NBSP + "€"},        {"SE", "1" + NBSP + "234" + NBSP + "kr"},
@@ -248,7 +295,7 @@ TEST_F(TivoraViewTest, PriceTextsFollowTheTenant) {
     }
 }
 
-TEST_F(TivoraViewTest, OverlappingSearchesApplyOnlyTheNewest) {
+TEST_F(TivoraViewModelTest, OverlappingSearchesApplyOnlyTheNewest) {
     view->handleAppear();
     view->submitSearch();
     view->submitSearch();
@@ -280,7 +327,7 @@ TEST_F(TivoraViewTest, OverlappingSearchesApplyOnlyTheNewest) {
     EXPECT_FALSE(view->errorMessage().has_value());
 }
 
-TEST_F(TivoraViewTest, SilentSearchKeepsTheListUntilItsResultArrives) {
+TEST_F(TivoraViewModelTest, SilentSearchKeepsTheListUntilItsResultArrives) {
     searchWith(sampleCatalogue());
     NotificationCenter::defaultCenter().post("CatalogDidChange");
     ASSERT_EQ(catalogue.calls.size(), 2u);
@@ -296,7 +343,7 @@ TEST_F(TivoraViewTest, SilentSearchKeepsTheListUntilItsResultArrives) {
     EXPECT_EQ(catalogue.calls.size(), 3u);
 }
 
-TEST_F(TivoraViewTest, CatalogueChangeBeforeAnySearchOnlyRefreshesDropdowns) {
+TEST_F(TivoraViewModelTest, CatalogueChangeBeforeAnySearchOnlyRefreshesDropdowns) {
     view->handleAppear();
     drain();
     const int before = catalogue.dropdownCalls;
@@ -307,7 +354,7 @@ TEST_F(TivoraViewTest, CatalogueChangeBeforeAnySearchOnlyRefreshesDropdowns) {
     EXPECT_EQ(view->dropdownOptions().warehouses, (QStringList{"Lund", "Malmö"}));
 }
 
-TEST_F(TivoraViewTest, AppearanceTakesDefaultsAndRunsThePendingSearchOnce) {
+TEST_F(TivoraViewModelTest, AppearanceTakesDefaultsAndRunsThePendingSearchOnce) {
     UserDefaults::standard().setValue("pendingSearchTerm", QString("airpods"));
     settings->setDefaultTenant("dk");
     settings->setDefaultWarehouseName("Odense");
@@ -340,7 +387,7 @@ TEST_F(TivoraViewTest, AppearanceTakesDefaultsAndRunsThePendingSearchOnce) {
     EXPECT_EQ(catalogue.calls.size(), 2u);
 }
 
-TEST_F(TivoraViewTest, GeneralRecordReplacesTheSeLundDefaults) {
+TEST_F(TivoraViewModelTest, GeneralRecordReplacesTheSeLundDefaults) {
     UserSettings general("fi", "", "Helsinki", "⌃⌥S", true, {}, std::nullopt, 1.0);
     UserSettings::storeRecord(UserSettings::generalKey, *general.encode());
     view->handleAppear();
@@ -349,14 +396,15 @@ TEST_F(TivoraViewTest, GeneralRecordReplacesTheSeLundDefaults) {
     EXPECT_TRUE(logLines.contains("Loaded settings from UserDefaults"));
 
     UserSettings::storeRecord(UserSettings::generalKey, "{not json");
-    auto other = std::make_unique<TivoraView>(settings.get(), catalogue.services());
+    auto other =
+        std::make_unique<TivoraViewModel>(settings.get(), catalogue.services(), test::viewModelEnvironment());
     other->handleAppear();
     EXPECT_EQ(other->searchParams().tenant, "se");
     EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(),
                             [](const QString& line) { return line.startsWith("Error loading settings: "); }));
 }
 
-TEST_F(TivoraViewTest, SavingUnrelatedSettingsKeepsTheWarehouseChosenInTheFilterBar) {
+TEST_F(TivoraViewModelTest, SavingUnrelatedSettingsKeepsTheWarehouseChosenInTheFilterBar) {
     searchWith(sampleCatalogue());
     ProductSearchParameters params = view->searchParams();
     params.warehouse = "Malmö";
@@ -379,7 +427,7 @@ TEST_F(TivoraViewTest, SavingUnrelatedSettingsKeepsTheWarehouseChosenInTheFilter
     EXPECT_TRUE(logLines.contains("🔄 Settings changed - Tenant: false, Warehouse: true"));
 }
 
-TEST_F(TivoraViewTest, NewDefaultTenantEmptiesTheListAndSearchesAgain) {
+TEST_F(TivoraViewModelTest, NewDefaultTenantEmptiesTheListAndSearchesAgain) {
     settings->setUserId(QString("anna@example.com"));
     searchWith(sampleCatalogue());
     const size_t calls = catalogue.calls.size();
@@ -395,7 +443,7 @@ TEST_F(TivoraViewTest, NewDefaultTenantEmptiesTheListAndSearchesAgain) {
     EXPECT_EQ(view->productPrice(1), "kr" + NBSP + "9" + NBSP + "990");
 }
 
-TEST_F(TivoraViewTest, VatChangedInPlaceRebuildsThePriceTexts) {
+TEST_F(TivoraViewModelTest, VatChangedInPlaceRebuildsThePriceTexts) {
     searchWith(sampleCatalogue());
     EXPECT_EQ(view->productPrice(1), "9" + NBSP + "990" + NBSP + "kr");
     // The preferences screen edits the shared object, then saves it.
@@ -416,10 +464,10 @@ TEST_F(TivoraViewTest, VatChangedInPlaceRebuildsThePriceTexts) {
     EXPECT_FALSE(logLines.contains("💰 Financing settings changed - checking if data load needed"));
     settings->setForwardTradeIn(true);
     EXPECT_TRUE(logLines.contains("💰 Financing settings changed - checking if data load needed"));
-    EXPECT_TRUE(view->previousFinancingSettings()->showFinancing24);
+    EXPECT_TRUE(view->financing().previousSettings()->showFinancing24);
 }
 
-TEST_F(TivoraViewTest, VatToggleWritesTheRecordWithoutPosting) {
+TEST_F(TivoraViewModelTest, VatToggleWritesTheRecordWithoutPosting) {
     int posts = 0;
     QObject context;
     NotificationCenter::defaultCenter().addObserver("UserSettingsChanged", &context,
@@ -440,7 +488,7 @@ TEST_F(TivoraViewTest, VatToggleWritesTheRecordWithoutPosting) {
     EXPECT_EQ(posts, 0);
 }
 
-TEST_F(TivoraViewTest, PurchasePriceToggleNeedsTheCostRight) {
+TEST_F(TivoraViewModelTest, PurchasePriceToggleNeedsTheCostRight) {
     searchWith(sampleCatalogue());
     view->togglePriceIn();
     EXPECT_FALSE(view->showPriceIn());
@@ -451,16 +499,16 @@ TEST_F(TivoraViewTest, PurchasePriceToggleNeedsTheCostRight) {
     EXPECT_FALSE(view->showPriceIn());
 }
 
-TEST_F(TivoraViewTest, ClearSearchKeepsTenantAndWarehouseOnly) {
+TEST_F(TivoraViewModelTest, ClearSearchKeepsTenantAndWarehouseOnly) {
     searchWith(sampleCatalogue());
-    view->setFilter(TivoraView::Filter::available, true);
+    view->setFilter(TivoraViewModel::Filter::available, true);
     ProductSearchParameters params = view->searchParams();
     params.category = "Phones";
     params.searchText = "iphone";
     params.excludeText = "case";
     view->setSearchParams(params);
     view->clearSearch();
-    EXPECT_FALSE(view->filter(TivoraView::Filter::available));
+    EXPECT_FALSE(view->filter(TivoraViewModel::Filter::available));
     const ProductSearchParameters& sent = catalogue.calls.back().params;
     EXPECT_EQ(sent.tenant, "se");
     EXPECT_EQ(sent.warehouse, "Lund");
@@ -469,13 +517,11 @@ TEST_F(TivoraViewTest, ClearSearchKeepsTenantAndWarehouseOnly) {
     EXPECT_EQ(sent.excludeText, "");
 }
 
-TEST_F(TivoraViewTest, ExportHandsOverTheDisplayedProductsAndTags) {
+TEST_F(TivoraViewModelTest, ExportHandsOverTheDisplayedProductsAndTags) {
     searchWith(sampleCatalogue());
-    view->setFilter(TivoraView::Filter::available, true);
+    view->setFilter(TivoraViewModel::Filter::available, true);
     view->toggleSortByPrice();
     NotificationCenter::defaultCenter().post("exportProducts");
-    EXPECT_TRUE(catalogue.exports.empty());
-    QTest::qWait(300);
     ASSERT_EQ(catalogue.exports.size(), 1u);
     QStringList mpns;
     for (const Product& product : catalogue.exports[0].products) {
@@ -486,7 +532,7 @@ TEST_F(TivoraViewTest, ExportHandsOverTheDisplayedProductsAndTags) {
     EXPECT_EQ(catalogue.exports[0].tags.size(), 4);
 }
 
-class TivoraViewFinancingTest : public TivoraViewTest {
+class TivoraViewModelFinancingTest : public TivoraViewModelTest {
 protected:
     void storePriceFactor() {
         FinancingPriceFactor factor;
@@ -501,43 +547,44 @@ protected:
     }
 };
 
-TEST_F(TivoraViewFinancingTest, CalculationsStartedBeforeAResetStoreNothing) {
+TEST_F(TivoraViewModelFinancingTest, CalculationsStartedBeforeAResetStoreNothing) {
     searchWith(sampleCatalogue());
     storePriceFactor();
     view->calculateFinancing("MYE73");
     view->calculateFinancing("CH1"); // no price: no request at all
     view->calculateFinancing("NOPE");
-    EXPECT_TRUE(view->financingOptionsCache().isEmpty());
+    EXPECT_TRUE(view->financing().options().isEmpty());
     drain();
     storePriceFactor();
-    EXPECT_TRUE(view->financingOptionsCache().contains("MYE73"));
-    EXPECT_FALSE(view->financingOptionsCache().contains("CH1"));
+    EXPECT_TRUE(view->financing().options().contains("MYE73"));
+    EXPECT_FALSE(view->financing().options().contains("CH1"));
 
     view->calculateFinancing("MYE83");
-    view->resetFinancingState();
+    view->financing().reset();
     storePriceFactor();
     drain();
-    EXPECT_TRUE(view->financingOptionsCache().isEmpty());
-    EXPECT_FALSE(view->isFinancingDataLoaded());
+    EXPECT_TRUE(view->financing().options().isEmpty());
+    EXPECT_FALSE(view->financing().isDataLoaded());
 
     // A recalculation supersedes what was started before it.
     storePriceFactor();
     view->calculateFinancing("MYE83");
     view->recalculateFinancing();
     drain();
-    QStringList computed = view->financingOptionsCache().keys();
+    QStringList computed = view->financing().options().keys();
     computed.sort();
     EXPECT_EQ(computed, (QStringList{"CASE16", "MTP03", "MYE73", "MYE83", "SC1"}));
 }
 
-TEST_F(TivoraViewFinancingTest, RequestCarriesTermsAndSettings) {
+TEST_F(TivoraViewModelFinancingTest, RequestCarriesTermsAndSettings) {
     searchWith(sampleCatalogue());
     settings->setShowFinancing12(true);
     settings->setShowFinancing48(true);
     settings->setSelectedFinancingPartner(QString("Bank"));
     settings->setForwardTradeIn(true);
     logLines.clear();
-    const FinancingCalculationRequest request = view->makeFinancingRequest(view->productAt(0));
+    const FinancingCalculationRequest request =
+        view->financing().makeRequest(view->productAt(0), view->searchParams().tenant);
     EXPECT_EQ(request.periods, (QList<std::int64_t>{12, 48}));
     EXPECT_EQ(request.product_category, "Phones");
     EXPECT_EQ(request.product_subcategory, "");
@@ -554,10 +601,10 @@ TEST_F(TivoraViewFinancingTest, RequestCarriesTermsAndSettings) {
     view->calculateFinancing("MYE73");
     drain();
     EXPECT_TRUE(logLines.contains("⚠️ [Financing] No price factors available for calculation"));
-    EXPECT_TRUE(view->financingOptionsCache().isEmpty());
+    EXPECT_TRUE(view->financing().options().isEmpty());
 }
 
-TEST_F(TivoraViewFinancingTest, TenantChangeWhileSignedOutOnlyLogs) {
+TEST_F(TivoraViewModelFinancingTest, TenantChangeWhileSignedOutOnlyLogs) {
     view->handleAppear();
     logLines.clear();
     ProductSearchParameters params = view->searchParams();

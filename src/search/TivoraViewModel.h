@@ -1,25 +1,23 @@
 #pragma once
 
-#include "financing/FinancingCalculationRequest.h"
-#include "financing/FinancingCalculationResult.h"
-#include "financing/ProtexaProductInfo.h"
 #include "models/DropdownOptions.h"
 #include "models/Expected.h"
 #include "models/Product.h"
 #include "models/ProductSearchParameters.h"
 #include "platform/NotificationCenter.h"
 #include "search/ListItem.h"
+#include "search/SearchFinancingHooks.h"
 #include "search/SearchPipeline.h"
+#include "search/SearchResultModel.h"
 #include "search/SortDirection.h"
 #include "settings/UserSettings.h"
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -28,18 +26,26 @@
 
 namespace tivora {
 
-// The search view of the signed-in panel. It owns the search screen's state (search parameters, filter
-// switches, the last result and everything derived from it, the sort and the flat list the result list
-// draws) and all of its logic; the child widgets only show this state and call the operations below.
+class ConfigurationService;
+class FinancingCache;
+class FinancingService;
+class PopularAccessoriesCache;
+class ProductService;
+class UserDefaults;
+
+// The search screen's state and operations: search parameters, filter switches, the last result and
+// everything derived from it, the sort and the flat list the result list draws. The widget
+// (`TivoraView`) only shows this state and calls the operations below; tests drive it without a display.
 //
 // Appearing and disappearing are explicit calls (`handleAppear`, `removeObservers`): the panel is
-// hidden with its content kept, so a show event is not an appearance. Everything runs on the main
-// thread; the catalogue search and the drop-down lists come back through the main queue.
+// hidden with its content kept, so a show event is not an appearance. Every call is made on the main
+// thread; search and drop-down completions and notifications from other threads are brought back to it
+// through the main queue, bound to this object.
 //
 // Products of the result are referred to by their position in `products()`: the filtered list, the
 // groups, the flat list and the text caches all hold positions, so that refiltering 100 000 products
 // copies none of them.
-class TivoraView : public QWidget {
+class TivoraViewModel : public QObject {
     Q_OBJECT
 
 public:
@@ -48,38 +54,28 @@ public:
     using DropdownResult = Expected<DropdownOptions, QString>;
     using DropdownCompletion = std::function<void(DropdownResult)>;
 
-    // What the view calls outside itself. Completions may run on any thread, exactly once.
+    // The catalogue queries the screen makes. Completions may run on any thread, exactly once.
     struct Services {
         std::function<void(const ProductSearchParameters&, SearchCompletion)> searchProducts;
         std::function<void(const QString& tenant, DropdownCompletion)> dropdownOptions;
-        // Shows the save dialog above `window` and writes the CSV file: the products in display order
-        // and their tags by MPN.
-        std::function<void(QWidget* window, const QList<Product>&, const QHash<QString, QStringList>&)>
-            exportProducts;
     };
+    // The queries answered by the application's product and configuration services.
+    static Services catalogueServices(ProductService& products, ConfigurationService& configuration);
 
-    // The product service, the configuration service and the CSV export of the application.
-    static Services defaultServices();
+    // The long-lived objects the screen talks to besides its services.
+    struct Environment {
+        NotificationCenter& notifications;
+        UserDefaults& defaults;
+        FinancingCache& financingCache;
+        FinancingService& financingService;
+        PopularAccessoriesCache& accessoriesCache;
+    };
 
     using Filter = SearchPipeline::Filter;
 
-    // The financing settings a recalculation depends on, as last noticed.
-    struct FinancingSettingsSnapshot {
-        bool showFinancing12 = false;
-        bool showFinancing24 = false;
-        bool showFinancing36 = false;
-        bool showFinancing48 = false;
-        bool showFinancing60 = false;
-        QString selectedFinancingPartner;
-        QString selectedFinancingOffer;
-        QString tenant;
-        bool operator==(const FinancingSettingsSnapshot&) const = default;
-    };
-    static FinancingSettingsSnapshot makeFinancingSettingsSnapshot(const UserSettings& settings);
-
-    explicit TivoraView(UserSettings* settings, QWidget* parent = nullptr);
-    TivoraView(UserSettings* settings, Services services, QWidget* parent = nullptr);
-    ~TivoraView() override;
+    TivoraViewModel(UserSettings* settings, Services services, const Environment& environment,
+                    QObject* parent = nullptr);
+    ~TivoraViewModel() override;
 
     UserSettings* userSettings() const { return m_settings; }
 
@@ -92,12 +88,12 @@ public:
     void handleAppear();
     void removeObservers();
     void handleSettingsChange(UserSettings* settings);
-    void checkFinancingSettingsChange();
     void catalogDidChange();
+    // Collects the displayed products and their tags and emits `exportRequested`.
     void exportProducts();
 
     // --- search
-    // Sets the search text to `term` and searches ("PerformSearch").
+    // Sets the search text to `term` and searches (the "perform search" notification).
     void search(const QString& term);
     // The Return of the search field.
     void submitSearch();
@@ -140,6 +136,8 @@ public:
     const QStringList& productTags(int position) const { return m_pipeline.texts().tags(position); }
     const QString& productPrice(int position) const { return m_pipeline.texts().priceText(position); }
     const QString& productStock(int position) const { return m_pipeline.texts().stockText(position); }
+    // The flat list as a list model for the result list; reset whenever the flat list is rebuilt.
+    SearchResultModel& results() const { return *m_results; }
     // The subcategories of the result, each once (letter case ignored), in localized order.
     QStringList availableSubcategories() const;
     // The filter bar gets this constant: financing belongs to a later stage.
@@ -150,35 +148,24 @@ public:
     void rebuildFlattenedList();
     QString formattedPrice(const Product& product) const;
 
-    // --- financing hooks
+    // --- financing (staged off)
+    SearchFinancingHooks& financing() { return *m_financing; }
+    const SearchFinancingHooks& financing() const { return *m_financing; }
+    // Instalments of a displayed product, and of all displayed products again.
     void calculateFinancing(const QString& mpn);
     void recalculateFinancing();
-    void refreshOfferDescription();
-    void tenantChanged(const QString& tenant);
-    void resetFinancingState();
-    void clearTenantCaches(const QString& tenant);
-    FinancingCalculationRequest makeFinancingRequest(const Product& product) const;
-    const QHash<QString, FinancingCalculationResult>& financingOptionsCache() const {
-        return m_financingOptions;
-    }
-    const std::optional<QString>& currentOfferDescription() const { return m_currentOfferDescription; }
-    // Keys of categories and subcategories with popular accessories; nothing fills it in this version.
-    const QSet<QString>& accessoriesAvailabilityCache() const { return m_accessoriesAvailability; }
-    // The filter bar's Protexa switch shows only when plan products are known; none are in this version.
-    bool protexaProductsAvailable() const { return !m_protexaProducts.isEmpty(); }
-    bool isFinancingDataLoaded() const { return m_isFinancingDataLoaded; }
-    const std::optional<FinancingSettingsSnapshot>& previousFinancingSettings() const {
-        return m_previousFinancingSettings;
-    }
 
 Q_SIGNALS:
-    // Any state the children show changed (loading, error, parameters, drop-downs, toggles).
+    // Any state the children show changed (loading, error, parameters, drop-downs, toggles, financing).
     void stateChanged();
     // The flat list, and with it the texts of its rows, was rebuilt.
     void flattenedListChanged();
+    // The footer or the menu asked for the CSV export: the displayed products in display order and
+    // their tags by MPN. The widget shows the save dialog.
+    void exportRequested(const QList<Product>& products, const QHash<QString, QStringList>& tags);
 
 private:
-    // The defaults the view took over from the settings last (at appearance and at each adoption).
+    // The defaults the screen took over from the settings last (at appearance and at each adoption).
     // Settings notifications are compared with these, not with the live parameters, so that a filter
     // bar choice survives saving unrelated settings.
     struct AdoptedDefaults {
@@ -193,7 +180,6 @@ private:
         bool sameFinancing(const AdoptedDefaults& other) const;
     };
 
-    void connectSettings();
     void loadSettings();
     void checkPendingSearchTerm();
     void applyDropdownOptions(const DropdownResult& result);
@@ -201,12 +187,13 @@ private:
     SearchPipeline::Choices choices() const;
     void clearResult();
     void setTenantAndWarehouse(const QString& tenant, const QString& warehouse);
-    void runFinancingCalculation(const Product& product, const QString& mpn, std::uint64_t generation);
     bool showPriceWithVAT() const;
+    std::vector<const Product*> visibleProducts() const;
 
     QPointer<UserSettings> m_settings;
-    QMetaObject::Connection m_settingsConnection;
     Services m_services;
+    NotificationCenter& m_notifications;
+    UserDefaults& m_defaults;
     bool m_canSeeCost = false;
 
     ProductSearchParameters m_searchParams;
@@ -219,21 +206,13 @@ private:
     SortDirection m_sortByPrice = SortDirection::none;
     // The result and everything derived from it.
     SearchPipeline m_pipeline;
+    SearchResultModel* m_results;
 
     // Each search gets a number; only the newest one's result is applied.
     std::uint64_t m_searchNumber = 0;
 
     std::optional<AdoptedDefaults> m_adoptedDefaults;
-    std::optional<FinancingSettingsSnapshot> m_previousFinancingSettings;
-
-    // Financing state (staged off in this version).
-    QHash<QString, FinancingCalculationResult> m_financingOptions;
-    std::optional<QString> m_currentOfferDescription;
-    bool m_isFinancingDataLoaded = false;
-    QHash<QString, ProtexaProductInfo> m_protexaProducts;
-    QSet<QString> m_accessoriesAvailability;
-    // Raised by every reset and recalculation; a calculation started before stores nothing.
-    std::uint64_t m_financingGeneration = 0;
+    SearchFinancingHooks* m_financing = nullptr;
 
     NotificationCenter::ObserverId m_settingsObserver = 0;
     NotificationCenter::ObserverId m_performSearchObserver = 0;

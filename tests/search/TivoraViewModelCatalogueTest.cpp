@@ -2,7 +2,8 @@
 #include "catalog/CatalogIndex.h"
 #include "platform/Log.h"
 #include "search/SearchCatalogueFixture.h"
-#include "search/TivoraView.h"
+#include "search/TivoraViewModel.h"
+#include "search/ViewModelEnvironment.h"
 #include "services/ProductService.h"
 #include "settings/UserSettings.h"
 
@@ -21,14 +22,14 @@ protected:
         CatalogIndex::Options options;
         options.locale = QLocale(QLocale::Swedish, QLocale::Sweden);
         index = std::make_shared<const CatalogIndex>(std::move(*catalog), options);
-        TivoraView::Services services;
+        TivoraViewModel::Services services;
         services.searchProducts = [index = index](const ProductSearchParameters& params,
-                                                  TivoraView::SearchCompletion done) {
+                                                  TivoraViewModel::SearchCompletion done) {
             done(ProductService::searchProducts(*index, params));
         };
         settings = std::make_unique<UserSettings>("se", "", "", "⌃⌥S", false, QList<SavedSearch>{},
                                                   std::nullopt, 1.0);
-        view = std::make_unique<TivoraView>(settings.get(), services);
+        view = std::make_unique<TivoraViewModel>(settings.get(), services, test::viewModelEnvironment());
         Log::setSink([](const QString&) {});
         view->handleAppear();
     }
@@ -51,7 +52,7 @@ protected:
 
     std::shared_ptr<const CatalogIndex> index;
     std::unique_ptr<UserSettings> settings;
-    std::unique_ptr<TivoraView> view;
+    std::unique_ptr<TivoraViewModel> view;
 };
 
 TEST_F(TivoraViewCatalogueTest, SearchTextsThroughTheIndexToTheFlatList) {
@@ -107,17 +108,17 @@ TEST_F(TivoraViewCatalogueTest, WarehouseAndEndOfLifeFilters) {
     params.warehouse = "Malmö";
     view->setSearchParams(params);
     searchFor("iphone");
-    view->setFilter(TivoraView::Filter::available, true);
+    view->setFilter(TivoraViewModel::Filter::available, true);
     QStringList mpns;
     for (int position : view->filteredPositions()) {
         mpns.append(view->productAt(position).mpn + "=" + view->productStock(position) + ":" +
                     view->productTags(position).join(","));
     }
     EXPECT_EQ(mpns, (QStringList{"MTP03=2:EOL", "MYE73=1:"}));
-    view->setFilter(TivoraView::Filter::notEndOfLife, true);
+    view->setFilter(TivoraViewModel::Filter::notEndOfLife, true);
     EXPECT_EQ(view->filteredPositions().size(), 1u);
     // 7990.9 shows as 7 990 (cut, not rounded).
-    view->setFilter(TivoraView::Filter::notEndOfLife, false);
+    view->setFilter(TivoraViewModel::Filter::notEndOfLife, false);
     EXPECT_EQ(view->productPrice(view->filteredPositions().front()), "7\u00a0990\u00a0kr");
 }
 

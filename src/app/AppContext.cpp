@@ -1,0 +1,49 @@
+#include "app/AppContext.h"
+
+#include "backend/AuthManager.h"
+#include "catalog/CatalogStore.h"
+#include "catalog/CatalogStoreSession.h"
+#include "financing/FinancingCache.h"
+#include "financing/FinancingService.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "search/ui/TivoraView.h"
+#include "services/ConfigurationService.h"
+#include "services/PopularAccessoriesCache.h"
+#include "services/ProductService.h"
+
+namespace tivora {
+
+AppContext::AppContext()
+    : m_notifications(NotificationCenter::defaultCenter())
+    , m_defaults(UserDefaults::standard())
+    , m_catalogStore(CatalogStore::shared())
+    , m_financingCache(FinancingCache::shared())
+    , m_financingService(FinancingService::shared())
+    , m_accessoriesCache(PopularAccessoriesCache::shared())
+    , m_productService(std::make_unique<ProductService>(m_catalogStore))
+    , m_configurationService(std::make_unique<ConfigurationService>(m_catalogStore))
+    , m_catalogSession(std::make_unique<CatalogStoreSession>(m_catalogStore)) {}
+
+AppContext::~AppContext() = default;
+
+AuthManager& AppContext::authManager() {
+    if (!m_authManager) {
+        m_authManager = std::make_unique<AuthManager>(*m_catalogSession, AuthManager::Clock{});
+    }
+    return *m_authManager;
+}
+
+TivoraViewModel::Services AppContext::searchServices() const {
+    return TivoraViewModel::catalogueServices(*m_productService, *m_configurationService);
+}
+
+TivoraViewModel::Environment AppContext::searchEnvironment() const {
+    return {m_notifications, m_defaults, m_financingCache, m_financingService, m_accessoriesCache};
+}
+
+TivoraView* AppContext::makeSearchView(UserSettings* settings, QWidget* parent) const {
+    return new TivoraView(new TivoraViewModel(settings, searchServices(), searchEnvironment()), parent);
+}
+
+} // namespace tivora

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "search/TivoraViewModel.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace tivora {
+
+class AuthManager;
+class CatalogSessionTarget;
+class CatalogStore;
+class ConfigurationService;
+class FinancingCache;
+class FinancingService;
+class NotificationCenter;
+class PopularAccessoriesCache;
+class ProductService;
+class TivoraView;
+class UserDefaults;
+class UserSettings;
+
+// The composition root: creates the application's long-lived objects once and hands them to the
+// screens and services through their constructors. Nothing below the application reaches for a
+// process-wide instance; the few the program keeps (the notification centre, the user defaults, the
+// catalogue store, the financing caches) are looked up here and nowhere else.
+//
+// Created on the main thread after the application object, destroyed before it. The sign-in manager is
+// created lazily because it needs the secret store, which offscreen tests may not have.
+class AppContext {
+public:
+    AppContext();
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    NotificationCenter& notifications() const { return m_notifications; }
+    UserDefaults& defaults() const { return m_defaults; }
+    CatalogStore& catalogStore() const { return m_catalogStore; }
+    ProductService& productService() const { return *m_productService; }
+    ConfigurationService& configurationService() const { return *m_configurationService; }
+    FinancingCache& financingCache() const { return m_financingCache; }
+    FinancingService& financingService() const { return m_financingService; }
+    PopularAccessoriesCache& accessoriesCache() const { return m_accessoriesCache; }
+    // The sign-in manager, which starts and stops the catalogue store with the session.
+    AuthManager& authManager();
+
+    // The search screen's queries and surroundings, and the screen itself over `settings`.
+    TivoraViewModel::Services searchServices() const;
+    TivoraViewModel::Environment searchEnvironment() const;
+    TivoraView* makeSearchView(UserSettings* settings, QWidget* parent = nullptr) const;
+
+private:
+    NotificationCenter& m_notifications;
+    UserDefaults& m_defaults;
+    CatalogStore& m_catalogStore;
+    FinancingCache& m_financingCache;
+    FinancingService& m_financingService;
+    PopularAccessoriesCache& m_accessoriesCache;
+    std::unique_ptr<ProductService> m_productService;
+    std::unique_ptr<ConfigurationService> m_configurationService;
+    std::unique_ptr<CatalogSessionTarget> m_catalogSession;
+    std::unique_ptr<AuthManager> m_authManager;
+};
+
+} // namespace tivora

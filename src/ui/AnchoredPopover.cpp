@@ -1,0 +1,120 @@
+#include "ui/AnchoredPopover.h"
+
+#include "ui/Colors.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tivora {
+
+namespace {
+
+Qt::WindowFlags flagsFor(AnchoredPopover::Kind kind) {
+    if (kind == AnchoredPopover::Kind::click) {
+        return Qt::Popup | Qt::FramelessWindowHint;
+    }
+    // A tooltip window is override-redirect on X11: no window manager focus, no taskbar entry. It must
+    // not take input either, or the pointer moving onto it would be taken from the cell underneath.
+    return Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+           Qt::WindowTransparentForInput;
+}
+
+} // namespace
+
+AnchoredPopover::AnchoredPopover(Kind kind, QWidget* content, QWidget* anchor)
+    : QWidget(anchor, flagsFor(kind))
+    , m_kind(kind)
+    , m_content(content) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_ShowWithoutActivating, kind == Kind::hover);
+    if (kind == Kind::hover) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1); // room for the border painted below
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (content) {
+        layout->addWidget(content);
+    }
+    if (anchor) {
+        m_anchorWindow = anchor->window();
+        m_anchorWindow->installEventFilter(this);
+        if (m_anchorWindow != anchor) {
+            anchor->installEventFilter(this);
+        }
+    }
+}
+
+AnchoredPopover::~AnchoredPopover() {
+    if (!m_closedEmitted) {
+        m_closedEmitted = true;
+        Q_EMIT closed();
+    }
+}
+
+QRect AnchoredPopover::placement(const QSize& size, const QRect& anchor, const QRect& available, int gap) {
+    QRect rect(QPoint(anchor.left(), anchor.bottom() + 1 + gap), size);
+    const int roomBelow = available.bottom() - anchor.bottom() - gap;
+    const int roomAbove = anchor.top() - available.top() - gap;
+    if (size.height() > roomBelow && roomAbove > roomBelow) {
+        rect.moveBottom(anchor.top() - 1 - gap);
+    }
+    // Inside the screen: right and bottom edges first, so that a popover larger than the screen keeps
+    // its top-left corner visible.
+    if (rect.right() > available.right()) {
+        rect.moveRight(available.right());
+    }
+    if (rect.bottom() > available.bottom()) {
+        rect.moveBottom(available.bottom());
+    }
+    if (rect.left() < available.left()) {
+        rect.moveLeft(available.left());
+    }
+    if (rect.top() < available.top()) {
+        rect.moveTop(available.top());
+    }
+    return rect;
+}
+
+void AnchoredPopover::popUp(const QRect& anchorGlobalRect) {
+    adjustSize();
+    QScreen* screen = QGuiApplication::screenAt(anchorGlobalRect.center());
+    if (!screen && m_anchorWindow) {
+        screen = m_anchorWindow->screen();
+    }
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const QRect available =
+        screen ? screen->availableGeometry() : QRect(anchorGlobalRect.topLeft(), size() * 4);
+    setGeometry(placement(size(), anchorGlobalRect, available));
+    show();
+}
+
+bool AnchoredPopover::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        close();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AnchoredPopover::closeEvent(QCloseEvent* event) {
+    if (!m_closedEmitted) {
+        m_closedEmitted = true;
+        Q_EMIT closed();
+    }
+    QWidget::closeEvent(event);
+}
+
+void AnchoredPopover::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Colors::color(Colors::Name::windowBackground, palette()));
+    painter.setPen(Colors::color(Colors::Name::separator, palette()));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+} // namespace tivora

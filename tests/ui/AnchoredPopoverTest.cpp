@@ -1,0 +1,120 @@
+#include "ui/AnchoredPopover.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace tivora;
+
+TEST(AnchoredPopoverTest, PlacementBelowAboveAndInsideTheScreen) {
+    const QRect screen(0, 0, 1000, 800);
+    struct Case {
+        const char* what;
+        QRect anchor;
+        QSize size;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"below, left edges aligned", {100, 100, 80, 20}, {250, 200}, {100, 122, 250, 200}},
+        {"above when there is no room below", {100, 700, 80, 20}, {250, 200}, {100, 498, 250, 200}},
+        {"kept inside on the right", {900, 100, 80, 20}, {250, 200}, {750, 122, 250, 200}},
+        {"kept inside on the left", {-50, 100, 80, 20}, {250, 200}, {0, 122, 250, 200}},
+        // Too tall for either side: the side with more room, then shifted inside.
+        {"tall near the top", {100, 150, 80, 20}, {250, 700}, {100, 100, 250, 700}},
+        {"taller than the screen keeps its top", {100, 400, 80, 20}, {250, 900}, {100, 0, 250, 900}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AnchoredPopover::placement(c.size, c.anchor, screen, 2), c.expected) << c.what;
+    }
+}
+
+namespace {
+
+struct Panel {
+    QWidget window;
+    QLineEdit* field = new QLineEdit(&window);
+    QLabel* cell = new QLabel(QStringLiteral("cell"), &window);
+
+    Panel() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        layout->addWidget(cell);
+        window.resize(300, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QRect cellRect() const { return QRect(cell->mapToGlobal(QPoint(0, 0)), cell->size()); }
+};
+
+} // namespace
+
+TEST(AnchoredPopoverTest, HoverPopoverTakesNoFocusNoGrabAndNoInput) {
+    Panel panel;
+    ASSERT_EQ(QApplication::focusWidget(), panel.field);
+    auto* popover =
+        new AnchoredPopover(AnchoredPopover::Kind::hover, new QLabel(QStringLiteral("stock")), panel.cell);
+    popover->popUp(panel.cellRect());
+    QTest::qWait(20);
+
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_TRUE(popover->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_TRUE(popover->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_EQ(popover->windowType(), Qt::ToolTip);
+    EXPECT_EQ(QApplication::focusWidget(), panel.field);
+    EXPECT_EQ(QApplication::activeWindow(), &panel.window);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    EXPECT_GE(popover->geometry().top(), panel.cellRect().bottom());
+    popover->close();
+}
+
+TEST(AnchoredPopoverTest, ClickPopoverIsAPopup) {
+    Panel panel;
+    auto* popover = new AnchoredPopover(AnchoredPopover::Kind::click, new QLineEdit, panel.cell);
+    popover->popUp(panel.cellRect());
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activePopupWidget(), popover);
+    popover->close();
+}
+
+TEST(AnchoredPopoverTest, ClosesAndDeletesItselfOnceWhenThePanelHidesOrASignalFires) {
+    for (const bool bySignal : {false, true}) {
+        Panel panel;
+        QLineEdit scrolled; // stands in for a list whose scrolling closes the popover
+        QPointer<AnchoredPopover> popover =
+            new AnchoredPopover(AnchoredPopover::Kind::hover, new QLabel(QStringLiteral("x")), panel.cell);
+        popover->closeOn(&scrolled, &QLineEdit::textChanged);
+        QSignalSpy closed(popover.data(), &AnchoredPopover::closed);
+        popover->popUp(panel.cellRect());
+        QTest::qWait(10);
+
+        if (bySignal) {
+            scrolled.setText(QStringLiteral("moved"));
+        } else {
+            panel.window.hide();
+        }
+        QTest::qWait(10);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(popover.isNull()) << (bySignal ? "signal" : "hide");
+        EXPECT_EQ(closed.count(), 1) << (bySignal ? "signal" : "hide");
+    }
+}
+
+TEST(AnchoredPopoverTest, GoesAwayWithItsAnchor) {
+    Panel panel;
+    QPointer<QWidget> content = new QLabel(QStringLiteral("x"));
+    auto* popover = new AnchoredPopover(AnchoredPopover::Kind::hover, content, panel.cell);
+    popover->popUp(panel.cellRect());
+    delete panel.cell;
+    panel.cell = nullptr;
+    EXPECT_TRUE(content.isNull());
+}
