@@ -54,7 +54,7 @@ protected:
         backend.server().setCatalog(QByteArray(kCatalog));
         settings = std::make_unique<UserSettings>(
             QStringLiteral("se"), QStringLiteral("L2"), QStringLiteral("Lund"), QStringLiteral("⌃⌥S"), false,
-            QList<SavedSearch>{}, QStringLiteral("anna.berg@example.com"), 0.85);
+            QList<SavedSearch>{}, QUuid::createUuid().toString(QUuid::WithoutBraces), 0.85);
     }
 
     void TearDown() override { store.stop(); }
@@ -293,8 +293,9 @@ TEST_F(PreferencesViewModelTest, SignOutEndsTheSessionAtTheBackendAndLocally) {
     Backend::SessionInfo stored{token, test::DevBackend::email(),
                                 Backend::formatCheckedDate(QDateTime::currentDateTimeUtc().addSecs(3600)),
                                 true};
-    ASSERT_TRUE((test::waitForResult<Expected<void, Backend::KeychainError>>(
-        [&](QObject* context, auto done) { Backend::saveSession(stored, context, done); })));
+    const auto saved = test::waitForResult<Expected<void, Backend::KeychainError>>(
+        [&](QObject* context, auto done) { Backend::saveSession(stored, context, done); });
+    ASSERT_TRUE(saved && saved->has_value()) << "the secret store is not available";
 
     int signedOut = 0;
     QObject context;
