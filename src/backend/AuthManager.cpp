@@ -7,6 +7,7 @@
 #include "backend/SignInCallback.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 
 #include <QUrlQuery>
 
@@ -33,7 +34,7 @@ AuthManager::AuthManager(CatalogSessionTarget& store, Clock clock, QObject* pare
     // 401, and the user is then signed out without telling the backend. Signing out is queued so that it
     // never runs in the middle of another step on the main thread.
     NotificationCenter::defaultCenter().addObserver(
-        QStringLiteral("SessionRejected"), this,
+        NotificationNames::sessionRejected, this,
         [this](const Notification&) { MainQueue::post(this, [this] { signOut(); }); });
 }
 
@@ -261,7 +262,7 @@ void AuthManager::signOut(std::function<void()> done) {
                 m_signingOut = false;
                 const std::vector<std::function<void()>> waiters = std::move(m_signOutWaiters);
                 m_signOutWaiters.clear();
-                NotificationCenter::defaultCenter().post(QStringLiteral("UserSignedOut"));
+                NotificationCenter::defaultCenter().post(NotificationNames::userSignedOut);
                 for (const auto& waiter : waiters) {
                     waiter();
                 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/Catalog.h"
+#include "catalog/PackedPrices.h"
 #include "models/Product.h"
 #include "models/ProductSearchParameters.h"
 
@@ -37,16 +38,7 @@ public:
         QLocale locale;
     };
 
-    // The item's net, VAT and purchase prices as decimals, kept small: each coefficient fits 64 bits
-    // (a shortest round-trip text has at most 17 digits). The search turns them into Decimals.
-    struct PackedPrices {
-        enum Which { Net, Vat, Purchase };
-        std::int64_t coefficient[3] = {};
-        std::int16_t exponent[3] = {};
-        std::uint8_t present = 0;   // bit per price
-        bool needFullWidth = false; // a figure did not fit; it is rebuilt from the item
-        std::optional<Decimal> get(Which which) const;
-    };
+    using PackedPrices = tivora::PackedPrices;
 
     struct Entry {
         const Catalog::Item* item = nullptr; // points into catalog()
@@ -166,7 +158,10 @@ private:
         std::vector<std::int32_t> locationOfKey; // -1: names no location
     };
 
+    // The build steps, in CatalogIndexBuilder.cpp.
     void build();
+    // The slot of `code` in `m_entryByCode` before probing.
+    static std::size_t codeSlot(const QString& code, std::size_t mask);
     void fillProduct(Product& product, const Entry& entry,
                      const std::vector<std::uint32_t>* chosenKeys) const;
     // Products for the entries at `positions` in name order, or for all entries.

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -23,9 +24,6 @@
 
 namespace tivora {
 
-const QString CatalogStore::didChangeNotification = QStringLiteral("CatalogDidChange");
-const QString CatalogStore::statusDidChangeNotification = QStringLiteral("CatalogStatusDidChange");
-const QString CatalogStore::sessionRejectedNotification = QStringLiteral("SessionRejected");
 const QString CatalogStore::etagKey = QStringLiteral("catalogETag");
 
 QString CatalogStore::description(StoreError /*error*/) {
@@ -380,7 +378,7 @@ void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Gen
         break;
     case CatalogFetchOutcome::Kind::rejected:
         if (isCurrent(generation)) {
-            NotificationCenter::defaultCenter().post(CatalogStore::sessionRejectedNotification);
+            NotificationCenter::defaultCenter().post(NotificationNames::sessionRejected);
         }
         break;
     case CatalogFetchOutcome::Kind::failed:
@@ -426,7 +424,7 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
                                     checked = outcome.answer.checked, ok = outcome.answer.ok] {
         if (self->isCurrent(generation)) {
             self->updateStatus(checked, ok);
-            NotificationCenter::defaultCenter().post(CatalogStore::didChangeNotification);
+            NotificationCenter::defaultCenter().post(NotificationNames::catalogDidChange);
         }
         self->complete(flight, generation);
     });
@@ -471,7 +469,7 @@ void CatalogStore::Impl::updateStatus(const std::optional<QDateTime>& checked, b
         lastChecked = checked;
     }
     sourceOK = ok;
-    NotificationCenter::defaultCenter().post(CatalogStore::statusDidChangeNotification);
+    NotificationCenter::defaultCenter().post(NotificationNames::catalogStatusDidChange);
 }
 
 void CatalogStore::Impl::startTimer(Generation generation) {

@@ -31,9 +31,6 @@ public:
 
     using IndexPointer = std::shared_ptr<const CatalogIndex>;
 
-    static const QString didChangeNotification;       // "CatalogDidChange"
-    static const QString statusDidChangeNotification; // "CatalogStatusDidChange"
-    static const QString sessionRejectedNotification; // "SessionRejected"
     static const QString etagKey;                     // "catalogETag"
 
     // Localized text of a store error.

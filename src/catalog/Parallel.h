@@ -30,7 +30,8 @@ void parallelFor(std::size_t count, std::size_t minimumChunk, Work&& work) {
         work(std::size_t(0), count);
         return;
     }
-    std::vector<std::thread> threads;
+    // Joined as they go out of scope, also when `work` throws.
+    std::vector<std::jthread> threads;
     threads.reserve(chunks - 1);
     const std::size_t step = (count + chunks - 1) / chunks;
     for (std::size_t c = 1; c < chunks; ++c) {
@@ -39,9 +40,6 @@ void parallelFor(std::size_t count, std::size_t minimumChunk, Work&& work) {
         threads.emplace_back([&work, begin, end] { work(begin, end); });
     }
     work(std::size_t(0), std::min(count, step));
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
 }
 
 // Block size for parallelBlocks: blocks enough for the threads to even out, none below `minimum`.
@@ -73,15 +71,13 @@ void parallelBlocks(std::size_t count, std::size_t blockSize, MakeState&& makeSt
         run();
         return;
     }
-    std::vector<std::thread> threads;
+    // Joined as they go out of scope, also when `work` throws.
+    std::vector<std::jthread> threads;
     threads.reserve(threadCount - 1);
     for (std::size_t t = 1; t < threadCount; ++t) {
         threads.emplace_back(run);
     }
     run();
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
 }
 
 // Sorts `values` with `less` (a strict total order) by sorting a few parts on their own threads and

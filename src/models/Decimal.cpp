@@ -1,5 +1,7 @@
 #include "models/Decimal.h"
 
+#include "platform/CompilerBuiltins.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -196,7 +198,7 @@ Decimal Decimal::operator+(const Decimal& other) const {
     int eb = other.m_exponent;
     align(a, ea, b, eb);
     Coefficient sum;
-    if (__builtin_add_overflow(a, b, &sum)) {
+    if (CompilerBuiltins::addOverflows(a, b, &sum)) {
         // Both are at most 38 digits, so one digit less each always fits.
         a = withSign(divideRounded(magnitude(a), 1, a < 0, Rounding::HalfEven), a < 0);
         b = withSign(divideRounded(magnitude(b), 1, b < 0, Rounding::HalfEven), b < 0);
@@ -307,7 +309,7 @@ std::optional<std::int64_t> Decimal::toInt64() const {
     const Decimal whole = rounded(0, Rounding::TowardZero);
     Coefficient value = whole.m_coefficient;
     for (int e = whole.m_exponent; e > 0; --e) {
-        if (__builtin_mul_overflow(value, Coefficient(10), &value)) {
+        if (CompilerBuiltins::multiplyOverflows(value, Coefficient(10), &value)) {
             return std::nullopt;
         }
     }

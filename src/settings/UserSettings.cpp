@@ -4,6 +4,7 @@
 #include "models/JsonObjectWriter.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 
 #include <QHash>
@@ -198,7 +199,8 @@ void UserSettings::save() {
         Log::line(verified ? QStringLiteral("✅ Verified: Data was saved to general key")
                            : QStringLiteral("❌ Error: Failed to verify data was saved to general key"));
     }
-    NotificationCenter::defaultCenter().post(changedNotification, QVariant::fromValue(this));
+    NotificationCenter::defaultCenter().post(NotificationNames::userSettingsChanged,
+                                             QVariant::fromValue(this));
 }
 
 void UserSettings::addSavedSearch(const SavedSearch& search) {

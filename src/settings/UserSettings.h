@@ -54,7 +54,6 @@ class UserSettings : public QObject {
 public:
     static inline const QString generalKey = QStringLiteral("userSettings");
     static inline const QString userKeyPrefix = QStringLiteral("userSettings_");
-    static inline const QString changedNotification = QStringLiteral("UserSettingsChanged");
 
     // The financing fields start at their initial values (all off, no partner or offer, Protexa
     // included) and `financingSelectionChanged` at none. Stores nothing.

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "search/ui/TivoraView.h"
 #include "settings/UserSettings.h"
@@ -30,7 +31,7 @@ TEST(AppContextTest, SearchScreenIsWiredToTheRootsObjects) {
     EXPECT_EQ(model.searchParams().searchText, "airpods");
     EXPECT_FALSE(context.defaults().contains("pendingSearchTerm"));
 
-    context.notifications().post("PerformSearch", QString("ipad"));
+    context.notifications().post(NotificationNames::performSearch, QString("ipad"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.searchParams().searchText == "ipad"; }, 2000));
     model.removeObservers();
     Log::setSink({});

@@ -10,6 +10,7 @@
 #include "devserver/DevServer.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -117,7 +118,7 @@ protected:
             m_events << (user ? QStringLiteral("user=%1").arg(user->email) : QStringLiteral("user=none"));
         });
         m_signedOutObserver = NotificationCenter::defaultCenter().addObserver(
-            QStringLiteral("UserSignedOut"), nullptr, [this](const Notification& n) {
+            NotificationNames::userSignedOut, nullptr, [this](const Notification& n) {
                 EXPECT_FALSE(n.object.isValid());
                 m_events << QStringLiteral("UserSignedOut");
             });
@@ -346,7 +347,7 @@ TEST_F(AuthManagerTest, TheCostRightTravelsWithTheTokenToTheStore) {
         bool anyPurchasePrice = false;
         for (const CatalogIndex::Entry& entry : index->entries()) {
             anyPurchasePrice = anyPurchasePrice ||
-                               entry.prices.get(CatalogIndex::PackedPrices::Purchase).has_value() ||
+                               entry.prices.get(CatalogIndex::PackedPrices::purchase).has_value() ||
                                entry.item->cost.has_value();
         }
         EXPECT_EQ(anyPurchasePrice, cost);

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "support/DevBackend.h"
 
@@ -39,8 +40,8 @@ protected:
         cacheFile = home.filePath(QStringLiteral("cache/com.kelmo.Tivora/catalog.json"));
         backend.server().setCatalog(catalogJson("iPhone 15"));
         for (const QString& name :
-             {CatalogStore::didChangeNotification, CatalogStore::statusDidChangeNotification,
-              CatalogStore::sessionRejectedNotification}) {
+             {NotificationNames::catalogDidChange, NotificationNames::catalogStatusDidChange,
+              NotificationNames::sessionRejected}) {
             NotificationCenter::defaultCenter().addObserver(
                 name, &observerContext, [this](const Notification& n) {
                     std::lock_guard lock(mutex);
@@ -106,11 +107,11 @@ TEST_F(CatalogStoreTest, FollowsTheBackendThroughEveryKindOfAnswer) {
     store->start(backend.token(), true);
     const auto first = await(store->index());
     ASSERT_TRUE(first);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return count(CatalogStore::didChangeNotification) == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return count(NotificationNames::catalogDidChange) == 1; }, 5000));
     EXPECT_EQ(first->entries().size(), 1u);
     EXPECT_EQ(cacheFileBytes(), server.catalog(true));
     EXPECT_EQ(defaults.string(CatalogStore::etagKey), server.entityTag(true));
-    EXPECT_EQ(count(CatalogStore::statusDidChangeNotification), 1);
+    EXPECT_EQ(count(NotificationNames::catalogStatusDidChange), 1);
     ASSERT_TRUE(store->lastChecked().has_value());
     EXPECT_TRUE(store->sourceOK());
     ASSERT_EQ(catalogRequests().size(), 1);
@@ -123,7 +124,7 @@ TEST_F(CatalogStoreTest, FollowsTheBackendThroughEveryKindOfAnswer) {
                                .setHeaders = {{QStringLiteral("X-Catalog-Ok"), QStringLiteral("0")}}});
     EXPECT_EQ(await(store->index()), first);
     EXPECT_EQ(catalogRequests().last().ifNoneMatch, server.entityTag(true));
-    EXPECT_EQ(count(CatalogStore::statusDidChangeNotification), 2);
+    EXPECT_EQ(count(NotificationNames::catalogStatusDidChange), 2);
     EXPECT_EQ(store->lastChecked(), checkedBefore);
     EXPECT_FALSE(store->sourceOK());
 
@@ -133,8 +134,8 @@ TEST_F(CatalogStoreTest, FollowsTheBackendThroughEveryKindOfAnswer) {
     EXPECT_EQ(await(store->index()), first);
     ASSERT_EQ(lines().size(), 1);
     EXPECT_TRUE(lines().at(0).startsWith(QLatin1String("CatalogStore: refresh failed: ")));
-    EXPECT_EQ(count(CatalogStore::statusDidChangeNotification), 2);
-    EXPECT_EQ(count(CatalogStore::didChangeNotification), 1);
+    EXPECT_EQ(count(NotificationNames::catalogStatusDidChange), 2);
+    EXPECT_EQ(count(NotificationNames::catalogDidChange), 1);
     EXPECT_EQ(defaults.string(CatalogStore::etagKey), server.entityTag(true));
 
     // A new catalogue without an entity tag: stored, and the key is gone, so the next request is
@@ -147,7 +148,7 @@ TEST_F(CatalogStoreTest, FollowsTheBackendThroughEveryKindOfAnswer) {
     EXPECT_EQ(second->entries().at(0).item->name, QStringLiteral("iPhone 16"));
     EXPECT_FALSE(defaults.contains(CatalogStore::etagKey));
     EXPECT_EQ(cacheFileBytes(), server.catalog(true));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return count(CatalogStore::didChangeNotification) == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return count(NotificationNames::catalogDidChange) == 2; }, 5000));
     EXPECT_TRUE(store->sourceOK());
 
     // 500: one line, nothing else.
@@ -159,12 +160,11 @@ TEST_F(CatalogStoreTest, FollowsTheBackendThroughEveryKindOfAnswer) {
     // 401: "SessionRejected" once, nothing else.
     server.addFault(QStringLiteral("api/catalog"), dev::Fault{.status = 401});
     EXPECT_EQ(await(store->index()), second);
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return count(CatalogStore::sessionRejectedNotification) == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return count(NotificationNames::sessionRejected) == 1; }, 5000));
     QTest::qWait(50);
-    EXPECT_EQ(count(CatalogStore::sessionRejectedNotification), 1);
-    EXPECT_EQ(count(CatalogStore::statusDidChangeNotification), 3);
-    EXPECT_EQ(count(CatalogStore::didChangeNotification), 2);
+    EXPECT_EQ(count(NotificationNames::sessionRejected), 1);
+    EXPECT_EQ(count(NotificationNames::catalogStatusDidChange), 3);
+    EXPECT_EQ(count(NotificationNames::catalogDidChange), 2);
     EXPECT_EQ(lines().size(), 2);
     EXPECT_EQ(store->currentIndex(), second);
     EXPECT_FALSE(postedOffMain);
@@ -186,8 +186,8 @@ TEST_F(CatalogStoreTest, StartsFromTheCacheFileAndAsksWithItsStoredTag) {
     EXPECT_EQ(catalogRequests().at(0).ifNoneMatch, backend.server().entityTag(true));
     EXPECT_EQ(catalogRequests().at(0).status, 304);
     QTest::qWait(50);
-    EXPECT_EQ(count(CatalogStore::statusDidChangeNotification), 1);
-    EXPECT_EQ(count(CatalogStore::didChangeNotification), 0);
+    EXPECT_EQ(count(NotificationNames::catalogStatusDidChange), 1);
+    EXPECT_EQ(count(NotificationNames::catalogDidChange), 0);
 }
 
 TEST_F(CatalogStoreTest, WithoutACacheFileTheFirstRequestCarriesNoTag) {
@@ -257,8 +257,8 @@ TEST_F(CatalogStoreTest, ARefreshOverlappingStopBringsNothingBack) {
     EXPECT_FALSE(store->currentIndex());
     EXPECT_FALSE(QFile::exists(cacheFile));
     EXPECT_FALSE(defaults.contains(CatalogStore::etagKey));
-    EXPECT_EQ(count(CatalogStore::didChangeNotification) + count(CatalogStore::statusDidChangeNotification) +
-                  count(CatalogStore::sessionRejectedNotification),
+    EXPECT_EQ(count(NotificationNames::catalogDidChange) + count(NotificationNames::catalogStatusDidChange) +
+                  count(NotificationNames::sessionRejected),
               0);
 
     // The next user's first request is their own, unconditional and with their own token.

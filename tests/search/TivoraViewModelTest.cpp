@@ -3,6 +3,7 @@
 #include "financing/FinancingCache.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "search/ProductFixtures.h"
 #include "search/ViewModelEnvironment.h"
@@ -329,7 +330,7 @@ TEST_F(TivoraViewModelTest, OverlappingSearchesApplyOnlyTheNewest) {
 
 TEST_F(TivoraViewModelTest, SilentSearchKeepsTheListUntilItsResultArrives) {
     searchWith(sampleCatalogue());
-    NotificationCenter::defaultCenter().post("CatalogDidChange");
+    NotificationCenter::defaultCenter().post(NotificationNames::catalogDidChange);
     ASSERT_EQ(catalogue.calls.size(), 2u);
     EXPECT_FALSE(view->isLoading());
     EXPECT_EQ(view->flattenedListItems().size(), 10u);
@@ -339,7 +340,7 @@ TEST_F(TivoraViewModelTest, SilentSearchKeepsTheListUntilItsResultArrives) {
 
     // While a visible search loads, a catalogue change starts no silent search.
     view->submitSearch();
-    NotificationCenter::defaultCenter().post("CatalogDidChange");
+    NotificationCenter::defaultCenter().post(NotificationNames::catalogDidChange);
     EXPECT_EQ(catalogue.calls.size(), 3u);
 }
 
@@ -347,7 +348,7 @@ TEST_F(TivoraViewModelTest, CatalogueChangeBeforeAnySearchOnlyRefreshesDropdowns
     view->handleAppear();
     drain();
     const int before = catalogue.dropdownCalls;
-    NotificationCenter::defaultCenter().post("CatalogDidChange");
+    NotificationCenter::defaultCenter().post(NotificationNames::catalogDidChange);
     drain();
     EXPECT_EQ(catalogue.dropdownCalls, before + 1);
     EXPECT_TRUE(catalogue.calls.empty());
@@ -372,17 +373,17 @@ TEST_F(TivoraViewModelTest, AppearanceTakesDefaultsAndRunsThePendingSearchOnce) 
     view->handleAppear();
     view->handleAppear();
     EXPECT_EQ(view->searchParams().tenant, "dk");
-    NotificationCenter::defaultCenter().post("PerformSearch", QString("ipad"));
+    NotificationCenter::defaultCenter().post(NotificationNames::performSearch, QString("ipad"));
     drain();
     ASSERT_EQ(catalogue.calls.size(), 2u);
     EXPECT_EQ(catalogue.calls[1].params.searchText, "ipad");
     EXPECT_EQ(catalogue.calls[1].params.tenant, "dk");
 
     // Non-text objects are ignored, and after disappearing nothing arrives.
-    NotificationCenter::defaultCenter().post("PerformSearch", 42);
+    NotificationCenter::defaultCenter().post(NotificationNames::performSearch, 42);
     drain();
     view->removeObservers();
-    NotificationCenter::defaultCenter().post("PerformSearch", QString("mac"));
+    NotificationCenter::defaultCenter().post(NotificationNames::performSearch, QString("mac"));
     drain();
     EXPECT_EQ(catalogue.calls.size(), 2u);
 }
@@ -470,7 +471,7 @@ TEST_F(TivoraViewModelTest, VatChangedInPlaceRebuildsThePriceTexts) {
 TEST_F(TivoraViewModelTest, VatToggleWritesTheRecordWithoutPosting) {
     int posts = 0;
     QObject context;
-    NotificationCenter::defaultCenter().addObserver("UserSettingsChanged", &context,
+    NotificationCenter::defaultCenter().addObserver(NotificationNames::userSettingsChanged, &context,
                                                     [&](const Notification&) { ++posts; });
     UserDefaults& defaults = UserDefaults::standard();
     for (const std::optional<QString>& userId :
@@ -521,7 +522,7 @@ TEST_F(TivoraViewModelTest, ExportHandsOverTheDisplayedProductsAndTags) {
     searchWith(sampleCatalogue());
     view->setFilter(TivoraViewModel::Filter::available, true);
     view->toggleSortByPrice();
-    NotificationCenter::defaultCenter().post("exportProducts");
+    NotificationCenter::defaultCenter().post(NotificationNames::exportProducts);
     ASSERT_EQ(catalogue.exports.size(), 1u);
     QStringList mpns;
     for (const Product& product : catalogue.exports[0].products) {

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "settings/UserSettings.h"
 
@@ -22,7 +23,7 @@ protected:
         }
         Log::setSink([this](const QString& line) { logLines << line; });
         m_observer = NotificationCenter::defaultCenter().addObserver(
-            UserSettings::changedNotification, nullptr, [this](const Notification& notification) {
+            NotificationNames::userSettingsChanged, nullptr, [this](const Notification& notification) {
                 posted.push_back(notification.object.value<UserSettings*>());
             });
     }

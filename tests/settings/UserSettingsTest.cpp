@@ -1,6 +1,7 @@
 #include "settings/UserSettings.h"
 
 #include "SettingsFixture.h"
+#include "platform/NotificationNames.h"
 
 #include <QSignalSpy>
 #include <cmath>
@@ -192,7 +193,7 @@ TEST_F(UserSettingsStorageTest, SaveWithoutUserWritesTheGeneralRecordLogsAndPost
     logLines.clear();
     bool postedBeforeReturn = false;
     const auto id = NotificationCenter::defaultCenter().addObserver(
-        UserSettings::changedNotification, nullptr, [&](const Notification& notification) {
+        NotificationNames::userSettingsChanged, nullptr, [&](const Notification& notification) {
             postedBeforeReturn =
                 notification.userInfo.isEmpty() && UserSettings::storedRecord(UserSettings::generalKey);
         });

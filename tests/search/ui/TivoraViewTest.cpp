@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
 #include "search/ProductFixtures.h"
 #include "search/ViewModelEnvironment.h"
 #include "settings/UserSettings.h"
@@ -46,13 +47,13 @@ TEST(TivoraViewTest, ExportReachesTheExporterAfterTheWindowIsRaised) {
     answer(std::vector<Product>{test::makeProduct({"iPhone 16 128GB", "MYE73", "iPhone", "9990", 3})});
     QCoreApplication::processEvents();
 
-    NotificationCenter::defaultCenter().post("exportProducts");
+    NotificationCenter::defaultCenter().post(NotificationNames::exportProducts);
     EXPECT_TRUE(exports.empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !exports.empty(); }, 2000));
     EXPECT_EQ(exports[0].window, &window);
     EXPECT_EQ(exports[0].mpns, QStringList{"MYE73"});
 
-    NotificationCenter::defaultCenter().post("exportProducts");
+    NotificationCenter::defaultCenter().post(NotificationNames::exportProducts);
     delete view;
     EXPECT_TRUE(model.isNull());
     QTest::qWait(300);
