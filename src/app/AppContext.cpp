@@ -7,6 +7,10 @@
 #include "financing/FinancingService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/XdgAutostart.h"
+#include "preferences/AppInfo.h"
+#include "preferences/AppUpdater.h"
+#include "preferences/ui/PreferencesView.h"
 #include "search/ui/TivoraView.h"
 #include "services/ConfigurationService.h"
 #include "services/PopularAccessoriesCache.h"
@@ -23,7 +27,8 @@ AppContext::AppContext()
     , m_accessoriesCache(PopularAccessoriesCache::shared())
     , m_productService(std::make_unique<ProductService>(m_catalogStore))
     , m_configurationService(std::make_unique<ConfigurationService>(m_catalogStore))
-    , m_catalogSession(std::make_unique<CatalogStoreSession>(m_catalogStore)) {}
+    , m_catalogSession(std::make_unique<CatalogStoreSession>(m_catalogStore))
+    , m_loginItems(std::make_unique<XdgAutostart>()) {}
 
 AppContext::~AppContext() = default;
 
@@ -44,6 +49,22 @@ TivoraViewModel::Environment AppContext::searchEnvironment() const {
 
 TivoraView* AppContext::makeSearchView(UserSettings* settings, QWidget* parent) const {
     return new TivoraView(new TivoraViewModel(settings, searchServices(), searchEnvironment()), parent);
+}
+
+AppUpdater& AppContext::updater() {
+    if (!m_updater) {
+        const auto feed = AppUpdater::feedUrlFromEnvironment();
+        m_updater =
+            std::make_unique<AppUpdater>(feed ? *feed : QUrl(AppUpdater::defaultFeedUrl), AppInfo::version());
+    }
+    return *m_updater;
+}
+
+PreferencesView* AppContext::makePreferencesView(UserSettings& settings, std::function<void()> dismiss,
+                                                 QWidget* parent) {
+    return new PreferencesView(PreferencesView::Services{settings, authManager(), *m_configurationService,
+                                                         *m_loginItems, m_hotKeyControl, &updater()},
+                               std::move(dismiss), parent);
 }
 
 } // namespace tivora
