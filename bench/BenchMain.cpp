@@ -2,7 +2,7 @@
 // benchmark files record, for tracking over time.
 #include "BenchSupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +74,11 @@ bool addSummaryStep(SummaryStep step) {
 } // namespace tivora::bench
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The result list benchmarks paint widgets: off screen unless the caller chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
     if (const char* size = std::getenv("TIVORA_BENCH_CATALOG")) {
         tivora::bench::setCatalogSize(size);
     }

@@ -11,6 +11,7 @@
 #include "preferences/AppInfo.h"
 #include "preferences/AppUpdater.h"
 #include "preferences/ui/PreferencesView.h"
+#include "search/ui/PanelMenu.h"
 #include "search/ui/TivoraView.h"
 #include "services/ConfigurationService.h"
 #include "services/PopularAccessoriesCache.h"
@@ -28,13 +29,15 @@ AppContext::AppContext()
     , m_productService(std::make_unique<ProductService>(m_catalogStore))
     , m_configurationService(std::make_unique<ConfigurationService>(m_catalogStore))
     , m_catalogSession(std::make_unique<CatalogStoreSession>(m_catalogStore))
+    , m_panelMenu(std::make_unique<PanelMenu>())
     , m_loginItems(std::make_unique<XdgAutostart>()) {}
 
 AppContext::~AppContext() = default;
 
 AuthManager& AppContext::authManager() {
     if (!m_authManager) {
-        m_authManager = std::make_unique<AuthManager>(*m_catalogSession, AuthManager::Clock{});
+        m_authManager =
+            std::make_unique<AuthManager>(*m_catalogSession, m_notifications, AuthManager::Clock{});
     }
     return *m_authManager;
 }
@@ -48,7 +51,8 @@ TivoraViewModel::Environment AppContext::searchEnvironment() const {
 }
 
 TivoraView* AppContext::makeSearchView(UserSettings* settings, QWidget* parent) const {
-    return new TivoraView(new TivoraViewModel(settings, searchServices(), searchEnvironment()), parent);
+    return new TivoraView(new TivoraViewModel(settings, searchServices(), searchEnvironment()), *m_panelMenu,
+                          parent);
 }
 
 AppUpdater& AppContext::updater() {

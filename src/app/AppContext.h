@@ -19,6 +19,7 @@ class FinancingService;
 class HotKeyControl;
 class LoginItemService;
 class NotificationCenter;
+class PanelMenu;
 class PopularAccessoriesCache;
 class PreferencesView;
 class ProductService;
@@ -54,6 +55,9 @@ public:
     // The search screen's queries and surroundings, and the screen itself over `settings`.
     TivoraViewModel::Services searchServices() const;
     TivoraViewModel::Environment searchEnvironment() const;
+    // The one drop-down menu of the search screen's controls (the filter bar's fields, the footer's
+    // gear): at most one is open at a time.
+    PanelMenu& panelMenu() const { return *m_panelMenu; }
     TivoraView* makeSearchView(UserSettings* settings, QWidget* parent = nullptr) const;
 
     // The notify-only updater over the release feed (TIVORA_UPDATE_FEED_URL when set, which the entry
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<ConfigurationService> m_configurationService;
     std::unique_ptr<CatalogSessionTarget> m_catalogSession;
     std::unique_ptr<AuthManager> m_authManager;
+    std::unique_ptr<PanelMenu> m_panelMenu;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<LoginItemService> m_loginItems;
     HotKeyControl* m_hotKeyControl = nullptr;

@@ -26,16 +26,18 @@ struct AuthManager::Attempt {
     SignInCompletion done;
 };
 
-AuthManager::AuthManager(CatalogSessionTarget& store, Clock clock, QObject* parent)
+AuthManager::AuthManager(CatalogSessionTarget& store, NotificationCenter& notifications, Clock clock,
+                         QObject* parent)
     : QObject(parent)
     , m_store(store)
+    , m_notifications(notifications)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); })) {
     // Registered for the manager's whole life: the catalogue store posts this when the backend answers
     // 401, and the user is then signed out without telling the backend. Signing out is queued so that it
     // never runs in the middle of another step on the main thread.
-    NotificationCenter::defaultCenter().addObserver(
-        NotificationNames::sessionRejected, this,
-        [this](const Notification&) { MainQueue::post(this, [this] { signOut(); }); });
+    m_notifications.addObserver(NotificationNames::sessionRejected, this, [this](const Notification&) {
+        MainQueue::post(this, [this] { signOut(); });
+    });
 }
 
 AuthManager::~AuthManager() = default;
@@ -262,7 +264,7 @@ void AuthManager::signOut(std::function<void()> done) {
                 m_signingOut = false;
                 const std::vector<std::function<void()>> waiters = std::move(m_signOutWaiters);
                 m_signOutWaiters.clear();
-                NotificationCenter::defaultCenter().post(NotificationNames::userSignedOut);
+                m_notifications.post(NotificationNames::userSignedOut);
                 for (const auto& waiter : waiters) {
                     waiter();
                 }

@@ -22,6 +22,7 @@ struct SessionInfo;
 }
 
 class CatalogSessionTarget;
+class NotificationCenter;
 
 // Who is signed in, for the whole program. The application creates one and keeps it for the process
 // lifetime. It restores the stored session at launch (no network request), signs in through a private
@@ -44,8 +45,10 @@ public:
     using Clock = std::function<QDateTime()>;
     using SignInCompletion = std::function<void(Expected<void, SignInError>)>;
 
-    // `store` must outlive the manager. `clock` gives the current time for the expiry check.
-    AuthManager(CatalogSessionTarget& store, Clock clock, QObject* parent = nullptr);
+    // `store` and `notifications` must outlive the manager. `clock` gives the current time for the
+    // expiry check (none: the system clock).
+    AuthManager(CatalogSessionTarget& store, NotificationCenter& notifications, Clock clock,
+                QObject* parent = nullptr);
     ~AuthManager() override;
 
     bool isAuthenticated() const { return m_isAuthenticated; }
@@ -96,6 +99,7 @@ private:
     void finishAttempt(std::uint64_t attemptId, Expected<void, SignInError> result);
 
     CatalogSessionTarget& m_store;
+    NotificationCenter& m_notifications;
     Clock m_clock;
     KeychainQueue m_keychain;
 

@@ -79,16 +79,6 @@ public:
             });
     }
 
-    // The same, under the names the stock screens use.
-    template <typename Body, typename Completion>
-    void withIndexForStockAvailability(Body body, Completion completion) {
-        withIndex(std::move(body), std::move(completion));
-    }
-    template <typename Body, typename Completion>
-    void withIndexForWarehouseStock(Body body, Completion completion) {
-        withIndex(std::move(body), std::move(completion));
-    }
-
     // Runs `work` once on a pool thread with the index (null when there is none after one refresh).
     void withIndexPointer(std::function<void(IndexPointer)> work);
 

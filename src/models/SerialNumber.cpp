@@ -24,7 +24,7 @@ Expected<SerialNumber, RecordDecodeError> SerialNumber::fromJson(const QJsonValu
             RecordDecodeError{RecordDecodeError::Kind::dataCorrupted, dataKey,
                               QStringLiteral("Date string does not match expected format: ") + *text});
     }
-    return SerialNumber{std::move(*serial), QDateTime(day, QTime(0, 0), Qt::LocalTime)};
+    return SerialNumber{std::move(*serial), day};
 }
 
 } // namespace tivora

@@ -3,7 +3,7 @@
 #include "models/Expected.h"
 #include "models/RecordDecodeError.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QJsonValue>
 #include <QString>
 
@@ -13,7 +13,9 @@ namespace tivora {
 // decoded from the backend's form and never written back.
 struct SerialNumber {
     QString serialNumber; // "Lotto"; the record's identity
-    QDateTime inDate;     // "Data", "yyyy-MM-dd", local midnight of that day
+    // "Data", "yyyy-MM-dd": a calendar day of the Gregorian calendar, read without the user's locale or
+    // time zone (a local midnight would shift or vanish where a zone skips midnight).
+    QDate inDate;
 
     static Expected<SerialNumber, RecordDecodeError> fromJson(const QJsonValue& json);
 

@@ -111,11 +111,6 @@ void SearchPipeline::updatePrices(const Choices& choices) {
     m_texts.updatePrices(m_filteredPositions, choices.showPriceWithVAT, choices.tenant);
 }
 
-void SearchPipeline::refreshPrices(const Choices& choices) {
-    updatePrices(choices);
-    rebuildFlattenedList(choices.sortByPrice);
-}
-
 void SearchPipeline::rebuildFlattenedList(SortDirection sortByPrice) {
     Log::write("Rebuilding flattened list with %1 products", qsizetype(m_filteredPositions.size()));
     if (sortByPrice != SortDirection::none) {

@@ -46,8 +46,7 @@ public:
 
     // Filters, sorts or groups, makes the row texts and rebuilds the flat list.
     void run(const Choices& choices);
-    // Only the price texts and the flat list, in the current order (the VAT display changed).
-    void refreshPrices(const Choices& choices);
+    // Only the price texts, in the current order (the VAT display or the tenant changed).
     void updatePrices(const Choices& choices);
     void rebuildFlattenedList(SortDirection sortByPrice);
 

@@ -254,6 +254,10 @@ void TivoraViewModel::setFilter(Filter which, bool on) {
     applyFiltersAndSort();
 }
 
+void TivoraViewModel::setFilterFlag(Filter which, bool on) {
+    m_filters[int(which)] = on;
+}
+
 bool TivoraViewModel::filter(Filter which) const {
     return m_filters[int(which)];
 }

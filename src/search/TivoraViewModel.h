@@ -78,6 +78,8 @@ public:
     ~TivoraViewModel() override;
 
     UserSettings* userSettings() const { return m_settings; }
+    // The queries the model was made with (the saved-search editor loads its own drop-down lists).
+    const Services& services() const { return m_services; }
 
     // Whether the signed-in user may see purchase prices. Without that right the purchase-price toggle
     // does nothing and `showPriceIn` stays false.
@@ -108,6 +110,9 @@ public:
     // The exclude field refilters on every keystroke.
     void setExcludeText(const QString& excludeText);
     void setFilter(Filter filter, bool on);
+    // Sets a filter switch without filtering again: one click of the filter bar may change two switches
+    // and then filters once.
+    void setFilterFlag(Filter filter, bool on);
     bool filter(Filter filter) const;
 
     // --- toggles

@@ -15,21 +15,6 @@
 
 namespace tivora {
 
-namespace {
-
-const QString kDecodedShortcut = QStringLiteral("⌃⌥S");
-const QString kFreshGeneralShortcut = QStringLiteral("⌘⌃⌥I");
-const QString kDecodedWarehouseName = QStringLiteral("Lund");
-
-// Unwraps an Expected inside a function that returns an Expected with the same error type.
-#define TIVORA_TRY(variable, expression)                                                                     \
-    auto variable = (expression);                                                                            \
-    if (!variable) {                                                                                         \
-        return makeUnexpected(variable.error());                                                             \
-    }
-
-} // namespace
-
 UserSettings::UserSettings(QString defaultTenant, QString defaultWarehouseId, QString defaultWarehouseName,
                            QString globalShortcut, bool showPriceWithVAT, QList<SavedSearch> savedSearches,
                            std::optional<QString> userId, double contentScale, QObject* parent)
@@ -56,29 +41,59 @@ std::unique_ptr<UserSettings> UserSettings::makeResetDefaults() {
 // ---- JSON
 
 Expected<std::unique_ptr<UserSettings>, QString> UserSettings::decode(const QByteArray& json) {
-    TIVORA_TRY(object, JsonObjectReader::parseObject(json));
+    auto object = JsonObjectReader::parseObject(json);
+    if (!object) {
+        return makeUnexpected(object.error());
+    }
     const JsonObjectReader reader(*object);
 
-    TIVORA_TRY(tenant, reader.optionalString(QStringLiteral("defaultTenant")));
-    TIVORA_TRY(warehouseId, reader.optionalString(QStringLiteral("defaultWarehouseId")));
-    TIVORA_TRY(warehouseName, reader.optionalString(QStringLiteral("defaultWarehouseName")));
-    TIVORA_TRY(shortcut, reader.optionalString(QStringLiteral("globalShortcut")));
-    TIVORA_TRY(vat, reader.optionalBool(QStringLiteral("showPriceWithVAT")));
-    TIVORA_TRY(userId, reader.optionalString(QStringLiteral("userId")));
+    auto tenant = reader.optionalString(QStringLiteral("defaultTenant"));
+    if (!tenant) {
+        return makeUnexpected(tenant.error());
+    }
+    auto warehouseId = reader.optionalString(QStringLiteral("defaultWarehouseId"));
+    if (!warehouseId) {
+        return makeUnexpected(warehouseId.error());
+    }
+    auto warehouseName = reader.optionalString(QStringLiteral("defaultWarehouseName"));
+    if (!warehouseName) {
+        return makeUnexpected(warehouseName.error());
+    }
+    auto shortcut = reader.optionalString(QStringLiteral("globalShortcut"));
+    if (!shortcut) {
+        return makeUnexpected(shortcut.error());
+    }
+    auto vat = reader.optionalBool(QStringLiteral("showPriceWithVAT"));
+    if (!vat) {
+        return makeUnexpected(vat.error());
+    }
+    auto userId = reader.optionalString(QStringLiteral("userId"));
+    if (!userId) {
+        return makeUnexpected(userId.error());
+    }
 
     const QString savedSearchesKey = QStringLiteral("savedSearches");
-    TIVORA_TRY(savedSearchArray, reader.optionalArray(savedSearchesKey));
+    auto savedSearchArray = reader.optionalArray(savedSearchesKey);
+    if (!savedSearchArray) {
+        return makeUnexpected(savedSearchArray.error());
+    }
     QList<SavedSearch> savedSearches;
     if (*savedSearchArray) {
         const QJsonArray& array = **savedSearchArray;
         for (qsizetype i = 0; i < array.size(); ++i) {
-            TIVORA_TRY(search, SavedSearch::fromJson(array[i],
-                                                     QStringLiteral("%1[%2]").arg(savedSearchesKey).arg(i)));
+            auto search =
+                SavedSearch::fromJson(array[i], QStringLiteral("%1[%2]").arg(savedSearchesKey).arg(i));
+            if (!search) {
+                return makeUnexpected(search.error());
+            }
             savedSearches.append(*search);
         }
     }
 
-    TIVORA_TRY(scale, reader.optionalNumber(QStringLiteral("contentScale")));
+    auto scale = reader.optionalNumber(QStringLiteral("contentScale"));
+    if (!scale) {
+        return makeUnexpected(scale.error());
+    }
     double contentScale = scale->value_or(1.0);
     // Only the three zoom steps the preferences offer are valid; anything else would size the list
     // oddly, so it returns to the normal size.
@@ -99,18 +114,36 @@ Expected<std::unique_ptr<UserSettings>, QString> UserSettings::decode(const QByt
         {"showFinancing60", &UserSettings::m_showFinancing60},
     };
     for (const auto& [key, field] : switches) {
-        TIVORA_TRY(value, reader.optionalBool(QString::fromLatin1(key)));
+        auto value = reader.optionalBool(QString::fromLatin1(key));
+        if (!value) {
+            return makeUnexpected(value.error());
+        }
         (*settings).*field = value->value_or(false);
     }
-    TIVORA_TRY(partner, reader.optionalString(QStringLiteral("selectedFinancingPartner")));
+    auto partner = reader.optionalString(QStringLiteral("selectedFinancingPartner"));
+    if (!partner) {
+        return makeUnexpected(partner.error());
+    }
     settings->m_selectedFinancingPartner = *partner;
-    TIVORA_TRY(offer, reader.optionalString(QStringLiteral("selectedFinancingOffer")));
+    auto offer = reader.optionalString(QStringLiteral("selectedFinancingOffer"));
+    if (!offer) {
+        return makeUnexpected(offer.error());
+    }
     settings->m_selectedFinancingOffer = *offer;
-    TIVORA_TRY(tradeIn, reader.optionalBool(QStringLiteral("forwardTradeIn")));
+    auto tradeIn = reader.optionalBool(QStringLiteral("forwardTradeIn"));
+    if (!tradeIn) {
+        return makeUnexpected(tradeIn.error());
+    }
     settings->m_forwardTradeIn = tradeIn->value_or(false);
-    TIVORA_TRY(protexa, reader.optionalBool(QStringLiteral("includeProtexa")));
+    auto protexa = reader.optionalBool(QStringLiteral("includeProtexa"));
+    if (!protexa) {
+        return makeUnexpected(protexa.error());
+    }
     settings->m_includeProtexa = protexa->value_or(true);
-    TIVORA_TRY(rebate, reader.optionalBool(QStringLiteral("protexaRebate")));
+    auto rebate = reader.optionalBool(QStringLiteral("protexaRebate"));
+    if (!rebate) {
+        return makeUnexpected(rebate.error());
+    }
     settings->m_protexaRebate = rebate->value_or(false);
     return settings;
 }
@@ -277,142 +310,6 @@ std::unique_ptr<UserSettings> UserSettings::loadForUser(const QString& userId) {
     return settings;
 }
 
-// ---- Migration of the earlier record shape
-
-namespace {
-
-QString iconForOldCategory(const QString& category) {
-    static const QHash<QString, QString> icons{
-        {QStringLiteral("iphone"), QStringLiteral("iphone")},
-        {QStringLiteral("ipad"), QStringLiteral("ipad")},
-        {QStringLiteral("macbook"), QStringLiteral("laptopcomputer")},
-        {QStringLiteral("imac"), QStringLiteral("desktopcomputer")},
-        {QStringLiteral("mac studio"), QStringLiteral("macstudio")},
-        {QStringLiteral("mac mini"), QStringLiteral("macmini")},
-        {QStringLiteral("apple watch"), QStringLiteral("applewatch")},
-        {QStringLiteral("apple tv"), QStringLiteral("appletv")},
-        {QStringLiteral("airpods"), QStringLiteral("airpods")},
-    };
-    return icons.value(category.toLower(), QStringLiteral("desktopcomputer"));
-}
-
-std::optional<QString> stringMember(const QJsonObject& object, const QString& key) {
-    const QJsonValue value = object.value(key);
-    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
-}
-
-// One flat saved search of the earlier shape; nothing when it lacks its name, tenant or search text.
-std::optional<SavedSearch> convertOldSavedSearch(const QJsonObject& entry) {
-    const std::optional<QString> name = stringMember(entry, QStringLiteral("name"));
-    const std::optional<QString> tenant = stringMember(entry, QStringLiteral("tenant"));
-    const std::optional<QString> searchText = stringMember(entry, QStringLiteral("searchText"));
-    if (!name || !tenant || !searchText) {
-        return std::nullopt;
-    }
-    const QString category = stringMember(entry, QStringLiteral("category")).value_or(QString());
-    SavedSearch search;
-    search.id = QUuid::createUuid();
-    search.name = *name;
-    search.colorName = QStringLiteral("blue");
-    search.iconName = iconForOldCategory(category);
-    search.searchParameters.tenant = *tenant;
-    search.searchParameters.warehouse = stringMember(entry, QStringLiteral("warehouse")).value_or(QString());
-    search.searchParameters.category = category;
-    search.searchParameters.subcategory =
-        stringMember(entry, QStringLiteral("subcategory")).value_or(QString());
-    search.searchParameters.searchText = *searchText;
-    search.searchParameters.excludeText = QString();
-    return search;
-}
-
-} // namespace
-
-Expected<std::optional<UserSettings::OldSettings>, QString>
-UserSettings::parseOldSettings(const QByteArray& json) {
-    TIVORA_TRY(document, JsonObjectReader::parseDocument(json));
-    if (!document->isObject()) {
-        return std::optional<OldSettings>();
-    }
-    const QJsonObject object = document->object();
-    OldSettings old;
-    old.defaultTenant = stringMember(object, QStringLiteral("defaultTenant"));
-    old.defaultWarehouseId = stringMember(object, QStringLiteral("defaultWarehouseId"));
-    old.defaultWarehouseName = stringMember(object, QStringLiteral("defaultWarehouseName"));
-    old.globalShortcut = stringMember(object, QStringLiteral("globalShortcut"));
-    old.userId = stringMember(object, QStringLiteral("userId"));
-    const QJsonValue vat = object.value(QStringLiteral("showPriceWithVAT"));
-    if (vat.isBool()) {
-        old.showPriceWithVAT = vat.toBool();
-    }
-    const QJsonValue searches = object.value(QStringLiteral("savedSearches"));
-    if (searches.isArray()) {
-        const QJsonArray array = searches.toArray();
-        const bool allObjects =
-            std::all_of(array.begin(), array.end(), [](const QJsonValue& entry) { return entry.isObject(); });
-        if (allObjects) {
-            QList<SavedSearch> converted;
-            for (const QJsonValue& entry : array) {
-                if (std::optional<SavedSearch> search = convertOldSavedSearch(entry.toObject())) {
-                    converted.append(*search);
-                }
-            }
-            old.savedSearches = converted;
-        }
-    }
-    return std::optional<OldSettings>(old);
-}
-
-void UserSettings::migrateSettingsIfNeeded() {
-    Log::line(QStringLiteral("Checking for settings migration..."));
-    // The list is taken once, before anything is written; backups are written under keys that do not
-    // match, so they are never visited.
-    const QStringList keys = UserDefaults::standard().keys();
-    for (const QString& key : keys) {
-        if (key == generalKey || key.startsWith(userKeyPrefix)) {
-            migrateRecord(key);
-        }
-    }
-}
-
-void UserSettings::migrateRecord(const QString& key) {
-    const std::optional<QByteArray> json = storedRecord(key);
-    if (!json) {
-        return;
-    }
-    if (decode(*json)) {
-        Log::write(QStringLiteral("Settings for key '%1' are already in the current format."), key);
-        return;
-    }
-    Log::write(QStringLiteral("Migrating settings for key '%1'"), key);
-    const auto old = parseOldSettings(*json);
-    if (!old) {
-        Log::write(QStringLiteral("Error during migration of key '%1': %2"), key, old.error());
-        return;
-    }
-    if (!*old) {
-        return;
-    }
-    const OldSettings& values = **old;
-    // The general record belongs to nobody: a user id there would send a signed-out save to that
-    // user's own record.
-    std::optional<QString> userId = key == generalKey ? std::nullopt : values.userId;
-    const UserSettings migrated(
-        values.defaultTenant.value_or(QStringLiteral("se")), values.defaultWarehouseId.value_or(QString()),
-        values.defaultWarehouseName.value_or(kDecodedWarehouseName),
-        values.globalShortcut.value_or(kDecodedShortcut), values.showPriceWithVAT.value_or(true),
-        values.savedSearches.value_or(QList<SavedSearch>()), userId, 1.0);
-    const auto encoded = migrated.encode();
-    if (!encoded) {
-        Log::write(QStringLiteral("Error during migration of key '%1': %2"), key, encoded.error());
-        return;
-    }
-    // The old reader recovers only part of a record (entries without a search text are dropped, and a
-    // broken current record loses its saved searches), so the original bytes are kept.
-    UserDefaults::standard().setValue(backupKeyPrefix + key, UserDefaults::standard().value(key));
-    storeRecord(key, *encoded);
-    Log::write(QStringLiteral("Successfully migrated settings for key '%1'"), key);
-}
-
 // ---- Published fields
 
 template <typename T>
@@ -480,5 +377,3 @@ void UserSettings::setFinancingSelectionChanged(const std::optional<QString>& va
 }
 
 } // namespace tivora
-
-#undef TIVORA_TRY

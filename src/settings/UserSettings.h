@@ -175,6 +175,11 @@ Q_SIGNALS:
     void financingSelectionChangedChanged();
 
 private:
+    // The defaults a decoded record takes for missing members, and the fresh general shortcut.
+    static inline const QString kDecodedShortcut = QStringLiteral("⌃⌥S");
+    static inline const QString kFreshGeneralShortcut = QStringLiteral("⌘⌃⌥I");
+    static inline const QString kDecodedWarehouseName = QStringLiteral("Lund");
+
     // What a record of the earlier shape holds; every field is nothing when the record lacks it or
     // holds another JSON type there.
     struct OldSettings {

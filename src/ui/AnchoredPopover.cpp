@@ -56,6 +56,22 @@ AnchoredPopover::~AnchoredPopover() {
     }
 }
 
+AnchoredPopover* AnchoredPopover::open(Kind kind, QWidget* content, const Anchor& anchor) {
+    if (!anchor.owner) {
+        delete content;
+        return nullptr;
+    }
+    auto* popover = new AnchoredPopover(kind, content, anchor.owner);
+    if (anchor.prepare) {
+        anchor.prepare(popover);
+    }
+    const QRect cell = anchor.cellGlobalRect
+                           ? anchor.cellGlobalRect()
+                           : QRect(anchor.owner->mapToGlobal(QPoint(0, 0)), anchor.owner->size());
+    popover->popUp(cell);
+    return popover;
+}
+
 QRect AnchoredPopover::placement(const QSize& size, const QRect& anchor, const QRect& available, int gap) {
     QRect rect(QPoint(anchor.left(), anchor.bottom() + 1 + gap), size);
     const int roomBelow = available.bottom() - anchor.bottom() - gap;

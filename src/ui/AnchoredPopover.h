@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 
 namespace tivora {
 
@@ -26,6 +27,19 @@ class AnchoredPopover : public QWidget {
     Q_OBJECT
 public:
     enum class Kind { hover, click };
+
+    // Where a cell that opens popovers sits: painted cells have no widget of their own, so they name
+    // the widget that owns their popovers and say where they are when a popover opens.
+    struct Anchor {
+        QWidget* owner = nullptr;
+        std::function<QRect()> cellGlobalRect;
+        // Further close conditions (the list scrolls, its model resets), applied to each new popover.
+        std::function<void(AnchoredPopover*)> prepare;
+    };
+
+    // Makes a popover of `kind` for `content` at `anchor` and shows it; null (and `content` deleted)
+    // when the anchor has no owner.
+    static AnchoredPopover* open(Kind kind, QWidget* content, const Anchor& anchor);
 
     // `anchor` is the widget the popover belongs to (the list viewport, the cell ...): the popover is
     // its child window, deleted with it, and closes when the anchor's window hides. The popover takes

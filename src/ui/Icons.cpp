@@ -155,7 +155,7 @@ void Icons::paint(QPainter* painter, const QRectF& rect, const QString& symbol, 
 
 int Icons::sizeFor(const QFont& font, ImageScale scale) {
     const qreal capHeight = QFontMetricsF(font).capHeight();
-    const qreal factor = scale == ImageScale::small ? 1.15 : scale == ImageScale::medium ? 1.4 : 1.7;
+    const qreal factor = scale == ImageScale::small ? 1.3 : scale == ImageScale::medium ? 1.55 : 1.9;
     return std::max(4, static_cast<int>(std::lround(capHeight * factor)));
 }
 

@@ -110,7 +110,8 @@ protected:
         // Parallel test processes share one keyring: each keeps its own item.
         Backend::setKeychainService(QStringLiteral("com.kelmo.Tivora.test.%1.session")
                                         .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        m_manager = std::make_unique<AuthManager>(m_store, [this] { return m_now; });
+        m_manager = std::make_unique<AuthManager>(m_store, NotificationCenter::defaultCenter(),
+                                                  [this] { return m_now; });
         QObject::connect(m_manager.get(), &AuthManager::isAuthenticatedChanged,
                          [this](bool value) { m_events << QStringLiteral("authenticated=%1").arg(value); });
         QObject::connect(m_manager.get(), &AuthManager::currentUserChanged, [this] {

@@ -16,11 +16,11 @@ QJsonValue parse(const char* json) {
 
 } // namespace
 
-TEST(SerialNumberTest, DecodesTheDayAsLocalMidnight) {
+TEST(SerialNumberTest, DecodesTheDayAsACalendarDay) {
     const auto serial = SerialNumber::fromJson(parse(R"({"Lotto":"F2LX123","Data":"2024-03-05","x":1})"));
     ASSERT_TRUE(serial.has_value());
     EXPECT_EQ(serial->serialNumber, QStringLiteral("F2LX123"));
-    EXPECT_EQ(serial->inDate, QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::LocalTime));
+    EXPECT_EQ(serial->inDate, QDate(2024, 3, 5));
 }
 
 TEST(SerialNumberTest, RejectsOtherDateFormsAndMissingOrMistypedKeys) {

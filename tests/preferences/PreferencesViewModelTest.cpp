@@ -82,7 +82,7 @@ protected:
     test::DevBackend backend;
     CatalogStore store{CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults, 120s}};
     CatalogStoreSession session{store};
-    AuthManager auth{session, [] {
+    AuthManager auth{session, NotificationCenter::defaultCenter(), [] {
                          return QDateTime::currentDateTimeUtc();
                      }};
     ConfigurationService configuration{store};

@@ -6,6 +6,7 @@
 #include "backend/CatalogSessionTarget.h"
 #include "catalog/CatalogStore.h"
 #include "platform/LoginItemService.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "preferences/HotKeyControl.h"
 #include "preferences/PreferencesViewModel.h"
@@ -73,7 +74,7 @@ struct World {
     ConfigurationService loaded{loadedStore};
     ConfigurationService failing{emptyStore};
     NoCatalogue noCatalogue;
-    AuthManager auth{noCatalogue, [] {
+    AuthManager auth{noCatalogue, NotificationCenter::defaultCenter(), [] {
                          return QDateTime::currentDateTimeUtc();
                      }};
     GalleryLoginItems loginItems;

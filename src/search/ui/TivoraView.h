@@ -7,12 +7,21 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace tivora {
 
-// The search view of the signed-in panel. It owns the screen's model (`TivoraViewModel`), lays out the
-// search bar, filter bar and result list that show the model's state, and shows the export's save
-// dialog when the model asks for it. Main thread only.
+class FilterOptionsView;
+class PanelMenu;
+class SavedSearchesView;
+class SearchBarView;
+
+// The search view of the signed-in panel. It owns the screen's model (`TivoraViewModel`) and lays out,
+// top to bottom, the saved-search bar, the search bar and the filter bar (the header), then the result
+// list. Each child shows the model's state, re-read whenever the model announces a change, and calls
+// the model's operations. It also shows the export's save dialog when the model asks for it. Main
+// thread only.
 class TivoraView : public QWidget {
     Q_OBJECT
 
@@ -21,17 +30,42 @@ public:
     using Exporter =
         std::function<void(QWidget* window, const QList<Product>&, const QHash<QString, QStringList>&)>;
 
-    // Takes ownership of `model`. Without an exporter the application's CSV export dialog is used.
+    // Takes ownership of `model`. The drop-downs open in `menu`, the application's one drop-down menu.
+    // Without an exporter the application's CSV export dialog is used.
+    TivoraView(TivoraViewModel* model, PanelMenu& menu, QWidget* parent = nullptr);
+    TivoraView(TivoraViewModel* model, PanelMenu& menu, Exporter exporter, QWidget* parent = nullptr);
+    // With a drop-down menu of the view's own (tests, and views outside the panel).
     explicit TivoraView(TivoraViewModel* model, QWidget* parent = nullptr);
     TivoraView(TivoraViewModel* model, Exporter exporter, QWidget* parent = nullptr);
+    ~TivoraView() override;
 
     TivoraViewModel& model() const { return *m_model; }
+    PanelMenu& panelMenu() const { return *m_menu; }
+
+    SavedSearchesView* savedSearchesView() const { return m_savedSearches; }
+    SearchBarView* searchBarView() const { return m_searchBar; }
+    FilterOptionsView* filterOptionsView() const { return m_filterBar; }
+    // Puts the result list under the header (its own issue builds it).
+    void setResultList(QWidget* list);
+
+    // The subcategories of the current result, worked out once per result.
+    QStringList availableSubcategories();
 
 private:
+    void build();
+    void refreshChildren();
     void showExport(const QList<Product>& products, const QHash<QString, QStringList>& tags);
 
     TivoraViewModel* m_model;
+    std::unique_ptr<PanelMenu> m_ownedMenu;
+    PanelMenu* m_menu;
     Exporter m_exporter;
+    SavedSearchesView* m_savedSearches = nullptr;
+    SearchBarView* m_searchBar = nullptr;
+    FilterOptionsView* m_filterBar = nullptr;
+    QWidget* m_resultList = nullptr;
+    std::optional<QStringList> m_availableSubcategories;
+    qreal m_scale = 1.0;
 };
 
 } // namespace tivora

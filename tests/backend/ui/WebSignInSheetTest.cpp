@@ -7,6 +7,7 @@
 #include "backend/ui/WebSignInPresenter.h"
 #include "catalog/CatalogStore.h"
 #include "devserver/DevServer.h"
+#include "platform/NotificationCenter.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -271,7 +272,7 @@ protected:
     dev::DevServer m_server;
     CatalogStore m_catalogStore{CatalogStore::Options{}}; // product places: they outlive a late refresh
     StoreSession m_store{m_catalogStore};
-    AuthManager m_manager{m_store, {}};
+    AuthManager m_manager{m_store, NotificationCenter::defaultCenter(), {}};
     WebSignInPresenter m_presenter;
 };
 

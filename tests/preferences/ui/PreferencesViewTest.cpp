@@ -103,7 +103,7 @@ public:
     test::DevBackend backend;
     CatalogStore store{CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults, 120s}};
     CatalogStoreSession session{store};
-    AuthManager auth{session, [] {
+    AuthManager auth{session, NotificationCenter::defaultCenter(), [] {
                          return QDateTime::currentDateTimeUtc();
                      }};
     ConfigurationService configuration{store};

@@ -1,0 +1,216 @@
+#include "app/CustomUrlCommand.h"
+
+#include <QList>
+#include <QStringDecoder>
+
+namespace tivora {
+
+namespace {
+
+constexpr QStringView kCloseWindow = u"closeWindow";
+constexpr QStringView kShowWindow = u"showWindow";
+constexpr QStringView kSearchTrigger = u"searchTrigger";
+constexpr QStringView kSearchTerm = u"searchTerm";
+
+int hexValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+        return u - u'0';
+    }
+    if (u >= u'a' && u <= u'f') {
+        return u - u'a' + 10;
+    }
+    if (u >= u'A' && u <= u'F') {
+        return u - u'A' + 10;
+    }
+    return -1;
+}
+
+} // namespace
+
+CustomUrlCommand CustomUrlCommand::parse(const QString& url, bool anyScheme) {
+    CustomUrlCommand result;
+    const Parts parts = split(url);
+    if (!parts.hasScheme || (parts.scheme != scheme && !anyScheme)) {
+        return result;
+    }
+    result.isOurScheme = parts.scheme == scheme;
+    result.loggable = parts.withoutQuery.toString();
+    if (url.toUtf8().size() > maxUrlBytes) {
+        result.loggable = result.loggable.left(80) + QStringLiteral("…");
+        result.refusal = QStringLiteral("URL longer than %1 bytes").arg(maxUrlBytes);
+        return result;
+    }
+    if (names(parts, kCloseWindow)) {
+        result.command = Command::closeWindow;
+    } else if (names(parts, kShowWindow)) {
+        result.command = Command::showWindow;
+    } else if (names(parts, kSearchTrigger)) {
+        result.command = Command::searchTrigger;
+        if (parts.query) {
+            result.term = searchTerm(*parts.query);
+        }
+        if (result.term && result.term->toUcs4().size() > maxTermLength) {
+            result.command = Command::none;
+            result.term.reset();
+            result.refusal = QStringLiteral("search term longer than %1 characters").arg(maxTermLength);
+        }
+    }
+    return result;
+}
+
+bool CustomUrlCommand::isSearchTrigger(const QString& url) {
+    return names(split(url), kSearchTrigger);
+}
+
+QString CustomUrlCommand::withoutControlCharacters(const QString& text) {
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control) {
+            clean.append(c);
+        }
+    }
+    return clean;
+}
+
+std::optional<QString> CustomUrlCommand::percentDecoded(QStringView text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'%') {
+            continue;
+        }
+        bytes.append(text.mid(runStart, i - runStart).toUtf8());
+        if (i + 2 >= text.size()) {
+            return std::nullopt;
+        }
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes.append(char(high * 16 + low));
+        i += 2;
+        runStart = i + 1;
+    }
+    bytes.append(text.mid(runStart).toUtf8());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+CustomUrlCommand::Parts CustomUrlCommand::split(QStringView url) {
+    Parts parts;
+    const qsizetype colon = url.indexOf(u':');
+    if (colon <= 0) {
+        return parts;
+    }
+    parts.scheme = url.left(colon);
+    for (const QChar c : parts.scheme) {
+        if (c == u'/' || c == u'?' || c == u'#') {
+            return parts;
+        }
+    }
+    parts.hasScheme = true;
+    QStringView rest = url.mid(colon + 1);
+    if (const qsizetype hash = rest.indexOf(u'#'); hash >= 0) {
+        rest = rest.left(hash);
+    }
+    QStringView hierarchical = rest;
+    if (const qsizetype question = rest.indexOf(u'?'); question >= 0) {
+        parts.query = rest.mid(question + 1);
+        hierarchical = rest.left(question);
+    }
+    parts.withoutQuery = url.left(colon + 1 + hierarchical.size());
+    if (hierarchical.startsWith(u"//")) {
+        QStringView authority = hierarchical.mid(2);
+        const qsizetype slash = authority.indexOf(u'/');
+        parts.path = slash >= 0 ? authority.mid(slash) : QStringView();
+        authority = slash >= 0 ? authority.left(slash) : authority;
+        if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
+            authority = authority.mid(at + 1);
+        }
+        if (const qsizetype portColon = authority.lastIndexOf(u':'); portColon >= 0) {
+            authority = authority.left(portColon);
+        }
+        parts.host = authority;
+    } else {
+        parts.path = hierarchical;
+    }
+    return parts;
+}
+
+bool CustomUrlCommand::names(const Parts& parts, QStringView command) {
+    if (!parts.hasScheme) {
+        return false;
+    }
+    if (parts.host) {
+        const std::optional<QString> host = percentDecoded(*parts.host);
+        if (host && *host == command) {
+            return true;
+        }
+    }
+    const std::optional<QString> path = percentDecoded(parts.path);
+    return path && *path == command;
+}
+
+std::optional<QString> CustomUrlCommand::searchTerm(QStringView query) {
+    const auto accept = [](const std::optional<QString>& value) -> std::optional<QString> {
+        if (!value) {
+            return std::nullopt;
+        }
+        QString clean = withoutControlCharacters(*value);
+        if (clean.isEmpty()) {
+            return std::nullopt;
+        }
+        return clean;
+    };
+
+    // First way: the query's items, as a URL parser reads them (an item without "=" has no value). The
+    // first item named searchTerm decides; a broken escape anywhere makes the whole query unreadable.
+    bool readable = true;
+    std::optional<std::optional<QString>> firstValue;
+    for (QStringView part : query.split(u'&')) {
+        const qsizetype equals = part.indexOf(u'=');
+        const std::optional<QString> name = percentDecoded(equals >= 0 ? part.left(equals) : part);
+        std::optional<QString> value;
+        if (equals >= 0) {
+            value = percentDecoded(part.mid(equals + 1));
+            if (!value) {
+                readable = false;
+                break;
+            }
+        }
+        if (!name) {
+            readable = false;
+            break;
+        }
+        if (!firstValue && *name == kSearchTerm) {
+            firstValue = value;
+        }
+    }
+    if (readable && firstValue) {
+        if (std::optional<QString> term = accept(*firstValue)) {
+            return term;
+        }
+    }
+
+    // Second way: "name=value" pieces split by hand; the first usable one wins.
+    for (QStringView part : query.split(u'&')) {
+        const QList<QStringView> pieces = part.split(u'=');
+        if (pieces.size() != 2 || pieces[0] != kSearchTerm) {
+            continue;
+        }
+        if (std::optional<QString> term = accept(percentDecoded(pieces[1]))) {
+            return term;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tivora

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tivora {
+
+// Reads a `tivoraapp:` URL handed to the program by another program or a web page: which of the three
+// commands it asks for and, for a search, the term. The URL is outside input, so only these commands
+// exist, nothing else is read from it, and what comes out is bounded and free of control characters.
+//
+// Scheme, host and path are compared on the URL's own text: QUrl lower-cases scheme and host, and the
+// commands are matched case-sensitively ("tivoraapp://closeWindow", also the opaque
+// "tivoraapp:closeWindow"). A sign-in callback ("tivoraapp://auth?code=…") is no command and is ignored.
+class CustomUrlCommand {
+public:
+    enum class Command { none, closeWindow, showWindow, searchTrigger };
+
+    static constexpr qsizetype maxUrlBytes = 2048;
+    static constexpr qsizetype maxTermLength = 256;
+
+    static constexpr QStringView scheme = u"tivoraapp";
+
+    // The command of `url`; `none` for another scheme, another host or path, or a refused URL.
+    Command command = Command::none;
+    // For a search: the term, percent-decoded ("+" stays "+"), control characters removed; none when the
+    // URL carries no non-empty "searchTerm".
+    std::optional<QString> term;
+    // The URL without its query and fragment, for log lines: a query may carry a sign-in code or a
+    // customer's search.
+    QString loggable;
+    // Why a URL of our scheme was refused (too long, term too long); empty otherwise.
+    QString refusal;
+
+    // `isOurScheme` is false for an empty text, a text without a scheme or with another scheme: the
+    // caller then ignores it without a word.
+    bool isOurScheme = false;
+
+    // With `anyScheme`, a URL of another scheme is read as well (the "HandleCustomURL" notification
+    // checks only the command).
+    static CustomUrlCommand parse(const QString& url, bool anyScheme = false);
+
+    // True when the host or the path of `url` is exactly "searchTrigger" (the only command the
+    // "HandleCustomURL" notification carries out).
+    static bool isSearchTrigger(const QString& url);
+
+    // Removes C0 and C1 control characters and DEL.
+    static QString withoutControlCharacters(const QString& text);
+
+    // Percent-decodes `text` into UTF-8 text; none for a broken escape or invalid UTF-8.
+    static std::optional<QString> percentDecoded(QStringView text);
+
+private:
+    struct Parts {
+        bool hasScheme = false;
+        QStringView scheme;
+        std::optional<QStringView> host; // none for the opaque form
+        QStringView path;
+        std::optional<QStringView> query;
+        QStringView withoutQuery;
+    };
+    static Parts split(QStringView url);
+    static bool names(const Parts& parts, QStringView command);
+    static std::optional<QString> searchTerm(QStringView query);
+};
+
+} // namespace tivora

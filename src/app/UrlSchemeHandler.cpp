@@ -1,0 +1,156 @@
+#include "app/UrlSchemeHandler.h"
+
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+
+#include <QUrl>
+#include <cmath>
+
+namespace tivora {
+
+const QString UrlSchemeHandler::pendingSearchTermKey = QStringLiteral("pendingSearchTerm");
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kSearchDelay = 300ms;
+
+double deliveryWaitSeconds(int attempt) {
+    return 0.2 * std::pow(1.5, attempt);
+}
+
+} // namespace
+
+UrlSchemeHandler::UrlSchemeHandler(Panel panel, Scheduler scheduler, UserDefaults& defaults,
+                                   NotificationCenter& center, QObject* parent)
+    : QObject(parent)
+    , m_panel(std::move(panel))
+    , m_scheduler(std::move(scheduler))
+    , m_defaults(defaults)
+    , m_center(center) {}
+
+void UrlSchemeHandler::openUrls(const QStringList& urls) {
+    if (urls.isEmpty()) {
+        return;
+    }
+    const CustomUrlCommand url = CustomUrlCommand::parse(urls.first());
+    if (!url.isOurScheme) {
+        return;
+    }
+    Log::write("Received callback URL: %1", url.loggable);
+    if (!url.refusal.isEmpty()) {
+        Log::write("Ignoring URL %1: %2", url.loggable, url.refusal);
+        return;
+    }
+    switch (url.command) {
+    case CustomUrlCommand::Command::closeWindow:
+        Log::line(QStringLiteral("Closing window via URL scheme"));
+        m_scheduler(0ms, this, [this] { m_panel.hideWindow(); });
+        break;
+    case CustomUrlCommand::Command::showWindow:
+        Log::line(QStringLiteral("Showing window via URL scheme"));
+        m_scheduler(0ms, this, [this] { m_panel.showWindow(); });
+        break;
+    case CustomUrlCommand::Command::searchTrigger:
+        handleSearchTrigger(url);
+        break;
+    case CustomUrlCommand::Command::none:
+        break;
+    }
+}
+
+void UrlSchemeHandler::handleCustomUrl(const QVariant& object) {
+    QString text;
+    if (object.typeId() == QMetaType::QString) {
+        text = object.toString();
+    } else if (object.typeId() == QMetaType::QUrl) {
+        text = object.toUrl().toString(QUrl::FullyEncoded);
+    } else {
+        return;
+    }
+    if (!CustomUrlCommand::isSearchTrigger(text)) {
+        return;
+    }
+    const CustomUrlCommand url = CustomUrlCommand::parse(text, true);
+    if (!url.refusal.isEmpty()) {
+        Log::write("Ignoring URL %1: %2", url.loggable, url.refusal);
+        return;
+    }
+    handleSearchTrigger(url);
+}
+
+void UrlSchemeHandler::handleSearchTrigger(const CustomUrlCommand& url) {
+    Log::write("Processing search trigger URL: %1", url.loggable);
+    if (!url.term) {
+        Log::line(QStringLiteral("No search term found in URL"));
+        if (!m_panel.isWindowVisible()) {
+            m_panel.bringForward();
+        }
+        return;
+    }
+    const QString term = *url.term;
+    Log::write("Search term: %1", term);
+    m_defaults.setValue(pendingSearchTermKey, term);
+    if (!m_panel.isWindowVisible()) {
+        m_panel.bringForward();
+    }
+    m_scheduler(kSearchDelay, this, [this, term] { postSearchAndConsume(term); });
+}
+
+void UrlSchemeHandler::postSearch(const QString& term) {
+    m_center.post(NotificationNames::performSearch, term);
+    Log::write("Posted search notification for term: %1", term);
+}
+
+void UrlSchemeHandler::postSearchAndConsume(const QString& term) {
+    postSearch(term);
+    // A search view that is there has run the term now; left stored, it would run again when the main
+    // content is next installed and replace whatever the user searched since. Without the main content
+    // (signed out) it stays for the delivery after the sign-in.
+    if (m_panel.hostsMainContent() && m_defaults.string(pendingSearchTermKey) == term) {
+        m_defaults.remove(pendingSearchTermKey);
+    }
+}
+
+void UrlSchemeHandler::checkPendingSearchTerm() {
+    const QVariant pending = m_defaults.value(pendingSearchTermKey);
+    if (pending.typeId() != QMetaType::QString) {
+        return;
+    }
+    const QString term = pending.toString();
+    Log::write("Found pending search term: %1", term);
+    if (!m_panel.isWindowVisible()) {
+        m_panel.showWindow();
+    }
+    deliverSearch(term, 0, maxDeliveryRetries);
+}
+
+std::chrono::milliseconds UrlSchemeHandler::deliveryWait(int attempt) {
+    return std::chrono::milliseconds(std::llround(deliveryWaitSeconds(attempt) * 1000.0));
+}
+
+void UrlSchemeHandler::deliverSearch(const QString& term, int attempt, int maxRetries) {
+    m_scheduler(deliveryWait(attempt), this, [this, term, attempt, maxRetries] {
+        if (m_panel.hostsMainContent()) {
+            Log::write("Found MainContentView on attempt %1, updating search text", attempt + 1);
+            m_panel.selectSearchTab();
+            m_center.post(NotificationNames::performSearch, term);
+            m_defaults.remove(pendingSearchTermKey);
+            return;
+        }
+        Log::write("MainContentView not found on attempt %1", attempt + 1);
+        if (attempt >= maxRetries) {
+            Log::line(QStringLiteral(
+                "Max retries exceeded. Search will be performed when view becomes available."));
+            return;
+        }
+        const double next = deliveryWaitSeconds(attempt) * 1.5;
+        Log::line(QStringLiteral("Retrying in %1 seconds...").arg(QString::number(next, 'g', 6)));
+        deliverSearch(term, attempt + 1, maxRetries);
+    });
+}
+
+} // namespace tivora

@@ -1,0 +1,405 @@
+#include "details/ui/StockOverviewView.h"
+
+#include "details/ui/ActivityIndicator.h"
+#include "details/ui/SerialNumbersView.h"
+#include "details/ui/StockHeaderRow.h"
+#include "details/ui/StockRowsWidget.h"
+#include "ui/Colors.h"
+#include "ui/Icons.h"
+#include "ui/TextStyles.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QSpacerItem>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tivora {
+
+namespace {
+
+QLabel* plainLabel(const QString& text, TextStyles::Style style, QWidget* parent,
+                   std::optional<QFont::Weight> weight = std::nullopt) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(weight ? TextStyles::font(style, 1.0, *weight) : TextStyles::font(style));
+    return label;
+}
+
+void setTextColor(QWidget* widget, Colors::Name name) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, Colors::color(name, palette));
+    palette.setColor(QPalette::Text, Colors::color(name, palette));
+    widget->setPalette(palette);
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::NoFrame);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, palette));
+    line->setPalette(palette);
+    return line;
+}
+
+// A line of flexible space, an icon or spinner, a text and flexible space.
+QWidget* centredLine(QWidget* parent, QWidget* lead, QLabel* text) {
+    auto* line = new QWidget(parent);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    if (lead) {
+        layout->addWidget(lead);
+    }
+    layout->addWidget(text);
+    layout->addStretch(1);
+    return line;
+}
+
+} // namespace
+
+StockOverviewView::StockOverviewView(Product product, QString tenant, std::function<void()> dismissAction,
+                                     StockOverviewState::Services services,
+                                     SerialNumbersState::Source serialSource, QWidget* parent)
+    : QWidget(parent)
+    , m_state(std::move(product), std::move(tenant), std::move(services))
+    , m_dismissAction(std::move(dismissAction))
+    , m_serialSource(std::move(serialSource)) {
+    buildContent();
+    connect(&m_state, &StockOverviewState::changed, this, &StockOverviewView::refresh);
+    refresh();
+}
+
+StockOverviewView::~StockOverviewView() = default;
+
+QSize StockOverviewView::minimumSizeHint() const {
+    return {400, 600};
+}
+
+void StockOverviewView::buildContent() {
+    setMinimumSize(400, 600);
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    m_outer->setSpacing(0);
+
+    m_content = new QWidget(this);
+    m_contentColumn = new QVBoxLayout(m_content);
+    m_contentColumn->setContentsMargins(15, 16, 15, 16);
+    m_contentColumn->setSpacing(16);
+
+    auto* topBar = new QHBoxLayout;
+    auto* back = new QToolButton(m_content);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setAutoRaise(true);
+    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    back->setText(tr("Back", "Back button"));
+    back->setIcon(Icons::icon(QStringLiteral("chevron.left"), Colors::color(Colors::Name::accent, palette()),
+                              Icons::sizeFor(back->font())));
+    back->setCursor(Qt::PointingHandCursor);
+    connect(back, &QToolButton::clicked, this, [this] {
+        if (m_dismissAction) {
+            m_dismissAction();
+        }
+    });
+    topBar->addWidget(back);
+    topBar->addStretch(1);
+    m_contentColumn->addLayout(topBar);
+    m_contentColumn->addWidget(buildHeader());
+    m_contentColumn->addWidget(divider(m_content));
+    m_contentColumn->addWidget(buildStatusLine());
+    m_contentColumn->addWidget(buildTable(), 1);
+
+    // Without rows the column keeps its natural height in the vertical middle; with rows the table's
+    // scroll area takes the height (the stretches are switched in refresh()).
+    m_spaceAbove = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_spaceBelow = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    m_outer->addItem(m_spaceAbove);
+    m_outer->addWidget(m_content, 1);
+    m_outer->addItem(m_spaceBelow);
+}
+
+QWidget* StockOverviewView::buildHeader() {
+    const Product& product = m_state.product();
+    auto* header = new QWidget(m_content);
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+
+    auto* name = plainLabel(product.name, TextStyles::Style::title, header, QFont::Bold);
+    name->setWordWrap(true);
+    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(name);
+    auto* code = plainLabel(product.mpn, TextStyles::Style::subheadline, header);
+    code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextColor(code, Colors::Name::secondary);
+    column->addWidget(code);
+    if (!product.specifications.isEmpty()) {
+        auto* specifications = plainLabel(product.specifications, TextStyles::Style::subheadline, header);
+        specifications->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setTextColor(specifications, Colors::Name::accent);
+        column->addWidget(specifications);
+    }
+
+    m_categoryLine = new QWidget(header);
+    auto* categoryRow = new QHBoxLayout(m_categoryLine);
+    categoryRow->setContentsMargins(0, 2, 0, 0);
+    categoryRow->setSpacing(4);
+    m_category = plainLabel({}, TextStyles::Style::caption, m_categoryLine);
+    auto* dot = plainLabel(tr("•"), TextStyles::Style::caption, m_categoryLine);
+    m_subcategory = plainLabel({}, TextStyles::Style::caption, m_categoryLine);
+    for (QLabel* label : {m_category, dot, m_subcategory}) {
+        setTextColor(label, Colors::Name::secondary);
+        categoryRow->addWidget(label);
+    }
+    categoryRow->addStretch(1);
+    column->addWidget(m_categoryLine);
+
+    const auto figures = m_state.figures();
+    if (!figures.isEmpty()) {
+        auto* figuresRow = new QHBoxLayout;
+        figuresRow->setContentsMargins(0, 8, 0, 0);
+        figuresRow->setSpacing(16);
+        for (const auto& figure : figures) {
+            auto* cell = new QVBoxLayout;
+            cell->setSpacing(0);
+            auto* label = plainLabel(figure.label, TextStyles::Style::caption, header);
+            setTextColor(label, Colors::Name::secondary);
+            cell->addWidget(label);
+            cell->addWidget(plainLabel(figure.value, TextStyles::Style::headline, header));
+            figuresRow->addLayout(cell);
+            figuresRow->setAlignment(cell, Qt::AlignTop);
+        }
+        figuresRow->addStretch(1);
+        column->addLayout(figuresRow);
+    }
+    return header;
+}
+
+QWidget* StockOverviewView::buildStatusLine() {
+    auto* status = new QWidget(m_content);
+    m_statusLine = status;
+    auto* stack = new QVBoxLayout(status);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    auto* loadingText = plainLabel(tr("Loading stock details...", "Loading message for stock details"),
+                                   TextStyles::Style::body, status);
+    m_loadingLine = centredLine(status, new ActivityIndicator(13), loadingText);
+    m_loadingLine->layout()->setContentsMargins(0, 10, 0, 10);
+    stack->addWidget(m_loadingLine);
+
+    auto* warning = new QLabel(status);
+    const QColor red = Colors::color(Colors::Name::red, palette());
+    warning->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.triangle"), red, Icons::sizeFor(font()),
+                                     devicePixelRatioF()));
+    m_errorText = plainLabel({}, TextStyles::Style::body, status);
+    m_errorText->setWordWrap(true);
+    setTextColor(m_errorText, Colors::Name::red);
+    m_errorLine = centredLine(status, warning, m_errorText);
+    stack->addWidget(m_errorLine);
+
+    auto* emptyText =
+        plainLabel(tr("No stock information available", "Empty state message for stock details"),
+                   TextStyles::Style::body, status);
+    setTextColor(emptyText, Colors::Name::secondary);
+    m_emptyLine = centredLine(status, nullptr, emptyText);
+    stack->addWidget(m_emptyLine);
+    return status;
+}
+
+QWidget* StockOverviewView::buildTable() {
+    m_table = new QWidget(m_content);
+    auto* section = new QVBoxLayout(m_table);
+    section->setContentsMargins(0, 0, 0, 0);
+    section->setSpacing(8);
+    section->addWidget(plainLabel(tr("Stock by Warehouse", "Header for stock by warehouse section"),
+                                  TextStyles::Style::headline, m_table));
+    m_headerRow = new StockHeaderRow(m_table);
+    connect(m_headerRow, &StockHeaderRow::sortFieldClicked, &m_state, &StockOverviewState::selectSortField);
+    section->addWidget(m_headerRow);
+
+    m_scroll = new QScrollArea(m_table);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* rowsHolder = new QWidget;
+    rowsHolder->setAutoFillBackground(false);
+    auto* rowsLayout = new QVBoxLayout(rowsHolder);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    m_rows = new StockRowsWidget(rowsHolder);
+    rowsLayout->addWidget(m_rows);
+    m_distributorSection = new QWidget(rowsHolder);
+    rowsLayout->addWidget(m_distributorSection);
+    rowsLayout->addStretch(1);
+    m_scroll->setWidget(rowsHolder);
+    section->addWidget(m_scroll, 1);
+    return m_table;
+}
+
+void StockOverviewView::buildDistributorSection() {
+    delete m_distributorSection->layout();
+    qDeleteAll(m_distributorSection->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    if (!m_state.showsDistributorSection()) {
+        m_distributorSection->hide();
+        return;
+    }
+    auto* section = new QVBoxLayout(m_distributorSection);
+    section->setContentsMargins(0, 0, 0, 0);
+    section->setSpacing(8);
+    auto* spacedDivider = new QVBoxLayout;
+    spacedDivider->setContentsMargins(0, 8, 0, 8);
+    spacedDivider->addWidget(divider(m_distributorSection));
+    section->addLayout(spacedDivider);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(plainLabel(tr("Distributor Stock", "Header for distributor stock section"),
+                                   TextStyles::Style::headline, m_distributorSection));
+    titleRow->addStretch(1);
+    auto* toggle = new QToolButton(m_distributorSection);
+    toggle->setAutoRaise(true);
+    toggle->setIcon(Icons::icon(m_state.showDistributorDetails() ? QStringLiteral("chevron.up")
+                                                                 : QStringLiteral("chevron.down"),
+                                Colors::color(Colors::Name::secondary, palette()), 14));
+    connect(toggle, &QToolButton::clicked, &m_state, &StockOverviewState::toggleDistributorDetails);
+    titleRow->addWidget(toggle);
+    section->addLayout(titleRow);
+
+    auto* summary = new QLabel(m_distributorSection);
+    summary->setTextFormat(Qt::PlainText);
+    summary->setText(tr("Total Available from Distributors", "Total available from distributors label"));
+    summary->setFont(TextStyles::font(TextStyles::Style::subheadline));
+    setTextColor(summary, Colors::Name::secondary);
+    auto* total = plainLabel(StockOverviewState::integerText(m_state.totalDistributorStock()),
+                             TextStyles::Style::title2, m_distributorSection, QFont::Bold);
+    setTextColor(total, Colors::Name::blue);
+    auto* box = new QFrame(m_distributorSection);
+    box->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 8px; }")
+                           .arg(Colors::withOpacity(Colors::color(Colors::Name::blue, palette()), 0.1)
+                                    .name(QColor::HexArgb)));
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(10, 10, 10, 10);
+    boxLayout->setSpacing(4);
+    boxLayout->addWidget(summary);
+    boxLayout->addWidget(total);
+    section->addWidget(box);
+
+    if (m_state.showDistributorDetails()) {
+        auto* list = new QVBoxLayout;
+        list->setContentsMargins(0, 4, 0, 0);
+        list->setSpacing(12);
+        for (const DistributorStockLevel& level : m_state.sortedDistributorStock()) {
+            auto* row = new QFrame(m_distributorSection);
+            row->setStyleSheet(
+                QStringLiteral("QFrame { background: %1; border-radius: 8px; }")
+                    .arg(Colors::withOpacity(Colors::color(Colors::Name::gray, palette()), 0.05)
+                             .name(QColor::HexArgb)));
+            auto* rowLayout = new QHBoxLayout(row);
+            rowLayout->setContentsMargins(10, 10, 10, 10);
+            auto* icon = new QLabel(row);
+            icon->setFixedSize(24, 24);
+            icon->setAlignment(Qt::AlignCenter);
+            icon->setPixmap(Icons::pixmap(QStringLiteral("building.fill"),
+                                          Colors::color(Colors::Name::secondary, palette()), 18,
+                                          devicePixelRatioF()));
+            rowLayout->addWidget(icon);
+            auto* names = new QVBoxLayout;
+            names->setSpacing(2);
+            names->addWidget(plainLabel(level.supplier.toUpper(), TextStyles::Style::headline, row));
+            auto* caption =
+                plainLabel(tr("Available Stock", "Available stock label"), TextStyles::Style::caption, row);
+            setTextColor(caption, Colors::Name::secondary);
+            names->addWidget(caption);
+            rowLayout->addLayout(names);
+            rowLayout->addStretch(1);
+            auto* figure = plainLabel(StockOverviewState::integerText(level.stockLevel),
+                                      TextStyles::Style::title3, row, QFont::DemiBold);
+            setTextColor(figure, level.stockLevel >= 1 ? Colors::Name::blue : Colors::Name::secondary);
+            rowLayout->addWidget(figure);
+            list->addWidget(row);
+        }
+        section->addLayout(list);
+    }
+    m_distributorSection->show();
+}
+
+void StockOverviewView::refresh() {
+    const auto status = m_state.status();
+    m_loadingLine->setVisible(status == StockOverviewState::Status::loading);
+    m_errorLine->setVisible(status == StockOverviewState::Status::error);
+    m_emptyLine->setVisible(status == StockOverviewState::Status::empty);
+    m_statusLine->setVisible(status != StockOverviewState::Status::none);
+    if (m_state.errorMessage()) {
+        m_errorText->setText(*m_state.errorMessage());
+        // A wrapped label between two stretches would be squeezed to a column: it asks for its one-line
+        // width, up to most of the screen, and wraps beyond that.
+        m_errorText->setMinimumWidth(
+            std::min(m_errorText->fontMetrics().horizontalAdvance(m_errorText->text()) + 2, width() * 3 / 4));
+    }
+
+    const auto category = m_state.categoryLine();
+    m_categoryLine->setVisible(category.has_value());
+    if (category) {
+        m_category->setText(category->first);
+        m_subcategory->setText(category->second);
+    }
+
+    const bool hasRows = !m_state.stockDetail().empty();
+    m_table->setVisible(hasRows);
+    m_headerRow->setSort(m_state.sortField(), m_state.sortOrder());
+    m_rows->setRows(m_state.sortedStockDetail());
+    buildDistributorSection();
+    // Rows: the column fills the screen from the top; otherwise it sits in the vertical middle.
+    const auto spacePolicy =
+        hasRows || m_state.showingSerialNumbers() ? QSizePolicy::Fixed : QSizePolicy::Expanding;
+    m_spaceAbove->changeSize(0, 0, QSizePolicy::Minimum, spacePolicy);
+    m_spaceBelow->changeSize(0, 0, QSizePolicy::Minimum, spacePolicy);
+    m_content->setSizePolicy(QSizePolicy::Preferred, hasRows ? QSizePolicy::Expanding : QSizePolicy::Maximum);
+    // Laid out now, so that the screen never shows a frame with the previous state's gaps.
+    m_contentColumn->activate();
+    m_outer->invalidate();
+    m_outer->activate();
+    refreshSerialPage();
+}
+
+void StockOverviewView::refreshSerialPage() {
+    const bool showSerials = m_state.showingSerialNumbers();
+    if (showSerials && !m_serialPage) {
+        m_serialPage = new SerialNumbersView(
+            m_state.product(), *m_state.selectedWarehouse(), m_state.tenant(), m_dismissAction,
+            [this] { m_state.backToStock(); }, m_serialSource, this);
+        m_outer->addWidget(m_serialPage, 1);
+        m_serialPage->show();
+    } else if (!showSerials && m_serialPage) {
+        m_serialPage->deleteLater();
+        m_serialPage = nullptr;
+    }
+    m_content->setVisible(!showSerials);
+}
+
+void StockOverviewView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(),
+                     Colors::withOpacity(Colors::color(Colors::Name::windowBackground, palette()), 0.9));
+}
+
+void StockOverviewView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        m_state.loadStockData();
+    }
+}
+
+} // namespace tivora

@@ -1,0 +1,200 @@
+#include "details/ui/StockPopoverView.h"
+
+#include "details/ui/StockLineView.h"
+#include "models/NumberText.h"
+#include "ui/Colors.h"
+#include "ui/Icons.h"
+#include "ui/TextStyles.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace tivora {
+
+namespace {
+
+constexpr int standardPadding = 12;
+constexpr int messageWidth = 200;
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QColor tintColor(StockPopoverState::Tint tint, const QPalette& palette) {
+    switch (tint) {
+    case StockPopoverState::Tint::green:
+        return Colors::withOpacity(Colors::color(Colors::Name::green, palette), 0.15);
+    case StockPopoverState::Tint::red:
+        return Colors::withOpacity(Colors::color(Colors::Name::red, palette), 0.15);
+    case StockPopoverState::Tint::none:
+        break;
+    }
+    return {};
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, Colors::color(Colors::Name::separator, palette));
+    line->setPalette(palette);
+    return line;
+}
+
+} // namespace
+
+StockPopoverView::StockPopoverView(StockPopoverState* state, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_body(new QVBoxLayout(this)) {
+    m_state->setParent(this);
+    setFixedWidth(popoverWidth);
+    m_body->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    m_body->setSpacing(4);
+    connect(m_state, &StockPopoverState::changed, this, &StockPopoverView::rebuild);
+    rebuild();
+}
+
+void StockPopoverView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_appeared) {
+        m_appeared = true;
+        m_state->appear();
+    }
+}
+
+void StockPopoverView::rebuild() {
+    while (QLayoutItem* item = m_body->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const QPalette palette = this->palette();
+    const QColor secondary = Colors::color(Colors::Name::secondary, palette);
+    const QFont caption = TextStyles::font(TextStyles::Style::caption);
+
+    m_body->addWidget(plainLabel(tr("Availability", "Stock popover title"),
+                                 TextStyles::font(TextStyles::Style::headline),
+                                 Colors::color(Colors::Name::primary, palette), this));
+    m_body->addSpacing(4);
+
+    const auto message = [&](const QString& text, const QColor& color) {
+        m_body->addSpacing(8);
+        auto* label = plainLabel(text, caption, color, this);
+        label->setWordWrap(true);
+        label->setFixedWidth(messageWidth);
+        m_body->addWidget(label);
+        if (!m_state->debugInfo().isEmpty()) {
+            auto* debug = plainLabel(m_state->debugInfo(), TextStyles::font(TextStyles::Style::caption2),
+                                     secondary, this);
+            debug->setWordWrap(true);
+            debug->setFixedWidth(messageWidth);
+            m_body->addWidget(debug);
+        }
+        m_body->addSpacing(8);
+    };
+
+    switch (m_state->content()) {
+    case StockPopoverState::Content::loading: {
+        m_body->addSpacing(8);
+        auto* row = new QWidget(this);
+        row->setFixedWidth(messageWidth);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addStretch();
+        auto* spinner = new QProgressBar(row);
+        spinner->setRange(0, 0);
+        spinner->setTextVisible(false);
+        spinner->setFixedSize(40, 8);
+        layout->addWidget(spinner);
+        layout->addWidget(plainLabel(tr("Loading...", "Loading indicator"), font(), secondary, row));
+        layout->addStretch();
+        m_body->addWidget(row);
+        m_body->addSpacing(8);
+        break;
+    }
+    case StockPopoverState::Content::error:
+        message(*m_state->error(), Colors::color(Colors::Name::red, palette));
+        break;
+    case StockPopoverState::Content::empty:
+        message(tr("No stock information available", "Empty stock message"), secondary);
+        break;
+    case StockPopoverState::Content::rows: {
+        const QFont sectionFont = TextStyles::font(TextStyles::Style::subheadline, 1.0, QFont::Medium);
+        const QColor primary = Colors::color(Colors::Name::primary, palette);
+        const auto warehouses = m_state->displayedWarehouseStock();
+        if (!warehouses.empty()) {
+            m_body->addSpacing(2);
+            m_body->addWidget(plainLabel(tr("Warehouse Stock", "Warehouse stock section title"), sectionFont,
+                                         primary, this));
+            m_body->addSpacing(2);
+            for (const WarehouseStockInfo& line : warehouses) {
+                const auto tint = StockPopoverState::tint(StockPopoverState::available(line));
+                m_body->addWidget(new StockLineView(line.warehouse, StockPopoverState::availableText(line),
+                                                    tintColor(tint, palette), 0, this));
+            }
+        }
+        const auto distributors = m_state->displayedDistributorStock();
+        if (!distributors.isEmpty()) {
+            if (!warehouses.empty()) {
+                m_body->addSpacing(4);
+                m_body->addWidget(divider(this));
+                m_body->addSpacing(4);
+            }
+            m_body->addSpacing(2);
+            m_body->addWidget(plainLabel(tr("Distributor Stock", "Distributor stock section title"),
+                                         sectionFont, primary, this));
+            m_body->addSpacing(2);
+            for (const DistributorStockLevel& line : distributors) {
+                const auto tint =
+                    line.stockLevel > 0 ? StockPopoverState::Tint::green : StockPopoverState::Tint::none;
+                m_body->addWidget(new StockLineView(line.supplier.toUpper(),
+                                                    NumberText::integer(line.stockLevel),
+                                                    tintColor(tint, palette), 0, this));
+            }
+        }
+        m_body->addSpacing(8);
+        auto* hint = new QWidget(this);
+        auto* layout = new QHBoxLayout(hint);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(4);
+        layout->addStretch();
+        layout->addWidget(plainLabel(tr("Click", "Click action"), caption, secondary, hint));
+        auto* icon = new QLabel(hint);
+        const int iconSize = Icons::sizeFor(caption);
+        icon->setPixmap(
+            Icons::pixmap(QStringLiteral("shippingbox.fill"), secondary, iconSize, devicePixelRatioF()));
+        layout->addWidget(icon);
+        layout->addWidget(plainLabel(tr("for more details", "Details hint"), caption, secondary, hint));
+        layout->addStretch();
+        m_body->addWidget(hint);
+        break;
+    }
+    }
+    // Widgets added to a shown layout would otherwise only appear after the next event loop pass,
+    // and the sizes below would leave them out.
+    for (int i = 0; i < m_body->count(); ++i) {
+        if (QWidget* widget = m_body->itemAt(i)->widget()) {
+            widget->show();
+        }
+    }
+    adjustSize();
+    if (QWidget* window = this->window(); window != this) {
+        window->adjustSize();
+    }
+}
+
+} // namespace tivora

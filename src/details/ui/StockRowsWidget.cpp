@@ -1,0 +1,132 @@
+#include "details/ui/StockRowsWidget.h"
+
+#include "details/StockOverviewState.h"
+#include "details/ui/StockTableColumns.h"
+#include "ui/Colors.h"
+#include "ui/TextStyles.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tivora {
+
+namespace {
+constexpr int inset = 4;
+constexpr int rowSpacing = 4;
+} // namespace
+
+StockRowsWidget::StockRowsWidget(QWidget* parent)
+    : QWidget(parent) {
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void StockRowsWidget::setRows(std::vector<StockAvailability> rows) {
+    m_rows = std::move(rows);
+    m_hovered.reset();
+    updateGeometry();
+    setMinimumHeight(sizeHint().height());
+    update();
+}
+
+int StockRowsWidget::rowHeight() const {
+    return fontMetrics().height() + 2 * inset;
+}
+
+QRect StockRowsWidget::rowRect(std::size_t row) const {
+    return QRect(0, int(row) * (rowHeight() + rowSpacing), width(), rowHeight());
+}
+
+std::optional<std::size_t> StockRowsWidget::rowAt(const QPoint& pos) const {
+    if (pos.y() < 0 || pos.x() < 0 || pos.x() >= width()) {
+        return std::nullopt;
+    }
+    const std::size_t row = std::size_t(pos.y() / (rowHeight() + rowSpacing));
+    if (row < m_rows.size() && rowRect(row).contains(pos)) {
+        return row;
+    }
+    return std::nullopt;
+}
+
+QSize StockRowsWidget::sizeHint() const {
+    const int count = int(m_rows.size());
+    const int height = count == 0 ? 0 : count * rowHeight() + (count - 1) * rowSpacing;
+    return {StockTableColumns::warehouseWidth +
+                4 * (StockTableColumns::numberWidth + StockTableColumns::spacing) +
+                StockTableColumns::lastWidth + StockTableColumns::spacing,
+            height};
+}
+
+void StockRowsWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPalette& pal = palette();
+    const QFontMetrics metrics = fontMetrics();
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const QRect row = rowRect(i);
+        if (!row.intersects(event->rect())) {
+            continue;
+        }
+        const StockAvailability& line = m_rows[i];
+        const std::int64_t available = StockOverviewState::available(line);
+        if (m_hovered == i) {
+            painter.fillRect(row, Colors::withOpacity(Colors::color(Colors::Name::gray, pal), 0.15));
+        }
+        if (available < 0) {
+            QPainterPath tint;
+            tint.addRoundedRect(QRectF(row), 4, 4);
+            painter.fillPath(tint, Colors::withOpacity(Colors::color(Colors::Name::red, pal), 0.1));
+        }
+        const auto cells = StockTableColumns::cells(row.adjusted(0, inset, 0, -inset));
+        painter.setPen(Colors::color(Colors::Name::primary, pal));
+        painter.drawText(cells[0], Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(line.warehouse, Qt::ElideRight, cells[0].width()));
+        const std::pair<std::int64_t, QColor> figures[] = {
+            {line.stock, Colors::color(Colors::Name::blue, pal)},
+            {line.order, Colors::color(Colors::Name::orange, pal)},
+            {line.coming, Colors::color(Colors::Name::purple, pal)},
+            {available,
+             [&] {
+                 switch (StockOverviewState::tone(available)) {
+                 case StockOverviewState::Tone::positive:
+                     return Colors::color(Colors::Name::green, pal);
+                 case StockOverviewState::Tone::negative:
+                     return Colors::color(Colors::Name::red, pal);
+                 case StockOverviewState::Tone::neutral:
+                     break;
+                 }
+                 return Colors::color(Colors::Name::primary, pal);
+             }()},
+        };
+        for (int f = 0; f < 4; ++f) {
+            painter.setPen(figures[f].second);
+            painter.drawText(cells[f + 1], Qt::AlignRight | Qt::AlignVCenter,
+                             metrics.elidedText(StockOverviewState::integerText(figures[f].first),
+                                                Qt::ElideLeft, cells[f + 1].width()));
+        }
+    }
+}
+
+void StockRowsWidget::setHovered(std::optional<std::size_t> row) {
+    if (row == m_hovered) {
+        return;
+    }
+    m_hovered = row;
+    if (row) {
+        setCursor(Qt::PointingHandCursor);
+    } else {
+        unsetCursor();
+    }
+    update();
+}
+
+void StockRowsWidget::mouseMoveEvent(QMouseEvent* event) {
+    setHovered(rowAt(event->position().toPoint()));
+}
+
+void StockRowsWidget::leaveEvent(QEvent*) {
+    setHovered(std::nullopt);
+}
+
+} // namespace tivora

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "models/StockAvailability.h"
+
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+namespace tivora {
+
+// The stock table's rows, painted: warehouse name, stock in blue, order in orange, coming in purple and
+// the available quantity (green from 1, plain at 0, red below, the row then tinted red). The row under
+// the pointer is tinted grey and shows the pointing hand; rows take no click in this version.
+class StockRowsWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StockRowsWidget(QWidget* parent = nullptr);
+
+    void setRows(std::vector<StockAvailability> rows);
+    const std::vector<StockAvailability>& rows() const { return m_rows; }
+
+    // The row under `pos` (the painter and the hover share it).
+    std::optional<std::size_t> rowAt(const QPoint& pos) const;
+    QRect rowRect(std::size_t row) const;
+    std::optional<std::size_t> hoveredRow() const { return m_hovered; }
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    int rowHeight() const;
+    void setHovered(std::optional<std::size_t> row);
+
+    std::vector<StockAvailability> m_rows;
+    std::optional<std::size_t> m_hovered;
+};
+
+} // namespace tivora

@@ -1,0 +1,80 @@
+#include "financing/ui/FinancingColumnView.h"
+
+#include "financing/FinancingBreakdown.h"
+#include "financing/ui/FinancingBreakdownPopover.h"
+#include "ui/Colors.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace tivora {
+
+FinancingColumnView::FinancingColumnView(FinancingOption option, FinancingCalculationResult result,
+                                         FinancingAmountText::CurrencyFormat currency, qreal contentScale,
+                                         std::optional<QString> partner, std::optional<QString> offer,
+                                         std::optional<QString> offerDescription, QObject* parent)
+    : QObject(parent)
+    , m_option(std::move(option))
+    , m_result(std::move(result))
+    , m_currency(std::move(currency))
+    , m_contentScale(contentScale)
+    , m_partner(std::move(partner))
+    , m_offer(std::move(offer))
+    , m_offerDescription(std::move(offerDescription)) {}
+
+QString FinancingColumnView::monthlyAmountText() const {
+    return FinancingAmountText::monthlyAmountText(m_option.monthly_payment);
+}
+
+void FinancingColumnView::handleHover(bool hovering) {
+    if (hovering) {
+        // A timer started earlier is not stopped here; only leaving stops the current one.
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        timer->setInterval(hoverDelay);
+        connect(timer, &QTimer::timeout, this, [this, timer] {
+            setShowBreakdown(true);
+            timer->deleteLater();
+        });
+        timer->start();
+        m_hoverTimer = timer;
+        return;
+    }
+    if (m_hoverTimer) {
+        m_hoverTimer->stop();
+        m_hoverTimer->deleteLater();
+    }
+    m_hoverTimer = nullptr;
+    setShowBreakdown(false);
+}
+
+void FinancingColumnView::setShowBreakdown(bool show) {
+    if (show == m_showBreakdown) {
+        return;
+    }
+    m_showBreakdown = show;
+    if (show) {
+        auto* content = new FinancingBreakdownPopover(
+            FinancingBreakdown(m_option, m_result, m_partner, m_offer, m_offerDescription), m_currency);
+        m_popover = AnchoredPopover::open(AnchoredPopover::Kind::hover, content, m_anchor);
+        if (m_popover) {
+            connect(m_popover, &AnchoredPopover::closed, this, [this] { setShowBreakdown(false); });
+        }
+    } else if (m_popover) {
+        AnchoredPopover* popover = m_popover;
+        m_popover = nullptr;
+        popover->close();
+    }
+}
+
+void FinancingColumnView::paint(QPainter* painter, const QRectF& cell, const QString& amountText,
+                                const FinancingCalculationResult& result, const QFont& font,
+                                const QPalette& palette) {
+    painter->setFont(font);
+    painter->setPen(Colors::color(
+        FinancingBreakdown::highlightsAmount(result) ? Colors::Name::blue : Colors::Name::primary, palette));
+    painter->drawText(cell, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                      QFontMetricsF(font).elidedText(amountText, Qt::ElideLeft, cell.width()));
+}
+
+} // namespace tivora

@@ -1,0 +1,128 @@
+#include "search/ui/FooterView.h"
+
+#include "search/ui/CatalogStatusView.h"
+#include "search/ui/HelpButton.h"
+#include "search/ui/HelpPopoverView.h"
+#include "ui/AnchoredPopover.h"
+#include "ui/Colors.h"
+#include "ui/Icons.h"
+#include "ui/TextStyles.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QShowEvent>
+#include <QToolButton>
+
+namespace tivora {
+
+FooterView::FooterView(UserDefaults& defaults, NotificationCenter& notifications, Options options,
+                       QWidget* parent)
+    : QWidget(parent)
+    , m_helpHint(defaults, std::move(options.helpClock)) {
+    const QPalette pal = palette();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 2, 16, 2);
+    row->setSpacing(8);
+
+    m_helpButton = new HelpButton(m_helpHint, this);
+    connect(m_helpButton, &HelpButton::clicked, this, &FooterView::showHelp);
+    row->addWidget(m_helpButton, 0, Qt::AlignVCenter);
+
+    m_status = new CatalogStatusView(std::move(options.statusSource), std::move(options.statusClock),
+                                     notifications, this);
+    row->addWidget(m_status, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+
+    if (options.showExport) {
+        m_export = new QToolButton(this);
+        m_export->setObjectName(QStringLiteral("exportButton"));
+        m_export->setText(tr("Export", "Export button"));
+        m_export->setFont(TextStyles::font(TextStyles::Style::subheadline));
+        m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_export->setLayoutDirection(Qt::RightToLeft); // the symbol follows the text
+        const QColor white = Colors::color(Colors::Name::white, pal);
+        m_export->setIcon(Icons::icon(QStringLiteral("square.and.arrow.up"), white,
+                                      Icons::sizeFor(m_export->font(), Icons::ImageScale::small)));
+        m_export->setFixedHeight(25);
+        m_export->setCursor(Qt::PointingHandCursor);
+        m_export->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; "
+                                               "border-radius: 6px; padding: 5px 10px; }"
+                                               "QToolButton:pressed { background: %3; }")
+                                    .arg(white.name(), Colors::color(Colors::Name::blue, pal).name(),
+                                         Colors::color(Colors::Name::blue, pal).darker(115).name()));
+        connect(m_export, &QToolButton::clicked, this, &FooterView::exportRequested);
+        row->addWidget(m_export, 0, Qt::AlignVCenter);
+    }
+
+    m_gear = new QToolButton(this);
+    m_gear->setObjectName(QStringLiteral("gearButton"));
+    m_gear->setAutoRaise(true);
+    m_gear->setFixedSize(30, 30);
+    m_gear->setIcon(Icons::icon(QStringLiteral("gearshape"), Colors::color(Colors::Name::secondary, pal),
+                                Icons::sizeFor(TextStyles::font(TextStyles::Style::title3))));
+    m_gear->setIconSize(QSize(Icons::sizeFor(TextStyles::font(TextStyles::Style::title3)),
+                              Icons::sizeFor(TextStyles::font(TextStyles::Style::title3))));
+    m_gear->setAccessibleName(tr("Preferences...", "Preferences menu item"));
+    m_gear->setCursor(Qt::PointingHandCursor);
+    connect(m_gear, &QToolButton::clicked, this, &FooterView::openSettingsMenu);
+    row->addWidget(m_gear, 0, Qt::AlignVCenter);
+}
+
+FooterView::~FooterView() = default;
+
+QList<FooterView::MenuEntry> FooterView::settingsMenuEntries() {
+    return {
+        {tr("About Tivora", "About menu item"), &FooterView::aboutRequested},
+        {tr("Check for Updates", "Check for updates menu item"), &FooterView::checkForUpdatesRequested},
+        {tr("Preferences...", "Preferences menu item"), &FooterView::preferencesRequested},
+        {QString(), nullptr},
+        {tr("Quit Tivora", "Quit app menu item"), &FooterView::quitRequested},
+    };
+}
+
+void FooterView::openSettingsMenu() {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const MenuEntry& entry : settingsMenuEntries()) {
+        if (!entry.signal) {
+            menu->addSeparator();
+            continue;
+        }
+        QString title = entry.title;
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const auto signal = entry.signal;
+        // The menu closes first; the chosen action runs after it is gone.
+        menu->addAction(title, this, [this, signal] {
+            QMetaObject::invokeMethod(
+                this, [this, signal] { (this->*signal)(); }, Qt::QueuedConnection);
+        });
+    }
+    menu->popup(m_gear->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()));
+}
+
+void FooterView::showHelp() {
+    m_helpHint.showHelp();
+    if (m_helpPopover) {
+        return;
+    }
+    m_helpPopover = new AnchoredPopover(AnchoredPopover::Kind::click, new HelpPopoverView, m_helpButton);
+    connect(m_helpPopover, &AnchoredPopover::closed, &m_helpHint, &HelpHint::closeHelp);
+    m_helpPopover->popUp(QRect(m_helpButton->mapToGlobal(QPoint(0, 0)), m_helpButton->size()));
+}
+
+void FooterView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(),
+                     Colors::withOpacity(Colors::color(Colors::Name::windowBackground, palette()), 0.8));
+}
+
+void FooterView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        m_helpHint.checkHelpHint();
+    }
+}
+
+} // namespace tivora

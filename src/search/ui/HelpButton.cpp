@@ -1,0 +1,57 @@
+#include "search/ui/HelpButton.h"
+
+#include "search/HelpHint.h"
+#include "ui/Colors.h"
+#include "ui/Icons.h"
+#include "ui/TextStyles.h"
+
+#include <QPainter>
+
+namespace tivora {
+
+HelpButton::HelpButton(HelpHint& hint, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_hint(hint) {
+    setFixedSize(30, 30);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Help"));
+    m_frames.setInterval(16);
+    connect(&m_frames, &QTimer::timeout, this, [this] {
+        if (!m_hint.isAnimatingHelp()) {
+            m_frames.stop();
+        }
+        update();
+    });
+    connect(&m_hint, &HelpHint::changed, this, &HelpButton::hintChanged);
+}
+
+void HelpButton::hintChanged() {
+    if (m_hint.isAnimatingHelp() && !m_frames.isActive()) {
+        m_frames.start();
+    }
+    update();
+}
+
+void HelpButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool animating = m_hint.isAnimatingHelp();
+    const QColor accent = Colors::color(Colors::Name::accent, palette());
+    if (animating) {
+        const double progress = m_hint.pulseProgress();
+        const double scale = 0.8 + 0.3 * progress;
+        const QRectF circle(QPointF(0, 0), QSizeF(width() * scale, height() * scale));
+        painter.setOpacity(progress);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Colors::withOpacity(accent, 0.2));
+        painter.drawEllipse(circle.translated(rect().center() - circle.center()));
+        painter.setOpacity(1.0);
+    }
+    const int side = Icons::sizeFor(TextStyles::font(TextStyles::Style::title3), Icons::ImageScale::medium);
+    const QRectF symbol((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+    Icons::paint(&painter, symbol, QStringLiteral("questionmark.circle"),
+                 animating ? accent : Colors::color(Colors::Name::secondary, palette()));
+}
+
+} // namespace tivora

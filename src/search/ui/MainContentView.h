@@ -1,0 +1,99 @@
+#pragma once
+
+#include "details/SerialNumbersState.h"
+#include "details/StockOverviewState.h"
+#include "models/Product.h"
+#include "search/CatalogStatusLine.h"
+#include "search/MainContentState.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QGraphicsBlurEffect;
+class QVariantAnimation;
+
+namespace tivora {
+
+class AuthManager;
+class FooterView;
+class NotificationCenter;
+class OverlayVeil;
+class PanelHost;
+class UserDefaults;
+class UserSettings;
+
+// The signed-in panel's root: the search tab (the search view, a divider, the footer) and, over it,
+// the preferences screen and one product's stock overview. While an overlay shows, the column beneath
+// is dimmed, slightly blurred and takes no input; overlays fade in and out over 0.2 s and stay alive
+// until their fade-out ends. The logic (routing, overlays, the panel's mode) lives in MainContentState.
+class MainContentView : public QWidget {
+    Q_OBJECT
+
+public:
+    using SearchViewFactory = std::function<QWidget*(QWidget* parent)>;
+    // The preferences screen, given the settings, the session manager and its dismiss action.
+    using PreferencesFactory = std::function<QWidget*(UserSettings& settings, AuthManager* authManager,
+                                                      std::function<void()> dismiss, QWidget* parent)>;
+
+    // Handed in by the composition root. The pointers without a note are required.
+    struct Dependencies {
+        UserSettings* settings = nullptr;   // its default tenant is the stock overview's
+        AuthManager* authManager = nullptr; // handed to the preferences screen; may be null
+        PanelHost* host = nullptr;          // null: no panel to change, no gear actions
+        NotificationCenter* notifications = nullptr;
+        UserDefaults* defaults = nullptr;
+        SearchViewFactory makeSearchView;
+        PreferencesFactory makePreferences; // null: an empty screen with a Back button
+        StockOverviewState::Services stockServices;
+        SerialNumbersState::Source serialSource;
+        CatalogStatusLine::Source statusSource;
+        CatalogStatusLine::Clock statusClock = [] {
+            return QDateTime::currentDateTime();
+        };
+    };
+
+    explicit MainContentView(Dependencies dependencies, QWidget* parent = nullptr);
+    ~MainContentView() override;
+
+    MainContentState& state() { return m_state; }
+    QWidget* searchView() const { return m_searchView; }
+    FooterView* footer() const { return m_footer; }
+    QWidget* column() const { return m_column; }
+    OverlayVeil* veil() const { return m_veil; }
+    QWidget* preferencesOverlay() const { return m_preferences; }
+    QWidget* stockOverlay() const { return m_stockOverview; }
+
+    QSize minimumSizeHint() const override;
+
+    static constexpr int fadeMilliseconds = 200;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void syncOverlays();
+    QWidget* makeOverlay(QWidget* content);
+    void fadeIn(QWidget* overlay);
+    void fadeOut(QWidget* overlay);
+    void setVeilTarget(bool dimmed);
+    void applyDim(qreal dim);
+    void resignFocus();
+
+    Dependencies m_deps;
+    MainContentState m_state;
+    QWidget* m_column = nullptr;
+    QWidget* m_searchView = nullptr;
+    FooterView* m_footer = nullptr;
+    OverlayVeil* m_veil = nullptr;
+    QGraphicsBlurEffect* m_blur = nullptr;
+    QVariantAnimation* m_dimAnimation = nullptr;
+    QPointer<QWidget> m_preferences;
+    QPointer<QWidget> m_stockOverview;
+    std::optional<QString> m_stockOverviewCode;
+    bool m_appeared = false;
+};
+
+} // namespace tivora

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "search/PanelMenuEntry.h"
+#include "search/PanelMenuState.h"
+#include "search/ui/PanelMenuWindow.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+class QWidget;
+
+namespace tivora {
+
+// Opens the search screen's drop-down menus: one at a time, in a window just under the control that
+// opened it (or above it when the screen has no room below), closed by a choice, by Escape, by a click
+// anywhere outside it, or by a second click on the same control.
+//
+// Outside clicks in this application are seen by an application event filter installed while a menu is
+// open (the press is never swallowed, so it still reaches what lies under it); presses in other
+// applications come from the application's desktop-wide click monitor through `desktopPressed`.
+//
+// The application creates one and hands it to every control that opens a menu. Main thread only.
+class PanelMenu : public QObject, private PanelMenuState::Presenter {
+    Q_OBJECT
+
+public:
+    explicit PanelMenu(QObject* parent = nullptr,
+                       PanelMenuState::Clock clock = &std::chrono::steady_clock::now);
+    ~PanelMenu() override;
+
+    // Opens a menu of `entries` under `anchor` (sizes times `scale`), or closes it when `anchor`'s menu
+    // is open.
+    PanelMenuState::ShowResult show(const PanelMenuEntries& entries, QWidget* anchor, qreal scale = 1.0);
+    void close();
+    bool isOpen() const { return m_state.isOpen(); }
+    // The open menu's window, or null.
+    PanelMenuWindow* window() const { return m_window; }
+
+    // A press anywhere on the desktop (from the click monitor). Presses over this application's own
+    // windows are left to the event filter.
+    void desktopPressed(QPoint globalPosition);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool present(const PanelMenuEntries& entries, QObject* anchor) override;
+    void dismiss() override;
+    bool isInsideMenu(QObject* receiver) const;
+
+    PanelMenuState m_state;
+    QPointer<PanelMenuWindow> m_window;
+    QPointer<QWidget> m_anchorWindow;
+    qreal m_scale = 1.0;
+};
+
+} // namespace tivora

@@ -1,0 +1,277 @@
+#include "search/ui/SavedSearchEditorView.h"
+
+#include "search/SavedSearchEditorModel.h"
+#include "search/ui/ColorSwatchButton.h"
+#include "search/ui/IconChoiceButton.h"
+#include "search/ui/PullDownMenuButton.h"
+#include "settings/SavedSearch.h"
+#include "ui/TextStyles.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tivora {
+
+namespace {
+
+// Points, times the content scale.
+constexpr qreal sheetWidth = 450;
+constexpr qreal sheetHeight = 600;
+constexpr qreal standardPadding = 16;
+constexpr qreal sectionSpacing = 20;
+constexpr qreal sectionInnerSpacing = 8;
+constexpr qreal gridRowSpacing = 10;
+constexpr qreal swatchColumnWidth = 44;
+constexpr qreal iconColumnWidth = 60;
+constexpr qreal criteriaSpacing = 12;
+constexpr qreal columnSpacing = 16;
+constexpr qreal blockSpacing = 4;
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QLabel* plainLabel(const QString& text, TextStyles::Style style, qreal scale, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(TextStyles::font(style, scale));
+    return label;
+}
+
+// As many equal columns of at least `minimumWidth` as fit `width`, each cell centred in its column.
+QGridLayout* adaptiveGrid(const QList<QWidget*>& cells, int width, int minimumWidth, int rowSpacing) {
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(rowSpacing);
+    const int columns = std::max(1, width / std::max(1, minimumWidth));
+    for (int i = 0; i < cells.size(); ++i) {
+        grid->addWidget(cells[i], i / columns, i % columns, Qt::AlignCenter);
+    }
+    for (int column = 0; column < columns; ++column) {
+        grid->setColumnStretch(column, 1);
+        grid->setColumnMinimumWidth(column, minimumWidth);
+    }
+    return grid;
+}
+
+} // namespace
+
+SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qreal scale,
+                                             std::function<void()> onSave, QWidget* parent)
+    : QDialog(parent)
+    , m_model(model)
+    , m_scale(scale)
+    , m_onSave(std::move(onSave)) {
+    auto px = [scale](qreal points) {
+        return qRound(points * scale);
+    };
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(px(sheetWidth), px(sheetHeight));
+    setWindowTitle(m_model->title());
+
+    // Header: Cancel, the title, Save.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(px(standardPadding), px(standardPadding), px(standardPadding),
+                               px(standardPadding));
+    m_cancelButton = new QPushButton(tr("Cancel", "Cancel button"), this);
+    m_saveButton = new QPushButton(tr("Save", "Save button"), this);
+    m_title = plainLabel(QString(), TextStyles::Style::headline, scale, this);
+    m_title->setAlignment(Qt::AlignCenter);
+    for (QPushButton* button : {m_cancelButton, m_saveButton}) {
+        button->setFlat(true);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setFont(TextStyles::font(TextStyles::Style::body, scale));
+    }
+    header->addWidget(m_cancelButton);
+    header->addStretch(1);
+    header->addWidget(m_title);
+    header->addStretch(1);
+    header->addWidget(m_saveButton);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_saveButton, &QPushButton::clicked, this, &SavedSearchEditorView::save);
+
+    // The scrolling body.
+    auto* body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, px(standardPadding), 0, px(standardPadding));
+    bodyLayout->setSpacing(px(sectionSpacing));
+    const int contentWidth = px(sheetWidth) - 2 * px(standardPadding);
+
+    auto section = [&](const QString& title) {
+        auto* box = new QVBoxLayout;
+        box->setContentsMargins(px(standardPadding), 0, px(standardPadding), 0);
+        box->setSpacing(px(sectionInnerSpacing));
+        box->addWidget(plainLabel(title, TextStyles::Style::headline, scale, body));
+        bodyLayout->addLayout(box);
+        return box;
+    };
+
+    QVBoxLayout* nameSection = section(tr("Search Name", "Search name field label"));
+    m_nameField = new QLineEdit(body);
+    m_nameField->setPlaceholderText(tr("Enter a name for this search", "Search name field placeholder"));
+    m_nameField->setFont(TextStyles::font(TextStyles::Style::body, scale));
+    nameSection->addWidget(m_nameField);
+    connect(m_nameField, &QLineEdit::textEdited, m_model.get(), &SavedSearchEditorModel::setName);
+
+    QVBoxLayout* colorSection = section(tr("Color", "Color selection field label"));
+    QList<QWidget*> swatchCells;
+    for (const SavedSearch::PaletteColor& entry : SavedSearch::availableColors()) {
+        auto* swatch = new ColorSwatchButton(entry.name, QColor::fromRgba(entry.argb), scale, body);
+        connect(swatch, &QAbstractButton::clicked, this,
+                [this, name = entry.name] { m_model->setColorName(name); });
+        m_swatches << swatch;
+        swatchCells << swatch;
+    }
+    colorSection->addLayout(
+        adaptiveGrid(swatchCells, contentWidth, px(swatchColumnWidth), px(gridRowSpacing)));
+
+    QVBoxLayout* iconSection = section(tr("Icon", "Icon selection field label"));
+    QList<QWidget*> iconCells;
+    for (const SavedSearchEditorModel::IconChoice& icon : SavedSearchEditorModel::availableIcons()) {
+        auto* cell = new IconChoiceButton(icon.name, icon.systemName, scale, body);
+        connect(cell, &QAbstractButton::clicked, this,
+                [this, systemName = icon.systemName] { m_model->setIconName(systemName); });
+        m_iconCells << cell;
+        iconCells << cell;
+    }
+    iconSection->addLayout(adaptiveGrid(iconCells, contentWidth, px(iconColumnWidth), px(gridRowSpacing)));
+
+    auto* dividerRow = new QHBoxLayout;
+    dividerRow->setContentsMargins(px(standardPadding), 0, px(standardPadding), 0);
+    dividerRow->addWidget(divider(body));
+    bodyLayout->addLayout(dividerRow);
+
+    auto* criteria = new QVBoxLayout;
+    criteria->setSpacing(px(criteriaSpacing));
+    auto* criteriaTitle = plainLabel(tr("Search Criteria", "Search criteria section title"),
+                                     TextStyles::Style::headline, scale, body);
+    criteriaTitle->setContentsMargins(px(standardPadding), 0, px(standardPadding), 0);
+    criteria->addWidget(criteriaTitle);
+    auto* columns = new QHBoxLayout;
+    columns->setContentsMargins(px(standardPadding), 0, px(standardPadding), 0);
+    columns->setSpacing(px(columnSpacing));
+    auto block = [&](const QString& label, QWidget* control) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(px(blockSpacing));
+        box->addWidget(plainLabel(label, TextStyles::Style::subheadline, scale, body));
+        box->addWidget(control);
+        return box;
+    };
+    auto field = [&](const QString& placeholder) {
+        auto* edit = new QLineEdit(body);
+        edit->setPlaceholderText(placeholder);
+        edit->setFont(TextStyles::font(TextStyles::Style::body, scale));
+        return edit;
+    };
+    m_searchTextField = field(tr("Search text", "Search text field placeholder"));
+    m_excludeTextField = field(tr("Exclude text", "Exclude text field placeholder"));
+    connect(m_searchTextField, &QLineEdit::textEdited, m_model.get(), &SavedSearchEditorModel::setSearchText);
+    connect(m_excludeTextField, &QLineEdit::textEdited, m_model.get(),
+            &SavedSearchEditorModel::setExcludeText);
+    m_categoryMenu = new PullDownMenuButton([this] { return m_model->categoryEntries(); }, scale, body);
+    m_subcategoryMenu = new PullDownMenuButton([this] { return m_model->subcategoryEntries(); }, scale, body);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(px(criteriaSpacing));
+    left->addLayout(block(tr("Search Text", "Search text field label"), m_searchTextField));
+    left->addLayout(block(tr("Category", "Category field label"), m_categoryMenu));
+    auto* right = new QVBoxLayout;
+    right->setSpacing(px(criteriaSpacing));
+    right->addLayout(block(tr("Exclude Text", "Exclude text field label"), m_excludeTextField));
+    right->addLayout(block(tr("Subcategory", "Subcategory field label"), m_subcategoryMenu));
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    criteria->addLayout(columns);
+    bodyLayout->addLayout(criteria);
+    bodyLayout->addStretch(1);
+
+    auto* scrollArea = new QScrollArea(this);
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollArea->setWidget(body);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(header);
+    layout->addWidget(divider(this));
+    layout->addWidget(scrollArea, 1);
+
+    connect(m_model.get(), &SavedSearchEditorModel::changed, this, &SavedSearchEditorView::refresh);
+    refresh();
+}
+
+SavedSearchEditorView::~SavedSearchEditorView() = default;
+
+void SavedSearchEditorView::refresh() {
+    const auto& draft = m_model->draft();
+    m_title->setText(m_model->title());
+    setWindowTitle(m_model->title());
+    m_saveButton->setEnabled(m_model->canSave());
+    // Edits arrive from these same fields: a field is set only when it differs, so the cursor stays.
+    if (m_nameField->text() != draft.name) {
+        m_nameField->setText(draft.name);
+    }
+    if (m_searchTextField->text() != draft.searchParams.searchText) {
+        m_searchTextField->setText(draft.searchParams.searchText);
+    }
+    if (m_excludeTextField->text() != draft.searchParams.excludeText) {
+        m_excludeTextField->setText(draft.searchParams.excludeText);
+    }
+    for (ColorSwatchButton* swatch : std::as_const(m_swatches)) {
+        swatch->setSelected(swatch->colorName() == draft.colorName);
+    }
+    for (IconChoiceButton* cell : std::as_const(m_iconCells)) {
+        cell->setSelected(cell->systemName() == draft.iconName);
+    }
+    m_categoryMenu->setValueText(m_model->categoryTitle());
+    m_subcategoryMenu->setValueText(m_model->subcategoryTitle());
+}
+
+void SavedSearchEditorView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        m_model->loadDropdownOptions();
+    }
+}
+
+void SavedSearchEditorView::keyPressEvent(QKeyEvent* event) {
+    // Return and Enter do nothing here (QDialog would press a default button); Escape still cancels.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void SavedSearchEditorView::save() {
+    if (!m_model->canSave()) {
+        return;
+    }
+    if (m_onSave) {
+        m_onSave();
+    }
+    accept();
+}
+
+void SavedSearchEditorView::done(int result) {
+    // A load that answers after the sheet closed changes nothing.
+    m_model->dismiss();
+    QDialog::done(result);
+}
+
+} // namespace tivora

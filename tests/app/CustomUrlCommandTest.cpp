@@ -1,0 +1,108 @@
+#include "app/CustomUrlCommand.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+using tivora::CustomUrlCommand;
+using Command = tivora::CustomUrlCommand::Command;
+
+namespace {
+
+struct UrlCase {
+    QString url;
+    Command command;
+    std::optional<QString> term;
+};
+
+TEST(CustomUrlCommandTest, ReadsCommandAndTermFromTheUrlText) {
+    const std::vector<UrlCase> cases{
+        {"tivoraapp://closeWindow", Command::closeWindow, {}},
+        {"tivoraapp://showWindow", Command::showWindow, {}},
+        {"tivoraapp:closeWindow", Command::closeWindow, {}}, // opaque form: the path names the command
+        {"tivoraapp:showWindow?x=1", Command::showWindow, {}},
+        {"tivoraapp://searchTrigger?searchTerm=iPhone%2015", Command::searchTrigger, "iPhone 15"},
+        {"tivoraapp:searchTrigger?searchTerm=iPad", Command::searchTrigger, "iPad"},
+        {"tivoraapp://searchTrigger/?searchTerm=iPad", Command::searchTrigger, "iPad"},
+        {"tivoraapp://user@searchTrigger:80?searchTerm=iPad#top", Command::searchTrigger, "iPad"},
+        // Another item first, an encoded hyphen; "+" is no space in this query.
+        {"tivoraapp://searchTrigger?tenant=se&searchTerm=USB%2DC", Command::searchTrigger, "USB-C"},
+        {"tivoraapp://searchTrigger?searchTerm=a+b", Command::searchTrigger, "a+b"},
+        {"tivoraapp://searchTrigger?searchTerm=50%25", Command::searchTrigger, "50%"},
+        {"tivoraapp://searchTrigger?searchTerm=%C3%84pple", Command::searchTrigger, "Äpple"},
+        {"tivoraapp://searchTrigger?searchTerm=x%3Dy", Command::searchTrigger, "x=y"},
+        {"tivoraapp://searchTrigger?searchTerm=a=b", Command::searchTrigger,
+         "a=b"}, // first way keeps the rest
+        // Empty first value: the hand parse finds the later one.
+        {"tivoraapp://searchTrigger?searchTerm=&searchTerm=Mac", Command::searchTrigger, "Mac"},
+        {"tivoraapp://searchTrigger?searchTerm=", Command::searchTrigger, std::nullopt},
+        {"tivoraapp://searchTrigger?searchterm=Mac", Command::searchTrigger, std::nullopt},
+        {"tivoraapp://searchTrigger?searchTerm", Command::searchTrigger, std::nullopt},
+        {"tivoraapp://searchTrigger", Command::searchTrigger, std::nullopt},
+        // A broken escape makes the query unreadable for the first way; the hand parse skips that piece.
+        {"tivoraapp://searchTrigger?x=%zz&searchTerm=Mac", Command::searchTrigger, "Mac"},
+        {"tivoraapp://searchTrigger?searchTerm=%E2%8", Command::searchTrigger, std::nullopt},
+        {"tivoraapp://searchTrigger?searchTerm=%FF", Command::searchTrigger, std::nullopt},
+        // Control characters are removed; a term of nothing else is no term.
+        {"tivoraapp://searchTrigger?searchTerm=i%0APhone%1B%7F%C2%85", Command::searchTrigger, "iPhone"},
+        {"tivoraapp://searchTrigger?searchTerm=%0D%0A", Command::searchTrigger, std::nullopt},
+        // Scheme, host and path are matched with their letter case.
+        {"TIVORAAPP://closeWindow", Command::none, {}},
+        {"tivoraapp://closewindow", Command::none, {}},
+        {"tivoraapp://SearchTrigger?searchTerm=x", Command::none, {}},
+        {"tivoraapp:///searchTrigger?searchTerm=x", Command::none, {}}, // path "/searchTrigger"
+        {"tivoraapp://other/searchTrigger?searchTerm=x", Command::none, {}},
+        {"https://searchTrigger?searchTerm=x", Command::none, {}},
+        {"searchTrigger?searchTerm=x", Command::none, {}},
+        {"", Command::none, {}},
+        // The sign-in callback is no command here.
+        {"tivoraapp://auth?code=secret&state=abc", Command::none, {}},
+    };
+    for (const UrlCase& c : cases) {
+        const CustomUrlCommand parsed = CustomUrlCommand::parse(c.url);
+        EXPECT_EQ(parsed.command, c.command) << c.url.toStdString();
+        EXPECT_EQ(parsed.term, c.term) << c.url.toStdString();
+        EXPECT_TRUE(parsed.refusal.isEmpty()) << c.url.toStdString();
+    }
+}
+
+TEST(CustomUrlCommandTest, LoggableTextNeverCarriesTheQuery) {
+    const CustomUrlCommand callback = CustomUrlCommand::parse("tivoraapp://auth?code=secret&state=abc#x");
+    EXPECT_TRUE(callback.isOurScheme);
+    EXPECT_EQ(callback.loggable, QStringLiteral("tivoraapp://auth"));
+    EXPECT_EQ(CustomUrlCommand::parse("tivoraapp:searchTrigger?searchTerm=x").loggable,
+              QStringLiteral("tivoraapp:searchTrigger"));
+    EXPECT_FALSE(CustomUrlCommand::parse("other://auth?code=secret").isOurScheme);
+}
+
+TEST(CustomUrlCommandTest, OverlongUrlsAndTermsAreRefused) {
+    const QString prefix = QStringLiteral("tivoraapp://searchTrigger?searchTerm=");
+    const QString longest = prefix + QString(CustomUrlCommand::maxTermLength, u'x');
+    EXPECT_EQ(CustomUrlCommand::parse(longest).term->size(), CustomUrlCommand::maxTermLength);
+
+    const CustomUrlCommand term = CustomUrlCommand::parse(longest + u'x');
+    EXPECT_EQ(term.command, Command::none);
+    EXPECT_FALSE(term.term);
+    EXPECT_FALSE(term.refusal.isEmpty());
+
+    // 256 characters that are 512 bytes of UTF-8, and escaped control characters, are within bounds.
+    const QString accented =
+        prefix + QString(CustomUrlCommand::maxTermLength, u'Ä') + QStringLiteral("%00%00");
+    EXPECT_EQ(CustomUrlCommand::parse(accented).term->size(), CustomUrlCommand::maxTermLength);
+
+    const QString url = QStringLiteral("tivoraapp://showWindow?pad=");
+    const QString atLimit = url + QString(CustomUrlCommand::maxUrlBytes - url.size(), u'p');
+    EXPECT_EQ(CustomUrlCommand::parse(atLimit).command, Command::showWindow);
+    const CustomUrlCommand overlong = CustomUrlCommand::parse(atLimit + u'p');
+    EXPECT_EQ(overlong.command, Command::none);
+    EXPECT_FALSE(overlong.refusal.isEmpty());
+    EXPECT_LE(overlong.loggable.size(), 81);
+}
+
+TEST(CustomUrlCommandTest, OnlySearchTriggerIsASearchTriggerForTheNotification) {
+    EXPECT_TRUE(CustomUrlCommand::isSearchTrigger("tivoraapp://searchTrigger?searchTerm=x"));
+    EXPECT_TRUE(CustomUrlCommand::isSearchTrigger("other:searchTrigger"));
+    EXPECT_FALSE(CustomUrlCommand::isSearchTrigger("tivoraapp://showWindow"));
+    EXPECT_FALSE(CustomUrlCommand::isSearchTrigger("tivoraapp://searchtrigger"));
+}
+
+} // namespace

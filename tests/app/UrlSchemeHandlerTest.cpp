@@ -1,0 +1,193 @@
+#include "app/UrlSchemeHandler.h"
+
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+using tivora::NotificationCenter;
+using tivora::UrlSchemeHandler;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The panel and the main queue, by hand: scheduled work runs only when the test says so.
+struct HandOffFixture {
+    HandOffFixture() {
+        defaults = std::make_unique<tivora::UserDefaults>(dir.filePath(QStringLiteral("defaults.conf")));
+        UrlSchemeHandler::Panel panel;
+        panel.hideWindow = [this] {
+            calls << QStringLiteral("hide"), visible = false;
+        };
+        panel.showWindow = [this] {
+            calls << QStringLiteral("show"), visible = true;
+        };
+        panel.bringForward = [this] {
+            calls << QStringLiteral("bringForward"), visible = true;
+        };
+        panel.isWindowVisible = [this] {
+            return visible;
+        };
+        panel.hostsMainContent = [this] {
+            return mainContent;
+        };
+        panel.selectSearchTab = [this] {
+            calls << QStringLiteral("searchTab");
+        };
+        auto scheduler = [this](std::chrono::milliseconds delay, QObject*, std::function<void()> work) {
+            scheduled.push_back({delay, std::move(work)});
+        };
+        handler = std::make_unique<UrlSchemeHandler>(panel, scheduler, *defaults, center);
+        center.addObserver(tivora::NotificationNames::performSearch, nullptr,
+                           [this](const tivora::Notification& n) { searches << n.object.toString(); });
+        tivora::Log::setSink([this](const QString& line) { log << line; });
+    }
+    ~HandOffFixture() { tivora::Log::setSink({}); }
+
+    // Runs the next scheduled step and answers its delay.
+    std::chrono::milliseconds runNext() {
+        auto [delay, work] = std::move(scheduled.front());
+        scheduled.pop_front();
+        work();
+        return delay;
+    }
+    QString pending() const { return defaults->string(UrlSchemeHandler::pendingSearchTermKey); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<tivora::UserDefaults> defaults;
+    NotificationCenter center;
+    std::unique_ptr<UrlSchemeHandler> handler;
+    std::deque<std::pair<std::chrono::milliseconds, std::function<void()>>> scheduled;
+    QStringList calls;
+    QStringList searches;
+    QStringList log;
+    bool visible = false;
+    bool mainContent = true;
+};
+
+TEST(UrlSchemeHandlerTest, CloseAndShowRunOnALaterTurnAndOnlyTheFirstUrlCounts) {
+    HandOffFixture f;
+    f.visible = true;
+    f.handler->openUrls({"tivoraapp://closeWindow", "tivoraapp://showWindow"});
+    EXPECT_TRUE(f.calls.isEmpty());
+    EXPECT_EQ(f.runNext(), 0ms);
+    EXPECT_TRUE(f.scheduled.empty());
+    f.handler->openUrls({"tivoraapp:showWindow"});
+    EXPECT_EQ(f.runNext(), 0ms);
+    EXPECT_EQ(f.calls, (QStringList{"hide", "show"}));
+
+    // Other schemes, other commands and the sign-in callback do nothing; no query reaches the log.
+    f.log.clear();
+    f.handler->openUrls({"https://closeWindow", "tivoraapp://closeWindow"});
+    f.handler->openUrls({"tivoraapp://auth?code=secret&state=s"});
+    f.handler->openUrls({"tivoraapp://CloseWindow"});
+    f.handler->openUrls({});
+    EXPECT_TRUE(f.scheduled.empty());
+    EXPECT_EQ(f.calls.size(), 2);
+    EXPECT_EQ(f.log, (QStringList{"Received callback URL: tivoraapp://auth",
+                                  "Received callback URL: tivoraapp://CloseWindow"}));
+}
+
+TEST(UrlSchemeHandlerTest, SearchStoresTheTermBringsThePanelForwardAndSearchesLater) {
+    HandOffFixture f;
+    f.handler->openUrls({"tivoraapp://searchTrigger?searchTerm=iPhone%2015"});
+    EXPECT_EQ(f.pending(), QStringLiteral("iPhone 15"));
+    EXPECT_EQ(f.calls, QStringList{"bringForward"}); // shown without activating the application
+    EXPECT_TRUE(f.searches.isEmpty());
+    EXPECT_EQ(f.runNext(), 300ms);
+    EXPECT_EQ(f.searches, QStringList{"iPhone 15"});
+    EXPECT_TRUE(f.pending().isEmpty()) << "the search view ran it; stored it would run again at next launch";
+    EXPECT_EQ(f.log,
+              (QStringList{"Received callback URL: tivoraapp://searchTrigger",
+                           "Processing search trigger URL: tivoraapp://searchTrigger",
+                           "Search term: iPhone 15", "Posted search notification for term: iPhone 15"}));
+
+    // With the panel visible it is not brought forward again.
+    f.calls.clear();
+    f.handler->openUrls({"tivoraapp:searchTrigger?searchTerm=Mac"});
+    EXPECT_TRUE(f.calls.isEmpty());
+}
+
+TEST(UrlSchemeHandlerTest, SearchWhileSignedOutKeepsTheTermForTheMainContent) {
+    HandOffFixture f;
+    f.mainContent = false;
+    f.handler->openUrls({"tivoraapp://searchTrigger?searchTerm=USB%2DC"});
+    f.runNext();
+    EXPECT_EQ(f.pending(), QStringLiteral("USB-C"));
+
+    // Signed in: the main content is installed and checks 0.3 s later; it appears on the third check.
+    f.visible = false;
+    f.calls.clear();
+    f.searches.clear();
+    f.handler->checkPendingSearchTerm();
+    EXPECT_EQ(f.calls, QStringList{"show"});
+    EXPECT_EQ(f.runNext(), 200ms);
+    EXPECT_EQ(f.runNext(), 300ms);
+    f.mainContent = true;
+    EXPECT_EQ(f.runNext(), 450ms);
+    EXPECT_TRUE(f.scheduled.empty());
+    EXPECT_EQ(f.calls, (QStringList{"show", "searchTab"}));
+    EXPECT_EQ(f.searches, QStringList{"USB-C"});
+    EXPECT_TRUE(f.pending().isEmpty());
+    EXPECT_TRUE(f.log.contains("Found MainContentView on attempt 3, updating search text"));
+}
+
+TEST(UrlSchemeHandlerTest, DeliveryGivesUpAfterSixChecksAndLeavesTheTermStored) {
+    HandOffFixture f;
+    f.mainContent = false;
+    f.visible = true;
+    f.defaults->setValue(UrlSchemeHandler::pendingSearchTermKey, QStringLiteral("iPad"));
+    f.handler->checkPendingSearchTerm();
+    std::vector<std::chrono::milliseconds> waits;
+    while (!f.scheduled.empty()) {
+        waits.push_back(f.runNext());
+    }
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{200ms, 300ms, 450ms, 675ms, 1013ms, 1519ms}));
+    EXPECT_TRUE(f.calls.isEmpty());
+    EXPECT_TRUE(f.searches.isEmpty());
+    EXPECT_EQ(f.pending(), QStringLiteral("iPad"));
+    EXPECT_EQ(f.log.filter("not found on attempt").size(), 6);
+    EXPECT_EQ(f.log.last(), "Max retries exceeded. Search will be performed when view becomes available.");
+    for (const char* line : {"Retrying in 0.3 seconds...", "Retrying in 0.45 seconds...",
+                             "Retrying in 1.0125 seconds...", "Retrying in 1.51875 seconds..."}) {
+        EXPECT_TRUE(f.log.contains(QString::fromUtf8(line))) << line;
+    }
+
+    // Nothing stored: nothing happens.
+    f.defaults->remove(UrlSchemeHandler::pendingSearchTermKey);
+    f.handler->checkPendingSearchTerm();
+    EXPECT_TRUE(f.scheduled.empty());
+}
+
+TEST(UrlSchemeHandlerTest, UrlsWithoutATermOrRefusedDoNoSearch) {
+    HandOffFixture f;
+    f.handler->openUrls({"tivoraapp://searchTrigger?searchTerm="});
+    EXPECT_EQ(f.calls, QStringList{"bringForward"});
+    EXPECT_TRUE(f.scheduled.empty());
+    EXPECT_TRUE(f.log.contains("No search term found in URL"));
+
+    f.calls.clear();
+    f.handler->openUrls({"tivoraapp://searchTrigger?searchTerm=" + QString(300, u'x')});
+    EXPECT_TRUE(f.calls.isEmpty());
+    EXPECT_TRUE(f.scheduled.empty());
+    EXPECT_TRUE(f.pending().isEmpty());
+    EXPECT_EQ(f.log.filter("Ignoring URL tivoraapp://searchTrigger").size(), 1);
+}
+
+TEST(UrlSchemeHandlerTest, CustomUrlNotificationCarriesOutOnlySearchTriggers) {
+    HandOffFixture f;
+    f.handler->handleCustomUrl(QStringLiteral("tivoraapp://showWindow"));
+    f.handler->handleCustomUrl(42);
+    EXPECT_TRUE(f.calls.isEmpty());
+    EXPECT_TRUE(f.scheduled.empty());
+    f.handler->handleCustomUrl(QStringLiteral("tivoraapp://searchTrigger?searchTerm=Watch"));
+    f.runNext();
+    EXPECT_EQ(f.searches, QStringList{"Watch"});
+}
+
+} // namespace

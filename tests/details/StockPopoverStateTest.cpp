@@ -1,0 +1,152 @@
+#include "details/StockPopoverState.h"
+
+#include "catalog/CatalogStore.h"
+#include "platform/Log.h"
+#include "search/SearchCatalogueFixture.h"
+#include "services/ProductService.h"
+#include "support/DevBackend.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtConcurrent>
+#include <gtest/gtest.h>
+
+using namespace tivora;
+using Content = StockPopoverState::Content;
+using Tint = StockPopoverState::Tint;
+
+namespace {
+
+Product productWithCode(const QString& mpn) {
+    Product product;
+    product.mpn = mpn;
+    product.name = QStringLiteral("iPhone 15 128GB Black");
+    return product;
+}
+
+WarehouseStockInfo line(const char* warehouse, double stock, double order) {
+    return {QUuid::createUuid(), QString::fromUtf8(warehouse), stock, order};
+}
+
+QStringList texts(const StockPopoverState& state) {
+    QStringList result;
+    for (const WarehouseStockInfo& info : state.displayedWarehouseStock()) {
+        result.append(info.warehouse + '=' + StockPopoverState::availableText(info));
+    }
+    return result;
+}
+
+// Services answering from another thread, as the catalogue store does.
+StockPopoverState::Services answering(StockPopoverState::WarehouseResult result,
+                                      QList<DistributorStockLevel> distributors = {}) {
+    StockPopoverState::Services services;
+    services.warehouseStock = [result](const QString&,
+                                       std::function<void(StockPopoverState::WarehouseResult)> done) {
+        (void)QtConcurrent::run([result, done] { done(result); });
+    };
+    services.distributorStock = [distributors](const QString&) {
+        return distributors;
+    };
+    return services;
+}
+
+} // namespace
+
+TEST(StockPopoverStateTest, OpensLoadingThenShowsLinesLargestFirstWithTheirTints) {
+    const std::vector<WarehouseStockInfo> lines{line("Lund", 2, 5), line("Malmö", 4, 4),
+                                                line("Göteborg", 7, 2), line("Umeå", 5, 0),
+                                                line("Kiruna", 9, 4)};
+    StockPopoverState state(
+        productWithCode(QStringLiteral("MTP03")), QStringLiteral("se"),
+        answering(StockPopoverState::WarehouseResult(lines),
+                  {{QStringLiteral("beta"), 3}, {QStringLiteral("Alpha"), 0}, {QStringLiteral("Acme"), 2}}));
+    EXPECT_EQ(state.content(), Content::loading);
+    state.appear();
+    EXPECT_EQ(state.content(), Content::loading);
+    EXPECT_EQ(state.debugInfo(), QStringLiteral("Loading for MPN: MTP03, Tenant: se"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isLoading(); }, 5000));
+    QTest::qWait(10);
+
+    EXPECT_EQ(state.content(), Content::rows);
+    EXPECT_EQ(state.debugInfo(), QString());
+    // Equal quantities (Göteborg, Umeå, Kiruna: 5) keep the delivered order.
+    EXPECT_EQ(texts(state), (QStringList{"Göteborg=5", "Umeå=5", "Kiruna=5", "Malmö=0", "Lund=-3"}));
+    // The stored list keeps its order; only the display is sorted.
+    EXPECT_EQ(state.warehouseStock().front().warehouse, QStringLiteral("Lund"));
+    EXPECT_EQ(StockPopoverState::tint(-3), Tint::red);
+    EXPECT_EQ(StockPopoverState::tint(0), Tint::none);
+    EXPECT_EQ(StockPopoverState::tint(5), Tint::green);
+    // Only positive distributor levels, in plain text order (upper case before lower case).
+    QStringList suppliers;
+    for (const DistributorStockLevel& row : state.displayedDistributorStock()) {
+        suppliers.append(row.supplier);
+    }
+    EXPECT_EQ(suppliers, (QStringList{"Acme", "beta"}));
+}
+
+TEST(StockPopoverStateTest, EmptyAndFailedLookupsSayWhatHappened) {
+    StockPopoverState empty(productWithCode(QStringLiteral("X1")), QStringLiteral("se"),
+                            answering(StockPopoverState::WarehouseResult(std::vector<WarehouseStockInfo>{})));
+    empty.appear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !empty.isLoading(); }, 5000));
+    EXPECT_EQ(empty.content(), Content::empty);
+    EXPECT_EQ(empty.debugInfo(), QStringLiteral("API returned empty stock data for tenant: se"));
+
+    StockPopoverState failed(
+        productWithCode(QStringLiteral("X1")), QStringLiteral("dk"),
+        answering(StockPopoverState::WarehouseResult(makeUnexpected(QStringLiteral("boom")))));
+    failed.appear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isLoading(); }, 5000));
+    EXPECT_EQ(failed.content(), Content::error);
+    EXPECT_EQ(failed.error(), QStringLiteral("boom"));
+    EXPECT_EQ(failed.debugInfo(), QStringLiteral("Error fetching data. MPN: X1, Tenant: dk"));
+    // Distributor rows alone are enough for the rows state.
+    StockPopoverState onlyDistributors(productWithCode(QStringLiteral("X1")), QStringLiteral("se"), {});
+    onlyDistributors.applyWarehouseStockResult(
+        StockPopoverState::WarehouseResult(std::vector<WarehouseStockInfo>{}));
+    onlyDistributors.applyDistributorStock({{QStringLiteral("Acme"), 4}});
+    EXPECT_EQ(onlyDistributors.content(), Content::rows);
+}
+
+TEST(StockPopoverStateTest, AClosedPopoversLoadReachesNothing) {
+    std::function<void(StockPopoverState::WarehouseResult)> pending;
+    StockPopoverState::Services services;
+    services.warehouseStock = [&pending](const QString&, auto done) {
+        pending = std::move(done);
+    };
+    auto* state =
+        new StockPopoverState(productWithCode(QStringLiteral("X1")), QStringLiteral("se"), services);
+    state->appear();
+    delete state;
+    pending(StockPopoverState::WarehouseResult(std::vector<WarehouseStockInfo>{line("Lund", 1, 0)}));
+    QTest::qWait(20); // the hop to the main thread finds the state gone
+    SUCCEED();
+}
+
+TEST(StockPopoverStateTest, ReadsTheCataloguesStockOrSaysItCouldNotBeLoaded) {
+    Log::setSink([](const QString&) {});
+    QTemporaryDir folder;
+    CatalogStore::Options options;
+    options.cacheFilePath = folder.filePath(QStringLiteral("catalog.json"));
+    CatalogStore store(options);
+    ProductService products(store);
+    const auto services = StockPopoverState::Services::from(products, DistributorStockService::shared());
+
+    // Not signed in: no catalogue comes.
+    StockPopoverState noCatalogue(productWithCode(QStringLiteral("MTP03")), QStringLiteral("se"), services);
+    noCatalogue.appear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !noCatalogue.isLoading(); }, 20000));
+    EXPECT_EQ(noCatalogue.error(), CatalogStore::description(CatalogStore::StoreError::noCatalog));
+
+    test::DevBackend backend;
+    backend.server().setCatalog(QByteArray::fromStdString(test::kSearchCatalogue));
+    store.start(backend.token(true), true);
+    StockPopoverState state(productWithCode(QStringLiteral("MTP03")), QStringLiteral("se"), services);
+    state.appear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isLoading(); }, 20000));
+    // Lund 3-1 and Malmö 2-0 are equal: catalogue location order.
+    EXPECT_EQ(texts(state), (QStringList{"Lund=2", "Malmö=2"}));
+    EXPECT_EQ(state.distributorStockData().size(), 0);
+    store.stop();
+    Log::setSink({});
+}

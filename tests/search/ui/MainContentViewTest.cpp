@@ -1,0 +1,183 @@
+#include "search/ui/MainContentView.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "search/PanelHost.h"
+#include "search/ui/FooterView.h"
+#include "search/ui/OverlayVeil.h"
+#include "settings/UserSettings.h"
+#include "support/AsyncWait.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace tivora;
+
+namespace {
+
+class FakePanel : public PanelHost {
+public:
+    void setShowingMainContent(bool showing) override { modes.push_back(showing); }
+    void showAbout() override { calls << QStringLiteral("about"); }
+    void checkForUpdates() override { calls << QStringLiteral("updates"); }
+    void quit() override { calls << QStringLiteral("quit"); }
+    std::vector<bool> modes;
+    QStringList calls;
+};
+
+Product product(const char* mpn) {
+    Product p;
+    p.name = QStringLiteral("AirPods Pro");
+    p.mpn = QString::fromLatin1(mpn);
+    return p;
+}
+
+class MainContentViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("defaults.conf")));
+        MainContentView::Dependencies deps;
+        deps.settings = &settings;
+        deps.host = &panel;
+        deps.notifications = &center;
+        deps.defaults = defaults.get();
+        // A search view with one button, to see whether clicks reach the content beneath.
+        deps.makeSearchView = [this](QWidget* parent) {
+            auto* search = new QWidget(parent);
+            auto* layout = new QVBoxLayout(search);
+            contentButton = new QPushButton(QStringLiteral("Search"), search);
+            layout->addWidget(contentButton);
+            layout->addStretch(1);
+            return search;
+        };
+        deps.makePreferences = [this](UserSettings&, AuthManager*, std::function<void()> dismiss,
+                                      QWidget* parent) {
+            dismissPreferences = std::move(dismiss);
+            auto* screen = new QWidget(parent);
+            screen->setObjectName(QStringLiteral("preferences"));
+            return screen;
+        };
+        deps.stockServices.stockAvailability = [this](const QString& code, auto completion) {
+            requestedCodes << code;
+            completion(std::vector<StockAvailability>{});
+        };
+        deps.stockServices.distributorStock = [](const QString&) {
+            return QList<DistributorStockLevel>{};
+        };
+        deps.statusSource.lastChecked = [] {
+            return std::optional<QDateTime>();
+        };
+        deps.statusSource.sourceOK = [] {
+            return true;
+        };
+        view = std::make_unique<MainContentView>(deps);
+        view->resize(600, 850);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        QObject::connect(contentButton, &QPushButton::clicked, [this] { ++contentClicks; });
+    }
+
+    void clickContentButton() {
+        const QPoint at = contentButton->mapTo(view.get(), contentButton->rect().center());
+        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, at);
+    }
+
+    QToolButton* backButton(QWidget* overlay) {
+        return overlay->findChild<QToolButton*>(QStringLiteral("backButton"));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
+    NotificationCenter center;
+    UserSettings settings{"dk", "", "Lund", "⌃⌥S", true, {}, std::nullopt, 1.0};
+    FakePanel panel;
+    std::unique_ptr<MainContentView> view;
+    QPushButton* contentButton = nullptr;
+    int contentClicks = 0;
+    std::function<void()> dismissPreferences;
+    QStringList requestedCodes;
+};
+
+} // namespace
+
+TEST_F(MainContentViewTest, AStockOverviewCoversTheContentUntilItsFadeOutEnds) {
+    EXPECT_EQ(panel.modes, (std::vector<bool>{true, true})); // view and column appear
+    clickContentButton();
+    EXPECT_EQ(contentClicks, 1);
+
+    center.post(NotificationNames::showStockDetails, QVariant::fromValue(product("MQD83")));
+    QPointer<QWidget> overlay = view->stockOverlay();
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(panel.modes.back(), false);
+    EXPECT_TRUE(view->veil()->isVisible());
+    test::spinEventLoop(std::chrono::milliseconds(MainContentView::fadeMilliseconds + 100));
+    EXPECT_EQ(requestedCodes, QStringList{QStringLiteral("MQD83")});
+    EXPECT_NEAR(view->veil()->dim(), 1.0, 0.01);
+
+    clickContentButton(); // the dimmed content takes no clicks
+    EXPECT_EQ(contentClicks, 1);
+
+    QTest::mouseClick(backButton(overlay), Qt::LeftButton);
+    EXPECT_EQ(panel.modes.back(), true);
+    EXPECT_FALSE(view->stockOverlay());
+    ASSERT_TRUE(overlay); // still drawn while it fades out
+    clickContentButton(); // but the content is live again at once
+    EXPECT_EQ(contentClicks, 2);
+    test::spinEventLoop(std::chrono::milliseconds(MainContentView::fadeMilliseconds + 150));
+    EXPECT_TRUE(overlay.isNull());
+    EXPECT_FALSE(view->veil()->isVisible());
+}
+
+TEST_F(MainContentViewTest, PreferencesOpenBelowAStockOverviewAndClosingThemKeepsTheOverlayForm) {
+    center.post(NotificationNames::showStockDetails, QVariant::fromValue(product("A1")));
+    center.post(NotificationNames::showPreferences);
+    QWidget* stock = view->stockOverlay();
+    QWidget* preferences = view->preferencesOverlay();
+    ASSERT_TRUE(stock && preferences);
+    const QObjectList stack = view->children();
+    EXPECT_GT(stack.indexOf(stock), stack.indexOf(preferences)); // the stock overview lies on top
+    EXPECT_GT(stack.indexOf(preferences), stack.indexOf(view->veil()));
+
+    panel.modes.clear();
+    dismissPreferences();
+    EXPECT_EQ(panel.modes, std::vector<bool>{false});
+    EXPECT_TRUE(view->stockOverlay());
+    clickContentButton();
+    EXPECT_EQ(contentClicks, 0);
+}
+
+TEST_F(MainContentViewTest, TheFootersGearAndHelpReachTheHostAndTheDefaults) {
+    FooterView* footer = view->footer();
+    ASSERT_TRUE(footer->exportButton()); // the search tab exports
+    int exports = 0;
+    center.addObserver(NotificationNames::exportProducts, view.get(),
+                       [&](const Notification&) { ++exports; });
+    QTest::mouseClick(footer->exportButton(), Qt::LeftButton);
+    EXPECT_EQ(exports, 1);
+
+    const auto entries = FooterView::settingsMenuEntries();
+    QStringList titles;
+    for (const auto& entry : entries) {
+        titles << entry.title;
+    }
+    EXPECT_EQ(titles,
+              (QStringList{"About Tivora", "Check for Updates", "Preferences...", "", "Quit Tivora"}));
+    for (const auto& entry : entries) {
+        if (entry.signal) {
+            (footer->*entry.signal)();
+        }
+    }
+    EXPECT_EQ(panel.calls, (QStringList{"about", "updates", "quit"}));
+    EXPECT_TRUE(view->preferencesOverlay());
+    EXPECT_EQ(panel.modes.back(), false);
+
+    EXPECT_TRUE(footer->helpHint().isAnimatingHelp());
+    footer->helpHint().showHelp();
+    EXPECT_TRUE(defaults->value(QStringLiteral("hasSeenHelpButton")).toBool());
+}

@@ -1,0 +1,267 @@
+#include "search/ui/ProductListView.h"
+
+#include "details/ui/DistributorHoverView.h"
+#include "details/ui/StockHoverView.h"
+#include "financing/FinancingCache.h"
+#include "financing/FinancingService.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "search/ProductFixtures.h"
+#include "search/SearchResultModel.h"
+#include "search/TivoraViewModel.h"
+#include "services/PopularAccessoriesCache.h"
+#include "settings/UserSettings.h"
+#include "ui/AnchoredPopover.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace tivora {
+namespace {
+
+using Column = ProductListColumns::Column;
+
+std::vector<Product> sampleProducts(int count = 3) {
+    std::vector<Product> products;
+    for (int i = 0; i < count; ++i) {
+        Product product =
+            test::makeProduct({QStringLiteral("iPhone 16 128GB %1").arg(i), QStringLiteral("MYE%1").arg(i),
+                               QStringLiteral("iPhone 16"), "9990", 3 - i});
+        products.push_back(product);
+    }
+    products[0].distributorStock = 4;
+    return products;
+}
+
+// A panel with a text field and the result list, bound to a search screen that answers with the
+// given products at once.
+class ListFixture {
+public:
+    explicit ListFixture(std::vector<Product> products = sampleProducts())
+        : m_settings("se", "L1", "Lund", "⌃⌥S", false, {}, QStringLiteral("anna@example.com"), 1.0) {
+        Log::setSink([](const QString&) {});
+        TivoraViewModel::Services services;
+        services.searchProducts = [products](const ProductSearchParameters&,
+                                             TivoraViewModel::SearchCompletion done) {
+            done(TivoraViewModel::SearchResult(products));
+        };
+        services.dropdownOptions = [](const QString&, TivoraViewModel::DropdownCompletion done) {
+            done(TivoraViewModel::DropdownResult(DropdownOptions{}));
+        };
+        model = new TivoraViewModel(&m_settings, services,
+                                    {notifications, UserDefaults::standard(), FinancingCache::shared(),
+                                     FinancingService::shared(), PopularAccessoriesCache::shared()},
+                                    &window);
+        field = new QLineEdit(&window);
+        list = new ProductListView(notifications, &window);
+        StockPopoverState::Services stock;
+        stock.warehouseStock = [](const QString&, auto done) {
+            done(StockPopoverState::WarehouseResult(std::vector<WarehouseStockInfo>{}));
+        };
+        list->bind(*model, stock, [](const QString&) { return QList<DistributorStockLevel>{}; });
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        layout->addWidget(list);
+        window.resize(600, 500);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->setFocus();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        model->performSearch();
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return list->content() == ProductListInputs::Content::table; }, 5000));
+        QTest::qWait(20);
+    }
+
+    ~ListFixture() { Log::setSink({}); }
+
+    QWidget* viewport() const { return list->table()->viewport(); }
+
+    // The first model row of a product line.
+    int productRow(int nth = 0) const {
+        const SearchResultModel& results = model->results();
+        for (int row = 0; row < results.rowCount(); ++row) {
+            if (results.index(row).data(SearchResultModel::kindRole).toInt() ==
+                static_cast<int>(ListItem::ItemType::product)) {
+                if (nth-- == 0) {
+                    return row;
+                }
+            }
+        }
+        return -1;
+    }
+    QString lineId(int row) const {
+        return model->results().index(row).data(SearchResultModel::idRole).toString();
+    }
+    QPoint centreOf(int row, Column cell) const { return list->cellRect(row, cell).center(); }
+
+    // Two moves inside the cell: a move to where the pointer already is would be dropped as no move.
+    void moveTo(const QPoint& point) {
+        QTest::mouseMove(viewport(), point + QPoint(0, 1));
+        QTest::mouseMove(viewport(), point);
+    }
+    void leaveList() {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(viewport(), &leave);
+    }
+
+    NotificationCenter notifications;
+    QWidget window;
+    QLineEdit* field = nullptr;
+    TivoraViewModel* model = nullptr;
+    ProductListView* list = nullptr;
+
+private:
+    UserSettings m_settings;
+};
+
+TEST(ProductListViewTest, RestingOnTheStockCellOpensItsPopoverAndLeavingClosesIt) {
+    ListFixture f;
+    const int row = f.productRow();
+    ASSERT_GE(row, 0);
+    const QString id = f.lineId(row);
+
+    // Crossing the cell in less than 0.3 s opens nothing.
+    f.moveTo(f.centreOf(row, Column::stock));
+    QTest::qWait(100);
+    f.moveTo(f.centreOf(row, Column::price));
+    QTest::qWait(400);
+    ASSERT_NE(f.list->stockCell(id), nullptr);
+    EXPECT_FALSE(f.list->stockCell(id)->showPopover());
+
+    // Resting opens the popover below the cell, without taking the focus or any grab.
+    f.moveTo(f.centreOf(row, Column::stock));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.list->stockCell(id)->popover() != nullptr; }, 1000));
+    AnchoredPopover* popover = f.list->stockCell(id)->popover();
+    QTest::qWait(20);
+    EXPECT_TRUE(popover->isVisible());
+    const QRect cell = f.list->cellRect(row, Column::stock);
+    EXPECT_GE(popover->geometry().top(), f.viewport()->mapToGlobal(cell.bottomLeft()).y());
+    EXPECT_EQ(QApplication::focusWidget(), f.field);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // Moving to another cell closes it at once.
+    QPointer<AnchoredPopover> guard(popover);
+    f.moveTo(f.centreOf(row, Column::name));
+    EXPECT_FALSE(f.list->stockCell(id)->showPopover());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+
+    // Enter, leave and enter again within 0.3 s: the first entry's check opens it early.
+    f.moveTo(f.centreOf(row, Column::stock));
+    QTest::qWait(150);
+    f.leaveList();
+    f.moveTo(f.centreOf(row, Column::stock));
+    QTest::qWait(250); // less than 0.3 s after the second entry
+    EXPECT_TRUE(f.list->stockCell(id)->showPopover());
+    f.leaveList();
+    EXPECT_FALSE(f.list->stockCell(id)->showPopover());
+}
+
+TEST(ProductListViewTest, PopoversCloseWhenTheListScrollsOrIsRebuilt) {
+    ListFixture f(sampleProducts(40));
+    const int row = f.productRow();
+    const QString id = f.lineId(row);
+    for (const bool rebuild : {false, true}) {
+        f.leaveList();
+        f.moveTo(f.centreOf(row, Column::stock));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return f.list->stockCell(id) && f.list->stockCell(id)->popover() != nullptr; }, 1000));
+        QPointer<AnchoredPopover> popover = f.list->stockCell(id)->popover();
+        if (rebuild) {
+            f.model->performSearch(); // a new result resets the model
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->isLoading(); }, 2000));
+        } else {
+            f.list->table()->verticalScrollBar()->setValue(30);
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(popover.isNull()) << (rebuild ? "rebuild" : "scroll");
+        f.list->table()->verticalScrollBar()->setValue(0);
+    }
+}
+
+TEST(ProductListViewTest, ClickOnTheStockCellPostsShowStockDetailsWithTheProduct) {
+    ListFixture f;
+    std::vector<Product> posted;
+    f.notifications.addObserver(NotificationNames::showStockDetails, nullptr,
+                                [&](const Notification& n) { posted.push_back(n.object.value<Product>()); });
+    const int row = f.productRow(1);
+    QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.centreOf(row, Column::stock));
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].mpn, f.model->results().index(row).data(SearchResultModel::mpnRole).toString());
+    // Other cells post nothing.
+    QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.centreOf(row, Column::price));
+    EXPECT_EQ(posted.size(), 1u);
+}
+
+TEST(ProductListViewTest, MpnClickCopiesTheCodeAndConfirmsForASecond) {
+    ListFixture f;
+    const int row = f.productRow();
+    const QString id = f.lineId(row);
+    const QString mpn = f.model->results().index(row).data(SearchResultModel::mpnRole).toString();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.centreOf(row, Column::mpn));
+    EXPECT_EQ(QApplication::clipboard()->text(), mpn);
+    EXPECT_TRUE(f.list->copyState().isShowingConfirmation(id, mpn));
+    // While "Copied" shows, the cell does nothing.
+    QApplication::clipboard()->setText(QStringLiteral("other"));
+    QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.centreOf(row, Column::mpn));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("other"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.list->copyState().isShowingConfirmation(id, mpn); }, 1500));
+    QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.centreOf(row, Column::mpn));
+    EXPECT_EQ(QApplication::clipboard()->text(), mpn);
+}
+
+TEST(ProductListViewTest, DistributorCellOnlyForDistributorStockAndItsPopoverIsNeverEmptyForever) {
+    ListFixture f;
+    // The first product has distributor stock, the second has none.
+    const int withStock = f.productRow(0);
+    const int without = f.productRow(1);
+    EXPECT_FALSE(f.list->cellRect(withStock, Column::distributor).isEmpty());
+    EXPECT_TRUE(f.list->cellRect(without, Column::distributor).isEmpty());
+    f.moveTo(f.centreOf(withStock, Column::distributor));
+    const QString id = f.lineId(withStock);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f.list->distributorCell(id) && f.list->distributorCell(id)->popover() != nullptr; },
+        1000));
+    f.leaveList();
+    EXPECT_FALSE(f.list->distributorCell(id)->showPopover());
+}
+
+TEST(ProductListViewTest, VisibleRowsAskForFinancingOncePerProductAndOnlyWhenItIsAvailable) {
+    ListFixture f(sampleProducts(60));
+    QStringList asked;
+    f.list->setOnCalculateFinancing([&](const QString& mpn) { asked.append(mpn); });
+    ProductListInputs inputs = f.list->inputs();
+    inputs.showFinancing = {true, false, false, false, false};
+    f.list->setInputs(inputs); // financing not available: nothing asked
+    QTest::qWait(20);
+    EXPECT_TRUE(asked.isEmpty());
+
+    inputs.financingAvailable = true;
+    f.list->setInputs(inputs);
+    EXPECT_TRUE(asked.isEmpty()) << "asked from inside the call, not queued";
+    QTest::qWait(20);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_LT(asked.size(), 60) << "rows out of view were asked for";
+    EXPECT_EQ(asked.removeDuplicates(), 0);
+    const qsizetype first = asked.size();
+    f.list->table()->viewport()->update();
+    f.list->table()->verticalScrollBar()->setValue(f.list->table()->verticalScrollBar()->maximum());
+    QTest::qWait(20);
+    EXPECT_GT(asked.size(), first); // the rows scrolled into view
+    EXPECT_EQ(asked.removeDuplicates(), 0);
+}
+
+} // namespace
+} // namespace tivora
