@@ -61,6 +61,9 @@ public:
     // The application writes these when it handles "UserSignedOut".
     void setIsAuthenticated(bool value);
     void setCurrentUser(const std::optional<AppUser>& user);
+    // The last sign-in failure, kept here so that every new sign-in view shows it until the user tries
+    // again (the view itself is rebuilt while the sheet closes). Cleared by a successful sign-in.
+    void setAuthError(const std::optional<QString>& error);
 
     // Restores the stored session when it has not expired, or clears it (and the previous user's cached
     // catalogue). A secret-store error leaves the stored item alone and signs nobody in for this run.
@@ -90,7 +93,6 @@ private:
     bool hasExpired(const Backend::SessionInfo& session) const;
     void signInWith(const Backend::SessionInfo& session);
     void setIsCheckingAuth(bool value);
-    void setAuthError(const std::optional<QString>& error);
 
     void onSheetFinished(std::uint64_t attemptId, const WebAuthResult& result);
     void exchange(std::uint64_t attemptId, const QString& code);

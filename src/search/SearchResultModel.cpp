@@ -15,21 +15,25 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const ListItem& line = m_pipeline.flattenedListItems()[size_t(index.row())];
-    const bool isProduct = line.isProduct() && line.productIndex >= 0 &&
-                           size_t(line.productIndex) < m_pipeline.products().size();
+    // A product line whose position is outside the result would be a stale list; it shows nothing.
+    const bool hasProduct = line.isProduct() && line.productIndex >= 0 &&
+                            size_t(line.productIndex) < m_pipeline.products().size();
+    if (line.isProduct() && !hasProduct) {
+        return role == kindRole ? QVariant(int(line.type)) : QVariant();
+    }
     switch (role) {
     case kindRole:
         return int(line.type);
     case idRole:
-        return isProduct || !line.isProduct() ? line.id(m_pipeline.products()) : QVariant();
+        return line.id(m_pipeline.products());
     case productPositionRole:
-        return isProduct ? line.productIndex : -1;
+        return hasProduct ? line.productIndex : -1;
     case titleRole:
         return line.title;
     default:
         break;
     }
-    if (!isProduct) {
+    if (!hasProduct) {
         return role == Qt::DisplayRole ? QVariant(line.title) : QVariant();
     }
     const Product& product = m_pipeline.products()[size_t(line.productIndex)];

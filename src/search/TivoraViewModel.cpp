@@ -125,7 +125,8 @@ void TivoraViewModel::removeObservers() {
 
 void TivoraViewModel::loadSettings() {
     if (m_searchParams.tenant == u"se" && m_searchParams.warehouse == u"Lund") {
-        if (const std::optional<QByteArray> record = UserSettings::storedRecord(UserSettings::generalKey)) {
+        if (const std::optional<QByteArray> record =
+                UserSettings::storedRecord(m_defaults, UserSettings::generalKey)) {
             auto decoded = UserSettings::decode(*record);
             if (!decoded) {
                 Log::write("Error loading settings: %1", decoded.error());
@@ -461,7 +462,7 @@ void TivoraViewModel::toggleVAT() {
     if (!record) {
         Log::write("Error saving VAT preference: %1", record.error());
     } else {
-        UserSettings::storeRecord(m_settings->storageKey(), *record);
+        UserSettings::storeRecord(m_defaults, m_settings->storageKey(), *record);
     }
     updatePriceCache();
     rebuildFlattenedList();

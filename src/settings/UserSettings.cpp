@@ -192,7 +192,11 @@ QString UserSettings::storageKey(const std::optional<QString>& userId) {
 }
 
 std::optional<QByteArray> UserSettings::storedRecord(const QString& key) {
-    const QVariant value = UserDefaults::standard().value(key);
+    return storedRecord(UserDefaults::standard(), key);
+}
+
+std::optional<QByteArray> UserSettings::storedRecord(UserDefaults& defaults, const QString& key) {
+    const QVariant value = defaults.value(key);
     switch (value.typeId()) {
     case QMetaType::QString:
         return value.toString().toUtf8();
@@ -204,8 +208,12 @@ std::optional<QByteArray> UserSettings::storedRecord(const QString& key) {
 }
 
 void UserSettings::storeRecord(const QString& key, const QByteArray& json) {
+    storeRecord(UserDefaults::standard(), key, json);
+}
+
+void UserSettings::storeRecord(UserDefaults& defaults, const QString& key, const QByteArray& json) {
     // Records are kept as text so that the settings file stays readable; they are always UTF-8 JSON.
-    UserDefaults::standard().setValue(key, QString::fromUtf8(json));
+    defaults.setValue(key, QString::fromUtf8(json));
 }
 
 void UserSettings::save() {

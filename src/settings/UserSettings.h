@@ -13,6 +13,8 @@
 
 namespace tivora {
 
+class UserDefaults;
+
 // Everything a user can change, stored as one JSON record in the user defaults: "userSettings" while
 // nobody is signed in, "userSettings_" followed by the user id for a signed-in user. One object is
 // shared by the views; every published field announces `objectWillChange` before it changes (the
@@ -82,9 +84,12 @@ public:
     // The record bytes under `key` in the standard user defaults, or nothing when the key holds no
     // record (missing, or not a text or byte value).
     static std::optional<QByteArray> storedRecord(const QString& key);
+    // The same in the user defaults given.
+    static std::optional<QByteArray> storedRecord(UserDefaults& defaults, const QString& key);
     // Stores record bytes under `key` in the standard user defaults, without logging or posting
     // (the VAT switch of the search view writes the record this way).
     static void storeRecord(const QString& key, const QByteArray& json);
+    static void storeRecord(UserDefaults& defaults, const QString& key, const QByteArray& json);
 
     // Stores the record under its key, logs, checks that the key holds a record, and posts
     // "UserSettingsChanged" with this object synchronously. An encoding failure is logged and stores

@@ -1,0 +1,460 @@
+#include "app/AppDelegate.h"
+
+#include "app/AppContext.h"
+#include "app/EventMonitor.h"
+#include "app/LoginView.h"
+#include "app/MainContentFactory.h"
+#include "app/PanelAnchor.h"
+#include "app/PanelPresenter.h"
+#include "app/PopoverWindow.h"
+#include "app/PopoverWindowController.h"
+#include "app/Scheduler.h"
+#include "app/TrayIcon.h"
+#include "backend/AuthManager.h"
+#include "backend/Backend.h"
+#include "backend/KeychainSession.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
+#include "settings/UserSettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+namespace tivora {
+
+namespace {
+
+constexpr QRect kPanelContentRect(0, 0, 600, 850);
+constexpr std::chrono::milliseconds kLaunchShowDelay{500};
+// How long quitting waits for a sign-out's secret-store work, so that the session never stays stored.
+constexpr std::chrono::milliseconds kQuitWaitLimit{3000};
+const QByteArray kReopenMessage = QByteArrayLiteral("reopen");
+
+} // namespace
+
+AppDelegate::AppDelegate(AppContext& context, ClickMonitor& clickMonitor, Scheduler& scheduler,
+                         QObject* parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_authManager(context.authManager())
+    , m_clickMonitor(clickMonitor)
+    , m_defaults(context.defaults())
+    , m_notifications(context.notifications())
+    , m_scheduler(scheduler)
+    , m_mainContent([this](UserSettings& settings) { return makeMainContent(m_context, settings); })
+    , m_presenter(
+          new PanelPresenter(static_cast<PanelSurface&>(*this), scheduler, m_defaults, m_notifications)) {}
+
+AppDelegate::~AppDelegate() {
+    m_notifications.removeObservers(this);
+    m_eventMonitor.reset();
+    m_controller.reset();
+    delete m_menu;
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    UserSettings::migrateSettingsIfNeeded();
+    setupStatusItem();
+    m_eventMonitor = std::make_unique<EventMonitor>(
+        m_clickMonitor, [this](QPoint) { handleOutsidePress(); },
+        [this](QPoint position) { return isOverTrayIcon(position); });
+    m_eventMonitor->start();
+    observeAuthChanges();
+    setupNotificationObservers();
+    m_authManager.checkAuthStatus([this] { MainQueue::post(this, [this] { loadSettingsAndSetUpUI(); }); });
+}
+
+void AppDelegate::setupStatusItem() {
+    m_trayIcon = new TrayIcon(this);
+    m_menu = buildMenu();
+    m_trayIcon->setContextMenu(m_menu);
+    connect(m_trayIcon, &TrayIcon::clicked, this, &AppDelegate::handleTrayClick);
+    m_trayIcon->show();
+}
+
+QMenu* AppDelegate::buildMenu() {
+    auto* menu = new QMenu;
+    menu->addAction(tr("About Tivora", "Application menu item"), this, [this] {
+        hideWindow();
+        if (m_aboutAction) {
+            m_aboutAction();
+        } else {
+            QMessageBox::about(nullptr, tr("About Tivora", "Application menu item"),
+                               tr("Tivora %1 (%2)", "About text: version and build number")
+                                   .arg(QStringLiteral(TIVORA_VERSION), QStringLiteral(TIVORA_BUILD_NUMBER)));
+        }
+    });
+    menu->addSeparator();
+    m_checkForUpdatesItem = menu->addAction(tr("Check for Updates…", "Application menu item"), this, [this] {
+        if (m_checkForUpdatesAction) {
+            m_checkForUpdatesAction();
+        }
+    });
+    m_checkForUpdatesItem->setEnabled(static_cast<bool>(m_checkForUpdatesAction));
+    menu->addSeparator();
+    menu->addAction(tr("Sign Out", "Application menu item"), this, &AppDelegate::signOut);
+    menu->addAction(tr("Preferences...", "Preferences menu item"), this, &AppDelegate::showPreferences);
+    menu->addSeparator();
+    menu->addAction(tr("Quit Tivora", "Application menu item"), this, &AppDelegate::quit);
+    return menu;
+}
+
+void AppDelegate::setCheckForUpdatesAction(std::function<void()> action) {
+    m_checkForUpdatesAction = std::move(action);
+    if (m_checkForUpdatesItem != nullptr) {
+        m_checkForUpdatesItem->setEnabled(static_cast<bool>(m_checkForUpdatesAction));
+    }
+}
+
+void AppDelegate::setPendingSearchCheck(std::function<void()> check) {
+    m_presenter->setPendingSearchCheck(std::move(check));
+}
+
+void AppDelegate::observeAuthChanges() {
+    // The launch-time check must cause no reaction, so the filter is applied where the change is
+    // announced; the handler runs a turn later and sees the values after the change.
+    connect(&m_authManager, &AuthManager::willChange, this, [this] {
+        if (m_authManager.isInitialAuthCheck()) {
+            return;
+        }
+        MainQueue::post(this, [this] { handleAuthStateChange(); });
+    });
+}
+
+void AppDelegate::setupNotificationObservers() {
+    NotificationCenter& center = m_notifications;
+    center.addObserver(
+        NotificationNames::userSettingsChanged, this, [this](const Notification& notification) {
+            auto* settings = qobject_cast<UserSettings*>(notification.object.value<QObject*>());
+            if (settings == nullptr) {
+                return;
+            }
+            m_userSettings = settings;
+            if (m_hotKeyRegistrar) {
+                m_hotKeyRegistrar(settings->globalShortcut());
+            }
+        });
+    center.addObserver(NotificationNames::togglePopover, this,
+                       [this](const Notification&) { togglePopover(); });
+    center.addObserver(NotificationNames::showWindowWithoutActivation, this,
+                       [this](const Notification&) { showWindowWithoutActivation(); });
+    center.addObserver(NotificationNames::handleCustomUrl, this, [this](const Notification& notification) {
+        const QUrl url = notification.object.toUrl();
+        if (url.isValid() && m_urlHandler) {
+            m_urlHandler(url);
+        }
+    });
+    center.addObserver(NotificationNames::userSignedOut, this,
+                       [this](const Notification&) { handleUserSignedOut(); });
+    center.addObserver(NotificationNames::showLoginSuccessPopover, this,
+                       [this](const Notification&) { m_presenter->handleShowLoginSuccessPopover(); });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (window != nullptr && panel() != nullptr && window == panel()->windowHandle()) {
+            m_presenter->handlePanelBecameKey();
+        }
+    });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive || panel() == nullptr) {
+            return;
+        }
+        const QWindow* focus = QGuiApplication::focusWindow();
+        m_presenter->handleApplicationActivated(focus != nullptr && focus == panel()->windowHandle());
+    });
+}
+
+void AppDelegate::loadSettingsAndSetUpUI() {
+    if (const std::optional<AppUser> user = m_authManager.currentUser()) {
+        adoptSettings(UserSettings::loadForUser(user->email).release());
+        Log::write(QStringLiteral("✅ Loaded user-specific settings for user ID: %1"), user->email);
+    } else {
+        adoptSettings(UserSettings::loadGeneral().release());
+        Log::line(QStringLiteral("✅ Loaded default settings (no authenticated user)"));
+    }
+    m_wasAuthenticated = m_authManager.isAuthenticated();
+    Log::line(QStringLiteral("🎨 Setting up UI with correct settings"));
+    setupPopoverWindowController();
+    if (m_hotKeyRegistrar) {
+        m_hotKeyRegistrar(m_userSettings->globalShortcut());
+    }
+    m_scheduler.schedule(kLaunchShowDelay, this, [this] {
+        Log::line(QStringLiteral("🚀 Launch complete - showing window"));
+        showWindow();
+        Q_EMIT launched();
+    });
+}
+
+void AppDelegate::adoptSettings(UserSettings* settings) {
+    // Objects handed to earlier content stay alive with the delegate: the content may still hold them.
+    settings->setParent(this);
+    m_userSettings = settings;
+}
+
+void AppDelegate::setupPopoverWindowController() {
+    m_controller = std::make_unique<PopoverWindowController>(
+        kPanelContentRect, m_clickMonitor, &m_clickGuard, m_defaults,
+        [this](QPoint position) { return isOverTrayIcon(position); });
+    m_controller->setShouldPreserveContent(m_presenter->shouldPreserveWindowContent());
+    PopoverWindow* window = m_controller->window();
+    connect(window, &PopoverWindow::closeRequested, this, &AppDelegate::hideWindow);
+    // Ctrl+, opens the preferences from any window of ours.
+    auto* preferences = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), window);
+    preferences->setContext(Qt::ApplicationShortcut);
+    connect(preferences, &QShortcut::activated, this, &AppDelegate::showPreferences);
+    MainQueue::post(this, [this] { m_presenter->updateContentView(); });
+}
+
+void AppDelegate::handleAuthStateChange() {
+    const bool isAuthenticated = m_authManager.isAuthenticated();
+    const std::optional<AppUser> user = m_authManager.currentUser();
+    const auto flag = [](bool value) {
+        return value ? QStringLiteral("true") : QStringLiteral("false");
+    };
+    if (isAuthenticated && !user) {
+        return;
+    }
+    if (isAuthenticated) {
+        UserSettings* settings = UserSettings::loadForUser(user->email).release();
+        settings->setUserId(user->email);
+        adoptSettings(settings);
+        Log::write(QStringLiteral("Auth state changed: Loaded settings for user ID: %1"), user->email);
+    } else {
+        adoptSettings(UserSettings::loadGeneral().release());
+        Log::line(QStringLiteral("Auth state changed: Loaded default settings (user logged out)"));
+    }
+    if (isAuthenticated == m_wasAuthenticated) {
+        Log::line(QStringLiteral("🔐 Auth state unchanged (%1) - skipping view recreation")
+                      .arg(flag(isAuthenticated)));
+        return;
+    }
+    Log::line(QStringLiteral("🔐 Auth state changed from %1 to %2 - updating view")
+                  .arg(flag(m_wasAuthenticated), flag(isAuthenticated)));
+    m_wasAuthenticated = isAuthenticated;
+    const QString email = user ? user->email : QString();
+    MainQueue::post(this, [this, isAuthenticated, email] {
+        m_presenter->updateContentView();
+        QVariantMap info;
+        if (isAuthenticated) {
+            info.insert(QStringLiteral("state"), QStringLiteral("loggedIn"));
+            info.insert(QStringLiteral("userId"), email);
+        } else {
+            info.insert(QStringLiteral("state"), QStringLiteral("loggedOut"));
+        }
+        m_notifications.post(NotificationNames::loginStateChanged, {}, info);
+        if (isAuthenticated) {
+            m_presenter->forceActivateAndShowWindow();
+        }
+    });
+}
+
+void AppDelegate::handleUserSignedOut() {
+    Log::line(QStringLiteral("User signed out notification received"));
+    MainQueue::post(this, [this] {
+        m_authManager.setIsAuthenticated(false);
+        m_authManager.setCurrentUser(std::nullopt);
+        adoptSettings(UserSettings::loadGeneral().release());
+        Log::line(QStringLiteral("Loaded default settings after sign out"));
+    });
+}
+
+void AppDelegate::showWindow() {
+    m_presenter->showWindow();
+}
+
+void AppDelegate::showWindowWithoutActivation() {
+    m_presenter->showWindowWithoutActivation();
+}
+
+void AppDelegate::hideWindow() {
+    m_presenter->hideWindow();
+}
+
+void AppDelegate::togglePopover() {
+    m_presenter->togglePopover();
+}
+
+void AppDelegate::showPreferences() {
+    showWindow();
+    m_notifications.post(NotificationNames::showPreferences);
+}
+
+void AppDelegate::handleInstanceMessage(const QByteArray& message) {
+    if (message == kReopenMessage) {
+        showWindow();
+        return;
+    }
+    const QUrl url(QString::fromUtf8(message), QUrl::StrictMode);
+    if (url.isValid() && m_urlHandler) {
+        m_urlHandler(url);
+    } else {
+        showWindow();
+    }
+}
+
+void AppDelegate::signOut() {
+    // The local sign-out must not wait for the network: the token is read, the backend told in the
+    // background, and the session removed at once.
+    ++m_pendingSignOuts;
+    Backend::loadSession(
+        this, [this](Expected<std::optional<Backend::SessionInfo>, Backend::KeychainError> loaded) {
+            if (loaded && loaded->has_value()) {
+                Backend::logout((*loaded)->token, qApp);
+            }
+            m_authManager.signOut([this] {
+                --m_pendingSignOuts;
+                if (m_quitting && m_pendingSignOuts == 0) {
+                    QCoreApplication::exit(0);
+                }
+            });
+        });
+}
+
+void AppDelegate::quit() {
+    // exit, not quit: quitting asks every window to close first, and the panel refuses (a close only
+    // hides it), which would cancel the quit.
+    if (m_quitting) {
+        return;
+    }
+    m_quitting = true;
+    applicationWillTerminate();
+    if (m_pendingSignOuts == 0) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    Log::line(QStringLiteral("Waiting for the sign-out to finish before quitting"));
+    QTimer::singleShot(kQuitWaitLimit, qApp, [] { QCoreApplication::exit(0); });
+}
+
+void AppDelegate::applicationWillTerminate() {
+    m_presenter->setShouldPreserveWindowContent(false);
+    if (m_controller) {
+        m_controller->setShouldPreserveContent(false);
+    }
+    if (m_eventMonitor) {
+        m_eventMonitor->stop();
+    }
+    if (PopoverWindow* window = panel()) {
+        window->saveSize();
+    }
+    if (m_userSettings) {
+        m_userSettings->save();
+    }
+    m_notifications.removeObservers(this);
+}
+
+PopoverWindow* AppDelegate::panel() const {
+    return m_controller ? m_controller->window() : nullptr;
+}
+
+QRect AppDelegate::panelAnchor() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const QRect anchor = PanelAnchor::choose(m_trayIcon != nullptr ? m_trayIcon->geometry() : QRect(),
+                                             m_pointerAtClick, m_lastAnchor, available);
+    m_lastAnchor = anchor;
+    return anchor;
+}
+
+bool AppDelegate::isOverTrayIcon(QPoint position) const {
+    return m_trayIcon != nullptr && m_trayIcon->geometry().contains(position);
+}
+
+void AppDelegate::handleTrayClick(QPoint pointer) {
+    if (m_clickGuard.shouldIgnoreTrayClick()) {
+        return;
+    }
+    m_clickGuard.trayClicked();
+    m_pointerAtClick = pointer;
+    togglePopover();
+}
+
+void AppDelegate::handleOutsidePress() {
+    if (m_clickGuard.shouldIgnoreMonitorPress() || !isPanelVisible()) {
+        return;
+    }
+    hideWindow();
+    m_clickGuard.monitorHidPanel();
+}
+
+// PanelSurface
+
+bool AppDelegate::hasStatusButton() const {
+    return m_trayIcon != nullptr;
+}
+
+bool AppDelegate::hasPanel() const {
+    return panel() != nullptr;
+}
+
+bool AppDelegate::isPanelVisible() const {
+    return panel() != nullptr && panel()->isVisible();
+}
+
+bool AppDelegate::hasContent() const {
+    return panel() != nullptr && panel()->content() != nullptr;
+}
+
+bool AppDelegate::isSignedIn() const {
+    return m_authManager.isAuthenticated();
+}
+
+bool AppDelegate::hasSettings() const {
+    return !m_userSettings.isNull();
+}
+
+void AppDelegate::installMainContent() {
+    PopoverWindow* window = panel();
+    window->setContent(m_mainContent(*m_userSettings));
+    window->setShowingMainContent(true);
+}
+
+void AppDelegate::installLoginContent() {
+    PopoverWindow* window = panel();
+    window->setContent(new LoginView(m_authManager, m_notifications));
+    window->setShowingMainContent(false);
+    window->setFixedForm(LoginView::minimumContentSize);
+}
+
+void AppDelegate::orderFront(bool activate) {
+    PopoverWindow* window = panel();
+    window->show();
+    m_controller->positionWindow(panelAnchor());
+    // X11 has no separate "activate the program": raising and focusing the panel is what both forms
+    // can do. Without activation the panel is not raised over the active window's stack.
+    if (activate) {
+        window->raise();
+    }
+    window->activateWindow();
+}
+
+void AppDelegate::orderOut() {
+    panel()->hide();
+}
+
+void AppDelegate::closePanel() {
+    m_controller->close();
+}
+
+void AppDelegate::clearFocus() {
+    if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && focus->window() == panel()) {
+        focus->clearFocus();
+    }
+}
+
+void AppDelegate::setStatusHighlighted(bool highlighted) {
+    if (m_trayIcon != nullptr) {
+        m_trayIcon->setHighlighted(highlighted);
+    }
+}
+
+} // namespace tivora

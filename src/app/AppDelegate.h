@@ -1,0 +1,150 @@
+#pragma once
+
+#include "app/ClickRaceGuard.h"
+#include "app/PanelSurface.h"
+#include "settings/UserSettings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QUrl;
+
+namespace tivora {
+
+class AppContext;
+class AuthManager;
+class NotificationCenter;
+class ClickMonitor;
+class EventMonitor;
+class PanelPresenter;
+class PopoverWindow;
+class PopoverWindowController;
+class Scheduler;
+class TrayIcon;
+class UserDefaults;
+class UserSettings;
+
+// The hub of the running program: the tray icon and its menu, the panel and its controller, the
+// outside-click monitor, the current user's settings, and the reaction to the session manager. It runs
+// the launch sequence, keeps the panel's content in step with who is signed in, and quits cleanly.
+//
+// Main thread only.
+class AppDelegate : public QObject, private PanelSurface {
+    Q_OBJECT
+public:
+    using ContentFactory = std::function<QWidget*(UserSettings&)>;
+
+    // Everything passed in must outlive the delegate. The signed-in content comes from
+    // `makeMainContent` (MainContentFactory.h).
+    AppDelegate(AppContext& context, ClickMonitor& clickMonitor, Scheduler& scheduler,
+                QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch sequence: settings migration, tray icon, click monitor, session observation, then the
+    // local session check, after which the panel is created and shown.
+    void applicationDidFinishLaunching();
+
+    // Entry points for the hot key, the URL hand-off and the menu.
+    void showWindow();
+    void showWindowWithoutActivation();
+    void hideWindow();
+    void togglePopover();
+    // Shows the panel and asks the signed-in content for its preferences.
+    void showPreferences();
+    // A message from a later launch: "reopen" shows the panel; anything else is a URL for the URL
+    // handler (or, without one, only shows the panel).
+    void handleInstanceMessage(const QByteArray& message);
+    // Signs out at once; the backend hears of it in the background.
+    void signOut();
+    // Quits the normal way: settings and panel size saved, pending secret-store work awaited for a
+    // bounded time.
+    void quit();
+
+    // Hooks for the parts of the program that plug in here.
+    void setUrlHandler(std::function<void(const QUrl&)> handler) { m_urlHandler = std::move(handler); }
+    void setHotKeyRegistrar(std::function<void(const QString& shortcut)> registrar) {
+        m_hotKeyRegistrar = std::move(registrar);
+    }
+    void setPendingSearchCheck(std::function<void()> check);
+    void setAboutAction(std::function<void()> action) { m_aboutAction = std::move(action); }
+    // Replaces the signed-in content (tests).
+    void setMainContentFactory(ContentFactory factory) { m_mainContent = std::move(factory); }
+    void setCheckForUpdatesAction(std::function<void()> action);
+
+    Scheduler& scheduler() const { return m_scheduler; }
+    PanelPresenter& presenter() const { return *m_presenter; }
+    PopoverWindow* panel() const;
+    UserSettings* userSettings() const { return m_userSettings.data(); }
+    TrayIcon* trayIcon() const { return m_trayIcon; }
+
+Q_SIGNALS:
+    // The content is up after the launch-time session check.
+    void launched();
+
+private:
+    // PanelSurface
+    bool hasStatusButton() const override;
+    bool hasPanel() const override;
+    bool isPanelVisible() const override;
+    bool hasContent() const override;
+    bool isSignedIn() const override;
+    bool hasSettings() const override;
+    void installMainContent() override;
+    void installLoginContent() override;
+    void orderFront(bool activate) override;
+    void orderOut() override;
+    void closePanel() override;
+    void clearFocus() override;
+    void setStatusHighlighted(bool highlighted) override;
+
+    void setupStatusItem();
+    QMenu* buildMenu();
+    void observeAuthChanges();
+    void setupNotificationObservers();
+    void loadSettingsAndSetUpUI();
+    void handleAuthStateChange();
+    void handleUserSignedOut();
+    void adoptSettings(UserSettings* settings);
+    void setupPopoverWindowController();
+    void applicationWillTerminate();
+    QRect panelAnchor();
+    void handleTrayClick(QPoint pointer);
+    void handleOutsidePress();
+    // The tray icon lives in the tray host's window: a press on it is ours, not a click elsewhere.
+    bool isOverTrayIcon(QPoint position) const;
+
+    AppContext& m_context;
+    AuthManager& m_authManager;
+    ClickMonitor& m_clickMonitor;
+    UserDefaults& m_defaults;
+    NotificationCenter& m_notifications;
+    Scheduler& m_scheduler;
+    ContentFactory m_mainContent;
+
+    TrayIcon* m_trayIcon = nullptr;
+    QMenu* m_menu = nullptr;
+    std::unique_ptr<PopoverWindowController> m_controller;
+    std::unique_ptr<EventMonitor> m_eventMonitor;
+    std::unique_ptr<PanelPresenter> m_presenter;
+    QPointer<UserSettings> m_userSettings;
+    ClickRaceGuard m_clickGuard;
+    bool m_wasAuthenticated = false;
+    std::optional<QPoint> m_pointerAtClick;
+    std::optional<QRect> m_lastAnchor;
+    int m_pendingSignOuts = 0;
+    bool m_quitting = false;
+
+    std::function<void(const QUrl&)> m_urlHandler;
+    std::function<void(const QString&)> m_hotKeyRegistrar;
+    std::function<void()> m_aboutAction;
+    std::function<void()> m_checkForUpdatesAction;
+    QAction* m_checkForUpdatesItem = nullptr;
+};
+
+} // namespace tivora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/ClickMonitor.h"
+
+#include <QMetaObject>
+#include <QPoint>
+#include <functional>
+
+namespace tivora {
+
+// One subscriber to the shared click monitor: `handler` runs for each primary or secondary press on the
+// desktop between `start` and `stop`. Presses over the program's own windows, and over the areas that
+// `isOwnArea` claims (the tray icon, which lives in the tray host's window), are left out, so that a
+// click in the panel, one of its menus or on the tray icon never counts as a click elsewhere.
+class EventMonitor {
+public:
+    using Handler = std::function<void(QPoint globalPosition)>;
+    using AreaTest = std::function<bool(QPoint globalPosition)>;
+
+    EventMonitor(ClickMonitor& monitor, Handler handler, AreaTest isOwnArea = {});
+    ~EventMonitor();
+    EventMonitor(const EventMonitor&) = delete;
+    EventMonitor& operator=(const EventMonitor&) = delete;
+
+    void start();
+    void stop();
+    bool isRunning() const { return static_cast<bool>(m_connection); }
+
+    // Whether `globalPosition` lies over a visible window of this program.
+    static bool isOverOwnWindow(QPoint globalPosition);
+
+private:
+    ClickMonitor& m_monitor;
+    Handler m_handler;
+    AreaTest m_isOwnArea;
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace tivora

@@ -1,0 +1,41 @@
+#include "app/PanelAnchor.h"
+
+namespace tivora::PanelAnchor {
+
+namespace {
+constexpr int kGap = 10;
+constexpr int kRightMargin = 10;
+} // namespace
+
+QRect choose(const QRect& trayIconGeometry, const std::optional<QPoint>& pointerAtClick,
+             const std::optional<QRect>& lastAnchor, const QRect& availableArea) {
+    if (trayIconGeometry.isValid() && !trayIconGeometry.isEmpty()) {
+        return trayIconGeometry;
+    }
+    if (pointerAtClick) {
+        return QRect(*pointerAtClick, QSize(1, 1));
+    }
+    if (lastAnchor) {
+        return *lastAnchor;
+    }
+    return QRect(availableArea.right(), availableArea.top(), 1, 1);
+}
+
+QPoint position(const QRect& anchor, const QSize& panelSize, const QRect& availableArea) {
+    const int width = panelSize.width();
+    const int height = panelSize.height();
+    // Integer centre of the anchor, the way the icon's own centre is drawn.
+    int x = anchor.x() + anchor.width() / 2 - width / 2;
+    const bool anchorInLowerHalf = anchor.center().y() > availableArea.center().y();
+    const int y = anchorInLowerHalf ? anchor.top() - height - kGap : anchor.bottom() + 1 + kGap;
+    const int availableRightEdge = availableArea.x() + availableArea.width();
+    if (x + width > availableRightEdge - kRightMargin) {
+        x = availableRightEdge - width - kRightMargin;
+    }
+    if (x < availableArea.left()) {
+        x = availableArea.left();
+    }
+    return {x, y};
+}
+
+} // namespace tivora::PanelAnchor

@@ -1,0 +1,197 @@
+#include "app/PopoverWindow.h"
+
+#include "platform/DesktopCompositor.h"
+#include "platform/UserDefaults.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QSizeGrip>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <cmath>
+
+namespace tivora {
+
+namespace {
+
+QString number(double value) {
+    return value == std::floor(value) && std::abs(value) < 1e15 ? QString::number(static_cast<qint64>(value))
+                                                                : QString::number(value, 'g', 17);
+}
+
+} // namespace
+
+PopoverWindow::PopoverWindow(const QSize& contentSize, UserDefaults& defaults, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_defaults(defaults) {
+    setWindowTitle(QStringLiteral("Tivora"));
+    setObjectName(QStringLiteral("PopoverWindow"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_grip = new QSizeGrip(this);
+    m_grip->installEventFilter(this);
+    m_grip->raise();
+    resize(contentSize);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &PopoverWindow::followFocusWindow);
+}
+
+PopoverWindow::~PopoverWindow() = default;
+
+void PopoverWindow::setupAppearance() {
+    m_translucent = QGuiApplication::platformName() == QLatin1String("xcb") && DesktopCompositor::isRunning();
+    setAttribute(Qt::WA_TranslucentBackground, m_translucent);
+    setAutoFillBackground(false);
+    updateMask();
+    update();
+}
+
+void PopoverWindow::setContent(QWidget* content) {
+    if (m_content) {
+        m_layout->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = content;
+    if (content != nullptr) {
+        m_layout->addWidget(content);
+        content->show();
+    }
+    m_grip->raise();
+}
+
+void PopoverWindow::setShowingMainContent(bool showing) {
+    m_showingMainContent = showing;
+    if (!showing) {
+        m_grip->hide();
+        setFixedForm(overlaySize);
+        return;
+    }
+    // Limits first: a resize is clamped to the limits in force.
+    setMinimumSize(QSize(600, 550));
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize((m_savedSize ? *m_savedSize : defaultMainSize).expandedTo(minimumSize()));
+    m_grip->show();
+    m_grip->raise();
+}
+
+void PopoverWindow::setFixedForm(const QSize& size) {
+    m_grip->hide();
+    setMinimumSize(size);
+    setMaximumSize(size);
+    resize(size);
+}
+
+void PopoverWindow::saveSize() {
+    if (!m_showingMainContent) {
+        return;
+    }
+    m_savedSize = size();
+    m_defaults.setValue(sizeKey, formatSize(size()));
+}
+
+void PopoverWindow::loadSavedSize(const QSize& availableSize) {
+    const QString text = m_defaults.string(sizeKey);
+    const std::optional<QSizeF> parsed = text.isEmpty() ? std::nullopt : parseSize(text);
+    if (!parsed) {
+        m_savedSize.reset();
+        return;
+    }
+    const QSize minimum(600, 550);
+    const auto clampDimension = [](double value, int low, int high) {
+        const double limited = std::min(value, static_cast<double>(std::max(high, low)));
+        return static_cast<int>(std::lround(std::max(limited, static_cast<double>(low))));
+    };
+    m_savedSize = QSize(clampDimension(parsed->width(), minimum.width(), availableSize.width()),
+                        clampDimension(parsed->height(), minimum.height(), availableSize.height()));
+}
+
+QString PopoverWindow::formatSize(const QSize& size) {
+    return QStringLiteral("{%1, %2}").arg(number(size.width()), number(size.height()));
+}
+
+std::optional<QSizeF> PopoverWindow::parseSize(const QString& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*\{\s*([^,{}\s]+)\s*,\s*([^,{}\s]+)\s*\}\s*$)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    bool widthOk = false;
+    bool heightOk = false;
+    const double width = match.captured(1).toDouble(&widthOk);
+    const double height = match.captured(2).toDouble(&heightOk);
+    if (!widthOk || !heightOk || !std::isfinite(width) || !std::isfinite(height)) {
+        return std::nullopt;
+    }
+    return QSizeF(width, height);
+}
+
+void PopoverWindow::closeEvent(QCloseEvent* event) {
+    // The panel lives as long as the program; a close from the window manager only hides it.
+    event->ignore();
+    Q_EMIT closeRequested();
+}
+
+void PopoverWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) {
+        saveSize();
+    }
+}
+
+void PopoverWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_grip->move(width() - m_grip->width(), height() - m_grip->height());
+    updateMask();
+}
+
+void PopoverWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor background = palette().color(QPalette::Window);
+    if (m_translucent) {
+        background.setAlphaF(0.95f);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(background);
+    painter.drawRoundedRect(rect(), cornerRadius, cornerRadius);
+}
+
+bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_grip && event->type() == QEvent::MouseButtonRelease) {
+        saveSize();
+        Q_EMIT userResized();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PopoverWindow::updateMask() {
+    if (m_translucent) {
+        clearMask();
+        return;
+    }
+    // Without a compositor the corners cannot be blended: cut them off.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void PopoverWindow::followFocusWindow(QWindow* focusWindow) {
+    QWindow* own = windowHandle();
+    if (own == nullptr || focusWindow == own) {
+        if (own != nullptr) {
+            own->setFlag(Qt::WindowStaysOnTopHint, true);
+        }
+        return;
+    }
+    // Another window of ours (About, a dialog) on top of the panel must not be covered by it; when it
+    // lets the keyboard go, the panel floats again. The flag is set on the window handle, because
+    // changing a visible widget's window flags hides it.
+    own->setFlag(Qt::WindowStaysOnTopHint, focusWindow == nullptr || !focusWindow->isVisible());
+}
+
+} // namespace tivora

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+#include <optional>
+
+class QSizeGrip;
+class QVBoxLayout;
+
+namespace tivora {
+
+class UserDefaults;
+
+// The floating panel: a frameless tool window titled "Tivora" that stays above other windows, with
+// rounded corners. It hosts one content widget at a time: the sign-in content at a fixed size, or the
+// resizable signed-in content, whose size it remembers under "MainContentWindowSize" as "{w, h}".
+//
+// A close request from the window manager hides the panel (through `closeRequested`) instead of
+// closing it. Main thread only.
+class PopoverWindow : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString sizeKey = QStringLiteral("MainContentWindowSize");
+    static constexpr int cornerRadius = 10;
+    static constexpr QSize overlaySize{500, 850};
+    static constexpr QSize defaultMainSize{600, 850};
+
+    // `defaults` holds the saved size and must outlive the panel.
+    PopoverWindow(const QSize& contentSize, UserDefaults& defaults, QWidget* parent = nullptr);
+    ~PopoverWindow() override;
+
+    // The rounded look: translucent corners where a compositor blends them, a shape mask elsewhere.
+    void setupAppearance();
+
+    // Replaces the hosted content; the previous one is deleted.
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
+
+    // Switches between the resizable signed-in form (true: the saved size, or 600 × 850 without one,
+    // never below the minimum size) and the fixed 500 × 850 form of the overlays (false).
+    void setShowingMainContent(bool showing);
+    bool showingMainContent() const { return m_showingMainContent; }
+    // Fixes the panel at `size` (the sign-in form).
+    void setFixedForm(const QSize& size);
+
+    // Stores the current size while the signed-in form shows.
+    void saveSize();
+    // Reads the stored size, clamped to [minimum size, the available area's size]; a value that is not
+    // two finite numbers counts as absent.
+    void loadSavedSize(const QSize& availableSize);
+    std::optional<QSize> savedSize() const { return m_savedSize; }
+
+    // "{600, 850}" and back; none unless the text is two finite numbers in that form.
+    static QString formatSize(const QSize& size);
+    static std::optional<QSizeF> parseSize(const QString& text);
+
+Q_SIGNALS:
+    // The window manager asked to close the panel.
+    void closeRequested();
+    // The user finished resizing the panel by its grip.
+    void userResized();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updateMask();
+    void followFocusWindow(QWindow* focusWindow);
+
+    UserDefaults& m_defaults;
+    QVBoxLayout* m_layout = nullptr;
+    QPointer<QWidget> m_content;
+    QSizeGrip* m_grip = nullptr;
+    bool m_showingMainContent = true;
+    bool m_translucent = false;
+    std::optional<QSize> m_savedSize;
+};
+
+} // namespace tivora

@@ -1,0 +1,193 @@
+#include "app/SignInSheetProcess.h"
+
+#include "backend/ui/SignInCallbackScheme.h"
+#include "backend/ui/WebSignInSheet.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QWindow>
+#include <csignal>
+#include <cstdio>
+
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
+namespace tivora {
+
+namespace {
+
+const QByteArray kCallback = QByteArrayLiteral("callback ");
+const QByteArray kCancelled = QByteArrayLiteral("cancelled");
+const QByteArray kFailed = QByteArrayLiteral("failed ");
+const QString kTransientFor = QStringLiteral("--transient-for");
+
+QString helperFailedText() {
+    return QCoreApplication::translate("SignInSheetProcess", "The sign-in page could not be shown.",
+                                       "Sign-in error when the sign-in window could not open");
+}
+
+// The helper process for one sheet. Its outcome is reported once; a helper that ends without one
+// (closed, crashed) reports a cancellation or a failure.
+class HelperSession : public QObject, public WebAuthSession {
+public:
+    HelperSession(const QUrl& address, std::optional<WId> transientFor,
+                  WebAuthPresenter::Completion completion)
+        : m_completion(std::move(completion)) {
+        QStringList arguments{SignInSheetProcess::helperArgument, address.toString(QUrl::FullyEncoded)};
+        if (transientFor) {
+            arguments << kTransientFor << QString::number(*transientFor);
+        }
+        m_process.setProgram(QCoreApplication::applicationFilePath());
+        m_process.setArguments(arguments);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { readOutcome(); });
+        QObject::connect(&m_process, &QProcess::finished, this,
+                         [this](int exitCode, QProcess::ExitStatus status) {
+                             readOutcome();
+                             finish(status == QProcess::NormalExit && exitCode == 0
+                                        ? WebAuthResult::cancelled()
+                                        : WebAuthResult::failed(helperFailedText()));
+                         });
+        QObject::connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) {
+                finish(WebAuthResult::failed(helperFailedText()));
+            }
+        });
+        m_process.start();
+    }
+
+    ~HelperSession() override {
+        m_completion = nullptr;
+        m_process.disconnect(this);
+        if (m_process.state() != QProcess::NotRunning) {
+            // The owner closed the sheet: the helper ends with it.
+            m_process.terminate();
+            if (!m_process.waitForFinished(1000)) {
+                m_process.kill();
+                m_process.waitForFinished(1000);
+            }
+        }
+    }
+
+private:
+    void readOutcome() {
+        while (m_process.canReadLine()) {
+            if (const std::optional<WebAuthResult> result =
+                    SignInSheetProcess::decode(m_process.readLine())) {
+                finish(*result);
+            }
+        }
+    }
+
+    void finish(const WebAuthResult& result) {
+        if (!m_completion) {
+            return;
+        }
+        const WebAuthPresenter::Completion once = std::move(m_completion);
+        m_completion = nullptr;
+        once(result);
+    }
+
+    QProcess m_process;
+    WebAuthPresenter::Completion m_completion;
+};
+
+} // namespace
+
+SignInSheetProcess::SignInSheetProcess(QWidget* anchor)
+    : m_anchor(anchor) {}
+
+std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, const QString& callbackScheme,
+                                                         Completion completion) {
+    if (callbackScheme.toLatin1() != SignInCallbackScheme::name() || !address.isValid()) {
+        return nullptr;
+    }
+    std::optional<WId> transientFor;
+    if (!m_anchor.isNull() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        transientFor = m_anchor->window()->winId();
+    }
+    return std::make_unique<HelperSession>(address, transientFor, std::move(completion));
+}
+
+QByteArray SignInSheetProcess::encode(const WebAuthResult& result) {
+    switch (result.outcome) {
+    case WebAuthResult::Outcome::Callback:
+        return kCallback + result.callback.toEncoded();
+    case WebAuthResult::Outcome::Failed: {
+        // One line: the text may not break it.
+        QString text = result.error;
+        text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        return kFailed + text.toUtf8();
+    }
+    case WebAuthResult::Outcome::Cancelled:
+        break;
+    }
+    return kCancelled;
+}
+
+std::optional<WebAuthResult> SignInSheetProcess::decode(const QByteArray& line) {
+    const QByteArray text = line.endsWith('\n') ? line.chopped(1) : line;
+    if (text.startsWith(kCallback)) {
+        const QUrl url = QUrl::fromEncoded(text.mid(kCallback.size()), QUrl::StrictMode);
+        return url.isValid() ? std::optional(WebAuthResult::fromCallback(url)) : std::nullopt;
+    }
+    if (text == kCancelled) {
+        return WebAuthResult::cancelled();
+    }
+    if (text.startsWith(kFailed)) {
+        return WebAuthResult::failed(QString::fromUtf8(text.mid(kFailed.size())));
+    }
+    return std::nullopt;
+}
+
+std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) {
+    if (argc < 3 || QString::fromLocal8Bit(argv[1]) != helperArgument) {
+        return std::nullopt;
+    }
+#ifdef Q_OS_LINUX
+    // The sheet never outlives the program that asked for it.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
+    const QUrl address = QUrl::fromEncoded(QByteArray(argv[2]), QUrl::StrictMode);
+    std::optional<WId> transientFor;
+    if (argc >= 5 && QString::fromLocal8Bit(argv[3]) == kTransientFor) {
+        bool ok = false;
+        const WId id = QByteArray(argv[4]).toULongLong(&ok);
+        if (ok) {
+            transientFor = id;
+        }
+    }
+
+    SignInCallbackScheme::registerBeforeApplication();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tivora"));
+    QApplication::setDesktopFileName(QStringLiteral("com.kelmo.Tivora"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const auto report = [](const WebAuthResult& result) {
+        const QByteArray line = encode(result) + '\n';
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    };
+    if (!address.isValid() ||
+        !(address.scheme() == QLatin1String("https") || address.scheme() == QLatin1String("http"))) {
+        report(WebAuthResult::failed(helperFailedText()));
+        return 0;
+    }
+
+    WebSignInSheet sheet(address, nullptr);
+    QObject::connect(&sheet, &WebSignInSheet::completed, &app, report);
+    if (transientFor) {
+        sheet.winId();
+        if (QWindow* panel = QWindow::fromWinId(*transientFor)) {
+            sheet.windowHandle()->setTransientParent(panel);
+        }
+    }
+    sheet.show();
+    return QApplication::exec();
+}
+
+} // namespace tivora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "backend/WebAuthPresenter.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+namespace tivora {
+
+// Shows the web sign-in sheet in a short-lived helper process (this same program started with
+// `helperArgument`), so that the web engine and its helper processes exist only while the sheet is
+// open and end with it: a signed-in run never carries the engine. The helper prints one line with the
+// outcome and ends; the sheet is kept above the panel as its transient window.
+//
+// The outcome travels over the helper's standard output, a pipe only this process holds; the callback
+// address is never logged.
+class SignInSheetProcess : public WebAuthPresenter {
+public:
+    static inline const QString helperArgument = QStringLiteral("--sign-in-sheet");
+
+    // `anchor`'s window is the one the sheet stays above.
+    explicit SignInSheetProcess(QWidget* anchor = nullptr);
+
+    std::unique_ptr<WebAuthSession> open(const QUrl& address, const QString& callbackScheme,
+                                         Completion completion) override;
+
+    // The helper's side: when `arguments` start the helper, runs the sheet to its end and returns the
+    // process's exit code; otherwise none. Call first thing in `main`, before any application object.
+    static std::optional<int> runHelperIfAsked(int& argc, char** argv);
+
+    // One outcome line and back ("callback <address>", "cancelled", "failed <text>").
+    static QByteArray encode(const WebAuthResult& result);
+    static std::optional<WebAuthResult> decode(const QByteArray& line);
+
+private:
+    QPointer<QWidget> m_anchor;
+};
+
+} // namespace tivora

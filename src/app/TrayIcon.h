@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace tivora {
+
+// The tray icon: a monochrome glyph drawn light on dark panels and dark on light ones, picked again
+// whenever the palette or theme changes. A left click reports `clicked` with the pointer position (the
+// tray host may not report the icon's place); the context menu holds the program's commands.
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    void setContextMenu(QMenu* menu);
+    void show();
+    // The icon's place on the desktop; empty where the tray host does not report it.
+    QRect geometry() const;
+    // The flash: the icon swaps to its highlighted look while `highlighted`.
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return m_highlighted; }
+    // Picks the glyph for the current palette.
+    void refresh();
+
+    // Whether the dark palette is in use (window colour lightness below 128).
+    static bool paletteIsDark();
+
+Q_SIGNALS:
+    void clicked(QPoint pointerPosition);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QSystemTrayIcon* m_icon = nullptr;
+    bool m_highlighted = false;
+};
+
+} // namespace tivora

@@ -1,0 +1,111 @@
+#include "app/AppContext.h"
+#include "app/AppDelegate.h"
+#include "app/Scheduler.h"
+#include "app/SignInSheetProcess.h"
+#include "backend/Backend.h"
+#include "backend/ui/SignInCallbackScheme.h"
+#include "platform/ClickMonitor.h"
+#include "platform/Log.h"
+#include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QUrl>
+#include <cstdio>
+
+using namespace tivora;
+
+namespace {
+
+// The message for the running instance: the first `tivoraapp:` URL among the arguments, or "reopen".
+QByteArray instanceMessage(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QUrl url(arguments.at(i), QUrl::StrictMode);
+        if (url.isValid() && url.scheme() == QLatin1String(SignInCallbackScheme::name())) {
+            return arguments.at(i).toUtf8().left(SingleInstance::maxMessageSize);
+        }
+    }
+    return QByteArrayLiteral("reopen");
+}
+
+void installTranslations(QApplication& app) {
+    // English is the source language; other languages load when a catalogue for the user's locale is
+    // installed beside the program or bundled.
+    auto* ours = new QTranslator(&app);
+    const QStringList folders{QCoreApplication::applicationDirPath() +
+                                  QStringLiteral("/../share/tivora/translations"),
+                              QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                              QStringLiteral(":/tivora/translations")};
+    for (const QString& folder : folders) {
+        if (ours->load(QLocale(), QStringLiteral("tivora"), QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(ours);
+            break;
+        }
+    }
+    auto* qt = new QTranslator(&app);
+    if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The sign-in sheet runs in a helper process of its own (this program, started for it), so that the
+    // web engine never lives in the tray program.
+    if (const std::optional<int> helperExit = SignInSheetProcess::runHelperIfAsked(argc, argv)) {
+        return *helperExit;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tivora"));
+    QApplication::setOrganizationDomain(QStringLiteral("kelmo.com"));
+    QApplication::setApplicationVersion(QStringLiteral(TIVORA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("com.kelmo.Tivora"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tivora/icons/com.kelmo.Tivora.svg")));
+    // The program lives in the tray: closing a dialog while the panel is hidden must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const Expected<QUrl, QString> backend = Backend::configureBaseUrlFromEnvironment();
+    if (!backend) {
+        std::fprintf(stderr, "tivora: %s\n", qPrintable(backend.error()));
+        return 2;
+    }
+
+    // Before the tray icon, the hot key or the settings exist: a second launch only hands over.
+    SingleInstance instance;
+    switch (instance.acquire(instanceMessage(QCoreApplication::arguments()))) {
+    case SingleInstance::Role::secondary:
+        Log::line(QStringLiteral("Tivora is already running; handed over to it"));
+        return 0;
+    case SingleInstance::Role::failed:
+        Log::write(QStringLiteral("[SingleInstance] Running without the single-instance gate: %1"),
+                   instance.errorString());
+        break;
+    case SingleInstance::Role::primary:
+        break;
+    }
+
+    installTranslations(app);
+
+    TerminationSignals terminationSignals;
+    TimerScheduler scheduler;
+    const std::unique_ptr<ClickMonitor> clickMonitor =
+        ClickMonitor::create(QGuiApplication::platformName() == QLatin1String("xcb"));
+    AppContext context;
+    AppDelegate delegate(context, *clickMonitor, scheduler);
+
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, [&delegate](int) {
+        Log::line(QStringLiteral("Termination signal received - quitting"));
+        delegate.quit();
+    });
+    QObject::connect(&instance, &SingleInstance::messageReceived, &delegate,
+                     &AppDelegate::handleInstanceMessage);
+
+    delegate.applicationDidFinishLaunching();
+    return QApplication::exec();
+}

@@ -1,0 +1,76 @@
+#include "backend/LoginViewModel.h"
+
+#include "backend/AuthManager.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+namespace tivora {
+
+LoginViewModel::LoginViewModel(AuthManager& authManager, WebAuthPresenter& presenter,
+                               NotificationCenter& notifications, std::chrono::milliseconds startDelay,
+                               QObject* parent)
+    : QObject(parent)
+    , m_authManager(authManager)
+    , m_presenter(presenter)
+    , m_startDelay(startDelay) {
+    connect(&m_authManager, &AuthManager::authErrorChanged, this, &LoginViewModel::changed);
+    notifications.addObserver(NotificationNames::authenticationSessionStarting, this,
+                              [this](const Notification&) { setLoading(m_isLoading, true); });
+}
+
+std::optional<QString> LoginViewModel::errorMessage() const {
+    const std::optional<QString> error = m_authManager.authError();
+    if (!error) {
+        return std::nullopt;
+    }
+    return QCoreApplication::translate("LoginView", "Sign-in failed: %1", "Sign-in error").arg(*error);
+}
+
+QString LoginViewModel::progressText() const {
+    return m_isAuthSessionStarting ? QCoreApplication::translate("LoginView", "Opening login page...")
+                                   : QCoreApplication::translate("LoginView", "Authenticating...");
+}
+
+void LoginViewModel::signIn() {
+    m_authManager.setAuthError(std::nullopt);
+    setLoading(true, m_isAuthSessionStarting);
+    QTimer::singleShot(m_startDelay, this, [this] {
+        // The session manager outlives this model; the answer is recorded there even when this view has
+        // been replaced in the meantime.
+        AuthManager* authManager = &m_authManager;
+        QPointer<LoginViewModel> self(this);
+        m_authManager.signIn(m_presenter, [authManager, self](Expected<void, SignInError> result) {
+            if (!result && result.error().kind() != SignInError::Kind::Cancelled) {
+                authManager->setAuthError(result.error().localizedDescription());
+            }
+            if (self) {
+                self->setLoading(false, self->m_isAuthSessionStarting);
+            }
+        });
+    });
+}
+
+void LoginViewModel::appeared() {
+    Log::line(QStringLiteral("LoginView appeared"));
+    setLoading(false, false);
+}
+
+void LoginViewModel::windowClosed() {
+    setLoading(false, false);
+}
+
+void LoginViewModel::setLoading(bool loading, bool starting) {
+    if (loading == m_isLoading && starting == m_isAuthSessionStarting) {
+        return;
+    }
+    m_isLoading = loading;
+    m_isAuthSessionStarting = starting;
+    Q_EMIT changed();
+}
+
+} // namespace tivora

@@ -1,0 +1,147 @@
+#include "app/AppDelegate.h"
+
+#include "app/AppContext.h"
+#include "app/LoginView.h"
+#include "app/ManualScheduler.h"
+#include "app/PanelPresenter.h"
+#include "app/PopoverWindow.h"
+#include "backend/AuthManager.h"
+#include "backend/KeychainSession.h"
+#include "platform/ClickMonitor.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "settings/UserSettings.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace tivora {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The delegate over the real composition root and session manager (with a secret-store item of its
+// own), on the offscreen platform, with the panel's delays under the test's control and a plain label
+// as the signed-in content.
+class AppDelegateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setSink([](const QString&) {});
+        Backend::setKeychainService(QStringLiteral("com.kelmo.Tivora.test.%1.session")
+                                        .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        m_delegate.setMainContentFactory([this](UserSettings& settings) {
+            ++m_mainContentBuilt;
+            m_contentSettings = &settings;
+            return new QLabel(QStringLiteral("signed in"));
+        });
+        m_observer = m_context.notifications().addObserver(
+            NotificationNames::loginStateChanged, nullptr,
+            [this](const Notification& notification) { m_loginStates << notification.userInfo; });
+    }
+
+    void TearDown() override {
+        m_context.notifications().removeObserver(m_observer);
+        Log::setSink({});
+    }
+
+    void launch() {
+        m_delegate.applicationDidFinishLaunching();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel() != nullptr && panel()->content() != nullptr; }, 10000));
+        m_scheduler.advanceBy(500ms);
+    }
+
+    PopoverWindow* panel() const { return m_delegate.panel(); }
+    bool showsLogin() const { return qobject_cast<LoginView*>(panel()->content()) != nullptr; }
+
+    AppContext m_context;
+    AuthManager& m_auth = m_context.authManager();
+    NullClickMonitor m_monitor;
+    test::ManualScheduler m_scheduler;
+    AppDelegate m_delegate{m_context, m_monitor, m_scheduler};
+    int m_mainContentBuilt = 0;
+    UserSettings* m_contentSettings = nullptr;
+    QList<QVariantMap> m_loginStates;
+    NotificationCenter::ObserverId m_observer = 0;
+};
+
+TEST_F(AppDelegateTest, LaunchWithoutSessionShowsTheSignInPanelAndAnnouncesNothing) {
+    QSignalSpy launched(&m_delegate, &AppDelegate::launched);
+    launch();
+    EXPECT_EQ(launched.size(), 1);
+    EXPECT_TRUE(showsLogin());
+    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_EQ(panel()->size(), QSize(500, 550));
+    EXPECT_TRUE(m_loginStates.isEmpty());
+    ASSERT_NE(m_delegate.userSettings(), nullptr);
+    EXPECT_FALSE(m_delegate.userSettings()->userId().has_value());
+}
+
+TEST_F(AppDelegateTest, SessionChangesRebuildTheContentOnceAndAnnounceIt) {
+    launch();
+    const QString email = QStringLiteral("anna.berg@example.com");
+    m_auth.setCurrentUser(AppUser{email, true});
+    m_auth.setIsAuthenticated(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_loginStates.size() == 1; }, 5000));
+    EXPECT_EQ(m_loginStates.at(0).value(QStringLiteral("state")), QStringLiteral("loggedIn"));
+    EXPECT_EQ(m_loginStates.at(0).value(QStringLiteral("userId")), email);
+    EXPECT_EQ(m_mainContentBuilt, 1);
+    EXPECT_FALSE(showsLogin());
+    ASSERT_NE(m_contentSettings, nullptr);
+    EXPECT_EQ(m_contentSettings->userId(), email);
+    // The main form: the default size, resizable.
+    EXPECT_EQ(panel()->size(), QSize(600, 850));
+
+    // Another change with the same state reloads the settings but leaves the content alone.
+    m_auth.setAuthError(QStringLiteral("stale"));
+    QTest::qWait(50);
+    EXPECT_EQ(m_mainContentBuilt, 1);
+    EXPECT_EQ(m_loginStates.size(), 1);
+    EXPECT_EQ(m_delegate.userSettings()->userId(), email);
+
+    // The session manager's sign-out notice switches back to the sign-in content.
+    m_context.notifications().post(NotificationNames::userSignedOut);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_loginStates.size() == 2; }, 5000));
+    EXPECT_EQ(m_loginStates.at(1), (QVariantMap{{QStringLiteral("state"), QStringLiteral("loggedOut")}}));
+    EXPECT_FALSE(m_auth.isAuthenticated());
+    EXPECT_TRUE(showsLogin());
+    EXPECT_FALSE(m_delegate.userSettings()->userId().has_value());
+}
+
+TEST_F(AppDelegateTest, AdoptsSavedSettingsAndRegistersTheirHotKey) {
+    QStringList registered;
+    m_delegate.setHotKeyRegistrar([&](const QString& shortcut) { registered << shortcut; });
+    launch();
+    ASSERT_EQ(registered.size(), 1); // from the settings loaded at launch
+
+    UserSettings saved(QStringLiteral("se"), QString(), QStringLiteral("Lund"), QStringLiteral("⌃⌥K"), true, {},
+                       std::nullopt, 1.0);
+    m_context.notifications().post(NotificationNames::userSettingsChanged, QVariant::fromValue(&saved));
+    EXPECT_EQ(m_delegate.userSettings(), &saved);
+    EXPECT_EQ(registered.last(), QStringLiteral("⌃⌥K"));
+
+    m_context.notifications().post(NotificationNames::userSettingsChanged, QStringLiteral("not settings"));
+    EXPECT_EQ(m_delegate.userSettings(), &saved);
+    EXPECT_EQ(registered.size(), 2);
+}
+
+TEST_F(AppDelegateTest, LaterLaunchesReopenThePanelOrHandTheirUrlOver) {
+    QList<QUrl> urls;
+    m_delegate.setUrlHandler([&](const QUrl& url) { urls << url; });
+    launch();
+    m_delegate.hideWindow();
+    ASSERT_FALSE(panel()->isVisible());
+
+    m_delegate.handleInstanceMessage("reopen");
+    EXPECT_TRUE(panel()->isVisible());
+    m_delegate.handleInstanceMessage("tivoraapp://search?q=AirPods%20Pro");
+    ASSERT_EQ(urls.size(), 1);
+    EXPECT_EQ(urls.at(0).host(), QStringLiteral("search"));
+}
+
+} // namespace
+} // namespace tivora

@@ -1,0 +1,98 @@
+#include "app/PopoverWindow.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace tivora {
+namespace {
+
+class PopoverWindowTest : public ::testing::Test {
+protected:
+    std::unique_ptr<PopoverWindow> makeWindow(const QSize& available = QSize(1280, 768)) {
+        auto window = std::make_unique<PopoverWindow>(QSize(600, 850), m_defaults);
+        window->setMinimumSize(600, 550);
+        window->setupAppearance();
+        window->loadSavedSize(available);
+        return window;
+    }
+
+    QTemporaryDir m_dir;
+    UserDefaults m_defaults{m_dir.filePath(QStringLiteral("settings.conf"))};
+};
+
+TEST_F(PopoverWindowTest, StoredSizeIsReadStrictlyAndClamped) {
+    struct Case {
+        const char* stored;
+        std::optional<QSize> expected;
+    };
+    const Case cases[] = {
+        {"{700, 720}", QSize(700, 720)},
+        {"{400, 300}", QSize(600, 550)},      // raised to the minimum
+        {"{5000, 4000}", QSize(1280, 768)},   // lowered to the available area
+        {"{650.5, 700.25}", QSize(651, 700)}, // fractions round
+        {"{nan, 700}", std::nullopt},
+        {"{inf, 700}", std::nullopt},
+        {"{700}", std::nullopt},
+        {"700x900", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        m_defaults.setValue(PopoverWindow::sizeKey, QString::fromLatin1(c.stored));
+        EXPECT_EQ(makeWindow()->savedSize(), c.expected) << c.stored;
+    }
+    EXPECT_EQ(PopoverWindow::formatSize(QSize(600, 850)), QStringLiteral("{600, 850}"));
+}
+
+TEST_F(PopoverWindowTest, FormsKeepTheirSizesAndOnlyTheMainFormIsSaved) {
+    auto window = makeWindow();
+    // Without a saved size the main form opens at 600 × 850.
+    window->setShowingMainContent(true);
+    EXPECT_EQ(window->size(), QSize(600, 850));
+
+    // The sign-in form is fixed at 500 × 550 although the main form's minimum is 600 × 550.
+    window->setShowingMainContent(false);
+    window->setFixedForm(QSize(500, 550));
+    EXPECT_EQ(window->size(), QSize(500, 550));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    window->saveSize();
+    EXPECT_FALSE(m_defaults.contains(PopoverWindow::sizeKey));
+
+    window->setShowingMainContent(true);
+    window->resize(720, 640);
+    window->show();
+    window->hide(); // hiding the main form saves it
+    EXPECT_EQ(m_defaults.string(PopoverWindow::sizeKey), QStringLiteral("{720, 640}"));
+
+    // The overlay form is fixed at 500 × 850; back in the main form the saved size returns.
+    window->setShowingMainContent(false);
+    EXPECT_EQ(window->size(), QSize(500, 850));
+    window->setShowingMainContent(true);
+    EXPECT_EQ(window->size(), QSize(720, 640));
+
+    // The next panel starts from the stored size.
+    EXPECT_EQ(makeWindow()->savedSize(), QSize(720, 640));
+}
+
+TEST_F(PopoverWindowTest, WindowManagerCloseOnlyAsksToHide) {
+    auto window = makeWindow();
+    window->setContent(new QLabel(QStringLiteral("content")));
+    window->show();
+    QSignalSpy closeRequested(window.get(), &PopoverWindow::closeRequested);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(closeRequested.size(), 1);
+    EXPECT_NE(window->content(), nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tivora"));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+} // namespace
+} // namespace tivora

@@ -1,0 +1,118 @@
+#include "backend/LoginViewModel.h"
+
+#include "backend/AuthManager.h"
+#include "backend/CatalogSessionTarget.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "support/AsyncWait.h"
+
+#include <QDateTime>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tivora {
+namespace {
+
+using namespace std::chrono_literals;
+
+class IdleStore : public CatalogSessionTarget {
+public:
+    void start(const QString&, bool) override {}
+    void stop() override {}
+};
+
+// A sheet that fails to start, or one that waits for the test to answer.
+class ScriptedPresenter : public WebAuthPresenter {
+public:
+    std::unique_ptr<WebAuthSession> open(const QUrl&, const QString&, Completion done) override {
+        ++opened;
+        if (refuse) {
+            return nullptr;
+        }
+        completion = std::move(done);
+        return std::make_unique<WebAuthSession>();
+    }
+
+    bool refuse = true;
+    int opened = 0;
+    Completion completion;
+};
+
+class LoginViewModelTest : public ::testing::Test {
+protected:
+    // Waits until `model` has left the working state.
+    static bool settles(const LoginViewModel& model) {
+        return QTest::qWaitFor([&] { return !model.isLoading(); }, 5000);
+    }
+
+    IdleStore m_store;
+    AuthManager m_auth{m_store, [] {
+                           return QDateTime::currentDateTimeUtc();
+                       }};
+    ScriptedPresenter m_presenter;
+    NotificationCenter m_notifications;
+};
+
+TEST_F(LoginViewModelTest, FailureOutlivesTheViewAndIsClearedByTheNextPress) {
+    auto first = std::make_unique<LoginViewModel>(m_auth, m_presenter, m_notifications, 0ms);
+    first->signIn();
+    EXPECT_TRUE(first->isLoading());
+    EXPECT_FALSE(first->isButtonEnabled());
+    ASSERT_TRUE(settles(*first));
+    const QString expected =
+        QStringLiteral("Sign-in failed: ") + SignInError::badCallback().localizedDescription();
+    EXPECT_EQ(first->errorMessage(), expected);
+
+    // The content is rebuilt (as it is when the sheet closes): the new view still says why.
+    first.reset();
+    LoginViewModel second(m_auth, m_presenter, m_notifications, 200ms);
+    EXPECT_EQ(second.errorMessage(), expected);
+    EXPECT_TRUE(second.isButtonEnabled());
+
+    // Pressing again clears the text at once, before the sheet opens.
+    const int openedBefore = m_presenter.opened;
+    second.signIn();
+    EXPECT_FALSE(second.errorMessage().has_value());
+    EXPECT_EQ(m_presenter.opened, openedBefore);
+    EXPECT_EQ(second.progressText(), QStringLiteral("Authenticating..."));
+    ASSERT_TRUE(settles(second));
+    EXPECT_EQ(second.errorMessage(), expected);
+}
+
+TEST_F(LoginViewModelTest, AnswerForAReplacedViewIsStillRecorded) {
+    m_presenter.refuse = false;
+    auto model = std::make_unique<LoginViewModel>(m_auth, m_presenter, m_notifications, 0ms);
+    model->signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(m_presenter.completion); }, 5000));
+    model.reset();
+    m_presenter.completion(WebAuthResult::failed(QStringLiteral("The page could not be loaded.")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_auth.authError().has_value(); }, 5000));
+    EXPECT_EQ(LoginViewModel(m_auth, m_presenter, m_notifications).errorMessage(),
+              QStringLiteral("Sign-in failed: The page could not be loaded."));
+}
+
+TEST_F(LoginViewModelTest, CancellingReturnsToIdleWithoutText) {
+    m_presenter.refuse = false;
+    LoginViewModel model(m_auth, m_presenter, m_notifications, 0ms);
+    model.signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(m_presenter.completion); }, 5000));
+    m_presenter.completion(WebAuthResult::cancelled());
+    ASSERT_TRUE(settles(model));
+    EXPECT_FALSE(model.errorMessage().has_value());
+    EXPECT_TRUE(model.isButtonEnabled());
+}
+
+TEST_F(LoginViewModelTest, OpeningNoticeAndClosingWindows) {
+    LoginViewModel model(m_auth, m_presenter, m_notifications, 0ms);
+    m_notifications.post(NotificationNames::authenticationSessionStarting);
+    EXPECT_FALSE(model.isButtonEnabled());
+    EXPECT_EQ(model.progressText(), QStringLiteral("Opening login page..."));
+
+    // Any window closing brings the button back, even while the sign-in is still finishing.
+    model.windowClosed();
+    EXPECT_TRUE(model.isButtonEnabled());
+    EXPECT_EQ(model.progressText(), QStringLiteral("Authenticating..."));
+}
+
+} // namespace
+} // namespace tivora

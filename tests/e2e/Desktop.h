@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tivora::test {
+
+class DevServerProcess;
+
+// A throw-away desktop for end-to-end runs of the real program: an Xvfb display, an XEmbed tray host,
+// a private D-Bus session with an unlocked throw-away keyring, a temporary home and the development
+// backend. Every process it starts is ended by its own id when the desktop goes away.
+//
+// It also drives the display: finds windows by title, clicks and types with xdotool, and keeps
+// screenshots of each step in the build folder.
+class Desktop {
+public:
+    explicit Desktop(QString testName);
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // Starts everything; false with `error()` set when a piece did not come up.
+    bool start();
+    QString error() const { return m_error; }
+
+    // The environment for programs on this desktop (display, bus, home folders, backend).
+    QProcessEnvironment environment() const { return m_environment; }
+    QString homePath() const;
+    QString settingsFilePath() const;
+    DevServerProcess& backend() { return *m_backend; }
+
+    // Starts a program on this desktop; it is ended with the desktop unless it has ended before.
+    QProcess* launch(const QString& program, const QStringList& arguments = {});
+    // Sends SIGTERM and waits for the end; the exit code, or -1 when it crashed or would not end.
+    static int terminate(QProcess* process, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // Runs a tool to its end; its standard output (trimmed), or none when it failed or timed out.
+    std::optional<QString> run(const QString& program, const QStringList& arguments,
+                               std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+    // Visible windows whose title matches `pattern` (a regular expression) and their geometry.
+    struct Window {
+        QString id;
+        QRect geometry;
+    };
+    std::vector<Window> windows(const QString& pattern) const;
+    std::vector<Window> windowsOfClass(const QString& windowClass) const;
+
+    // Polls `condition` until it holds or `timeout` passes, keeping this process's events running.
+    static bool waitUntil(const std::function<bool()>& condition,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(15));
+
+    // The embedded tray icon of the program (a small window titled "Tivora" inside the tray host).
+    std::optional<Window> trayIcon() const;
+    // The panel: the visible window titled "Tivora" that is not the tray icon.
+    std::optional<Window> panel() const;
+
+    bool click(QPoint position, int button = 1) const;
+    bool key(const QStringList& keys) const;
+    // Keeps a picture of the whole screen as <build>/e2e-screenshots/<test>-<nn>-<step>.png.
+    void screenshot(const QString& step);
+
+    // Whether the program's session is in the secret store.
+    bool sessionStored() const;
+
+private:
+    // The windows in the whole window tree whose xwininfo name and class read `nameAndClass`.
+    std::vector<Window> findInTree(const QString& nameAndClass) const;
+
+    QString m_testName;
+    QTemporaryDir m_root;
+    QString m_error;
+    QString m_display;
+    QProcessEnvironment m_environment;
+    std::vector<std::unique_ptr<QProcess>> m_processes; // in start order
+    std::unique_ptr<DevServerProcess> m_backend;
+    int m_shot = 0;
+};
+
+} // namespace tivora::test
