@@ -19,4 +19,11 @@ if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"
+# The fuzz run (label "fuzz", only in a fuzz build) is left out unless the caller picks labels itself.
+labels=(-LE fuzz)
+for arg in "$@"; do
+    case "$arg" in
+    -L | -L* | --label-regex | --label-regex=*) labels=() ;;
+    esac
+done
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "${labels[@]}" "$@"

@@ -1,5 +1,6 @@
 #include "backend/Backend.h"
 
+#include "backend/CatalogBodyReader.h"
 #include "platform/MainQueue.h"
 
 #include <QCoreApplication>
@@ -12,16 +13,10 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace tivora::Backend {
 
@@ -30,6 +25,7 @@ namespace {
 QMutex baseUrlMutex;
 std::optional<QUrl> configuredBaseUrl; // guarded by baseUrlMutex
 std::atomic<qint64> timeoutMs{kDefaultRequestTimeout.count()};
+std::atomic<qint64> catalogBodyLimitBytes{kDefaultCatalogBodyLimit};
 
 bool isLoopbackHost(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
@@ -102,11 +98,24 @@ void send(std::function<QNetworkReply*(QNetworkAccessManager*)> start,
 
 } // namespace
 
+namespace {
+
+// The address as the user wrote it, without anything between "//" and an '@' before the path: the
+// user info may hold a password, and the text may not even parse as a URL.
+QString withoutUserInfo(const QString& text) {
+    static const QRegularExpression userInfo(QStringLiteral("//[^/?#]*@"));
+    QString shown = text;
+    return shown.replace(userInfo, QStringLiteral("//"));
+}
+
+} // namespace
+
 Expected<QUrl, QString> validateBaseUrl(const QString& text) {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     const auto fail = [&text](const char* why) {
-        return makeUnexpected(QStringLiteral("%1 \"%2\" is not a usable backend address: %3")
-                                  .arg(QLatin1String(kBaseUrlVariable), text, QLatin1String(why)));
+        return makeUnexpected(
+            QStringLiteral("%1 \"%2\" is not a usable backend address: %3")
+                .arg(QLatin1String(kBaseUrlVariable), withoutUserInfo(text), QLatin1String(why)));
     };
     if (!url.isValid() || url.isRelative()) {
         return fail("it is not an absolute URL");
@@ -122,8 +131,11 @@ Expected<QUrl, QString> validateBaseUrl(const QString& text) {
     } else if (scheme != QLatin1String("https")) {
         return fail("the scheme must be https (or http for a loopback host)");
     }
-    if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()) {
-        return fail("it must not carry user info, a query or a fragment");
+    if (!url.userInfo().isEmpty()) {
+        return fail("it must not carry a user name or password");
+    }
+    if (url.hasQuery() || url.hasFragment()) {
+        return fail("it must not carry a query or a fragment");
     }
     QUrl result = url;
     if (!result.path().endsWith(QLatin1Char('/'))) {
@@ -176,6 +188,14 @@ void setRequestTimeout(std::chrono::milliseconds timeout) {
     timeoutMs.store(timeout.count());
 }
 
+qint64 catalogBodyLimit() {
+    return catalogBodyLimitBytes.load();
+}
+
+void setCatalogBodyLimit(qint64 bytes) {
+    catalogBodyLimitBytes.store(bytes);
+}
+
 std::optional<QDateTime> parseCheckedDate(QStringView text) {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})\.(\d{1,9})(?:(Z)|([+-])(\d{2}):(\d{2}))$)"));
@@ -217,93 +237,14 @@ namespace {
 // Read buffer of a catalogue request: small enough that taking over what arrived between two turns of
 // the main thread's event loop stays well under a frame.
 constexpr qint64 kCatalogReadBufferSize = 256 * 1024;
-// Announced sizes up to this are read into one buffer made ready in advance; anything larger is kept
-// as pieces, so that a wrong announcement cannot make us reserve a huge buffer.
-constexpr qint64 kLargestPreparedBody = 256LL * 1024 * 1024;
 
-QByteArray joinPieces(QByteArrayList pieces) {
-    pieces.removeAll(QByteArray());
-    if (pieces.size() == 1) {
-        return std::move(pieces.first());
+// Main thread: takes what arrived of a catalogue body; false once the body is refused as too large.
+bool takeBody(CatalogBodyReader& body, QNetworkReply* reply) {
+    if (!body.hasBegun() && !body.begin(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong())) {
+        return false;
     }
-    qsizetype size = 0;
-    for (const QByteArray& piece : pieces) {
-        size += piece.size();
-    }
-    QByteArray body;
-    body.reserve(size);
-    for (QByteArray& piece : pieces) {
-        body.append(piece);
-        piece = QByteArray();
-    }
-    return body;
+    return body.take(reply);
 }
-
-// Takes a large answer body over on the main thread as it arrives, in small steps. With an announced
-// size the bytes go straight into one buffer whose pages a pool thread faults in ahead of the writer:
-// in a fresh buffer the page faults, not the copying, are what makes each step slow. Without one, or
-// when more arrives than announced (a compressed answer), they are kept as pieces.
-class CatalogBodyReader {
-public:
-    // Main thread, on every readyRead.
-    void take(QNetworkReply* reply) {
-        if (!m_prepared) {
-            m_prepared = true;
-            prepare(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-        }
-        while (reply->bytesAvailable() > 0) {
-            if (m_filled < m_buffer.size() && m_extra.isEmpty()) {
-                const qint64 read = reply->read(m_data + m_filled, m_buffer.size() - m_filled);
-                if (read <= 0) {
-                    break;
-                }
-                m_filled += static_cast<qsizetype>(read);
-            } else {
-                m_extra.append(reply->readAll());
-            }
-        }
-    }
-
-    // On the pool, once the answer has ended: the whole body.
-    QByteArray finish() {
-        m_populated.waitForFinished();
-        QByteArray body = std::move(m_buffer);
-        body.truncate(m_filled);
-        if (m_extra.isEmpty()) {
-            return body;
-        }
-        m_extra.prepend(std::move(body));
-        return joinPieces(std::move(m_extra));
-    }
-
-private:
-    void prepare(qint64 length) {
-        if (length <= 0 || length > kLargestPreparedBody) {
-            return;
-        }
-        m_buffer = QByteArray(static_cast<qsizetype>(length), Qt::Uninitialized);
-        m_data = m_buffer.data();
-#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
-        // Linux only: MADV_POPULATE_WRITE faults the pages in without touching their content, so it may
-        // run while the main thread already writes at the front. Elsewhere the writer faults them itself.
-        m_populated = QtConcurrent::run([data = m_data, length] {
-            const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-            const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-            const auto end = reinterpret_cast<std::uintptr_t>(data) + static_cast<std::uintptr_t>(length);
-            if (end > begin) {
-                madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-            }
-        });
-#endif
-    }
-
-    bool m_prepared = false;
-    QByteArray m_buffer;
-    char* m_data = nullptr;
-    qsizetype m_filled = 0;
-    QByteArrayList m_extra;
-    QFuture<void> m_populated;
-};
 
 } // namespace
 
@@ -318,16 +259,27 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
     // The body (tens of megabytes) is taken over as it arrives and made whole on the pool. One readAll
     // at the end copies all of it into fresh memory on the main thread in one step and holds that thread
     // up for many frames; a bounded read buffer keeps every step on the main thread small.
-    auto body = std::make_shared<CatalogBodyReader>();
+    auto body = std::make_shared<CatalogBodyReader>(catalogBodyLimitBytes.load());
     send(
         [request, body](QNetworkAccessManager* manager) {
             QNetworkReply* reply = manager->get(request);
             reply->setReadBufferSize(kCatalogReadBufferSize);
-            QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] { body->take(reply); });
+            QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] {
+                if (!takeBody(*body, reply)) {
+                    reply->abort();
+                }
+            });
             return reply;
         },
         [context = QPointer<QObject>(context), done = std::move(done), body](QNetworkReply* reply,
                                                                              bool timedOut) mutable {
+            // A body over the limit was cut off on purpose: no status stands for it.
+            if (body->isOverLimit()) {
+                MainQueue::deliver(
+                    context, done,
+                    Expected<CatalogAnswer, BackendError>(makeUnexpected(BackendError::invalidResponse())));
+                return;
+            }
             const auto status = statusOf(reply, timedOut);
             if (!status) {
                 MainQueue::deliver(
@@ -351,7 +303,11 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
                 if (reply->hasRawHeader("ETag")) {
                     etag = QString::fromUtf8(reply->rawHeader("ETag"));
                 }
-                body->take(reply);
+                if (!takeBody(*body, reply)) {
+                    reply->abort();
+                    result = makeUnexpected(BackendError::invalidResponse());
+                    break;
+                }
                 QThreadPool::globalInstance()->start([context, done = std::move(done), body = std::move(body),
                                                       etag = std::move(etag), checked, ok]() mutable {
                     auto answer = std::make_shared<CatalogAnswer>(

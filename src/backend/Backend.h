@@ -53,6 +53,12 @@ QUrl endpoint(QStringView path);
 std::chrono::milliseconds requestTimeout();
 void setRequestTimeout(std::chrono::milliseconds timeout);
 
+// The largest catalogue body accepted, announced or not; a larger one fails the request with
+// InvalidResponse. A real catalogue is tens of megabytes. Tests lower it.
+inline constexpr qint64 kDefaultCatalogBodyLimit = 512LL * 1024 * 1024;
+qint64 catalogBodyLimit();
+void setCatalogBodyLimit(qint64 bytes);
+
 // RFC 3339 date-time with a fractional second and a zone ("Z" or ±hh:mm), e.g.
 // "2026-03-01T08:15:00.250Z". Anything else, whole seconds included, gives none. The result is in UTC.
 std::optional<QDateTime> parseCheckedDate(QStringView text);

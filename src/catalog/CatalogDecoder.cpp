@@ -74,6 +74,28 @@ private:
     const char* m_key = nullptr;
 };
 
+// The named keys of a small record, found in one pass. A key that repeats keeps its last value, as
+// in the rest of the document and as common JSON readers do.
+template <std::size_t N>
+class RecordKeys {
+public:
+    RecordKeys(object record, const std::string_view (&names)[N]) {
+        for (auto field : record) {
+            for (std::size_t i = 0; i < N; ++i) {
+                if (field.key == names[i]) {
+                    m_values[i] = field.value;
+                    m_found[i] = &m_values[i];
+                }
+            }
+        }
+    }
+    const element* operator[](std::size_t i) const { return m_found[i]; }
+
+private:
+    element m_values[N];
+    const element* m_found[N] = {};
+};
+
 class DocumentReader {
 public:
     bool readCatalog(element root, Catalog& catalog);
@@ -292,6 +314,8 @@ bool DocumentReader::readItems(array list, std::vector<Catalog::Item>& out) {
     return true;
 }
 
+constexpr std::string_view kCodeAndName[] = {"code", "name"};
+
 bool DocumentReader::readLocations(array list, std::vector<Catalog::Location>& out) {
     out.reserve(list.size());
     int position = 0;
@@ -302,11 +326,9 @@ bool DocumentReader::readLocations(array list, std::vector<Catalog::Location>& o
             return false;
         }
         Catalog::Location location;
-        element code, name;
-        const bool hasCode = record.at_key("code").get(code) == simdjson::SUCCESS;
-        const bool hasName = record.at_key("name").get(name) == simdjson::SUCCESS;
-        if (!readText(hasCode ? &code : nullptr, location.code, QString(where + QStringLiteral(".code"))) ||
-            !readText(hasName ? &name : nullptr, location.name, QString(where + QStringLiteral(".name")))) {
+        const RecordKeys keys(record, kCodeAndName);
+        if (!readText(keys[0], location.code, QString(where + QStringLiteral(".code"))) ||
+            !readText(keys[1], location.name, QString(where + QStringLiteral(".name")))) {
             return false;
         }
         out.push_back(std::move(location));
@@ -324,11 +346,9 @@ bool DocumentReader::readGroups(array list, std::vector<Catalog::Group>& out) {
             return false;
         }
         Catalog::Group group;
-        element code, name;
-        const bool hasCode = record.at_key("code").get(code) == simdjson::SUCCESS;
-        const bool hasName = record.at_key("name").get(name) == simdjson::SUCCESS;
-        if (!readText(hasCode ? &code : nullptr, group.code, QString(where + QStringLiteral(".code"))) ||
-            !readText(hasName ? &name : nullptr, group.name, QString(where + QStringLiteral(".name")))) {
+        const RecordKeys keys(record, kCodeAndName);
+        if (!readText(keys[0], group.code, QString(where + QStringLiteral(".code"))) ||
+            !readText(keys[1], group.name, QString(where + QStringLiteral(".name")))) {
             return false;
         }
         out.push_back(std::move(group));
@@ -346,15 +366,11 @@ bool DocumentReader::readClasses(array list, std::vector<Catalog::ItemClass>& ou
             return false;
         }
         Catalog::ItemClass itemClass;
-        element code, name, type;
-        const bool hasCode = record.at_key("code").get(code) == simdjson::SUCCESS;
-        const bool hasName = record.at_key("name").get(name) == simdjson::SUCCESS;
-        const bool hasType = record.at_key("type").get(type) == simdjson::SUCCESS;
-        if (!readPooledText(hasCode ? &code : nullptr, itemClass.code,
-                            QString(where + QStringLiteral(".code"))) ||
-            !readText(hasName ? &name : nullptr, itemClass.name, QString(where + QStringLiteral(".name"))) ||
-            !readPooledText(hasType ? &type : nullptr, itemClass.type,
-                            QString(where + QStringLiteral(".type")))) {
+        static constexpr std::string_view names[] = {"code", "name", "type"};
+        const RecordKeys keys(record, names);
+        if (!readPooledText(keys[0], itemClass.code, QString(where + QStringLiteral(".code"))) ||
+            !readText(keys[1], itemClass.name, QString(where + QStringLiteral(".name"))) ||
+            !readPooledText(keys[2], itemClass.type, QString(where + QStringLiteral(".type")))) {
             return false;
         }
         out.push_back(std::move(itemClass));
@@ -498,6 +514,10 @@ bool DocumentReader::readStock(element value, const Place& where, StockMap& out)
 Expected<Catalog, CatalogDecodeError> CatalogDecoder::decode(QByteArrayView bytes) {
     // One parser per thread, kept for the life of the thread: its buffers are sized by the largest
     // document it has seen, and a refresh of the same catalogue then allocates nothing for parsing.
+    // An empty buffer may have no data pointer at all, which the parser must never be handed.
+    if (bytes.isEmpty()) {
+        return makeUnexpected(CatalogDecodeError{QStringLiteral("not a valid JSON document (empty)")});
+    }
     thread_local simdjson::dom::parser parser;
     element root;
     const auto parseError = parser.parse(bytes.data(), static_cast<std::size_t>(bytes.size())).get(root);

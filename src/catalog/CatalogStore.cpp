@@ -110,7 +110,12 @@ private:
     using Generation = std::uint64_t;
 
     void runRefresh(const std::shared_ptr<Flight>& flight, Generation generation);
-    void loadCached(Generation generation, bool seesCost);
+    void sendRequest(const std::shared_ptr<Flight>& flight, Generation generation, bool seesCost,
+                     const QString& token);
+    void loadCached(const std::shared_ptr<Flight>& cacheLoad, Generation generation, bool seesCost);
+    // Deletes the cache file and its tag when a stop asked for it and no later write has replaced
+    // them. Only with m_fileLock held.
+    void removeSignedOutFile();
     void handleAnswer(const std::shared_ptr<Flight>& flight, Generation generation, bool seesCost,
                       CatalogFetchOutcome outcome);
     void storeDownload(const std::shared_ptr<Flight>& flight, Generation generation, bool seesCost,
@@ -135,13 +140,19 @@ private:
     std::optional<QString> m_token;
     bool m_seesCost = false;
     bool m_indexHasCost = false;
-    bool m_cacheLoadPending = false;
+    // The load of the cache file under way, if any; it ends with the index it gave (null for none).
+    std::shared_ptr<Flight> m_cacheLoad;
     std::shared_ptr<Flight> m_refresh;
     // Bumped by start and stop: a refresh of an earlier generation brings nothing back.
     Generation m_generation = 0;
+    // The generation of the last stop, whose file and tag are to go.
+    Generation m_removalRequested = 0;
 
-    // Serializes the cache write (with its entity tag) against the delete of stop.
+    // Serializes the cache file and its entity tag: reading, writing and deleting them.
     mutable std::mutex m_fileLock;
+    // The generation whose write or delete the file last saw (0: a file from an earlier run). Guarded
+    // by m_fileLock.
+    Generation m_fileGeneration = 0;
 
     // Main thread only.
     QPointer<QTimer> m_timer;
@@ -173,6 +184,7 @@ CatalogStore::Impl::~Impl() {
 void CatalogStore::Impl::start(const QString& token, bool seesCost) {
     Generation generation = 0;
     IndexPointer dropped;
+    std::shared_ptr<Flight> cacheLoad;
     {
         std::lock_guard lock(m_lock);
         generation = ++m_generation;
@@ -185,12 +197,18 @@ void CatalogStore::Impl::start(const QString& token, bool seesCost) {
             m_index.reset();
             m_etag.reset();
         }
-        // The cache file is decoded by the first refresh, on the pool, so a large catalogue never
-        // holds up the caller.
-        m_cacheLoadPending = !m_index;
+        // The cache file is decoded on the pool, so a large catalogue never holds up the caller; callers
+        // that come meanwhile wait for it rather than for the network.
+        m_cacheLoad = m_index ? nullptr : std::make_shared<Flight>();
+        cacheLoad = m_cacheLoad;
         m_refresh.reset();
     }
     releaseOnPool(std::move(dropped));
+    if (cacheLoad) {
+        QThreadPool::globalInstance()->start([self = shared_from_this(), cacheLoad, generation, seesCost] {
+            self->loadCached(cacheLoad, generation, seesCost);
+        });
+    }
     (void)joinRefresh();
     std::weak_ptr<Impl> weak = weak_from_this();
     MainQueue::post(m_mainContext, [weak, generation] {
@@ -204,21 +222,23 @@ void CatalogStore::Impl::stop() {
     IndexPointer dropped;
     {
         std::lock_guard lock(m_lock);
-        ++m_generation;
+        m_removalRequested = ++m_generation;
         m_token.reset();
         dropped = std::move(m_index);
         m_index.reset();
         m_etag.reset();
-        m_cacheLoadPending = false;
-        // Detached: its joiners still get their answer, but the next request is the next user's own.
+        // Detached: their joiners still get an answer, but the next request is the next user's own.
+        m_cacheLoad.reset();
         m_refresh.reset();
     }
     releaseOnPool(std::move(dropped));
-    {
-        std::lock_guard fileLock(m_fileLock);
-        QFile::remove(m_cacheFilePath);
-        m_defaults.remove(CatalogStore::etagKey);
-    }
+    // Deleting a large file and syncing the settings file would hold up the caller (the main thread
+    // at sign-out). On the pool the delete can come after a start of the next user, so it goes only
+    // when no later write has replaced the file, and a later read of the file deletes it first.
+    QThreadPool::globalInstance()->start([self = shared_from_this()] {
+        std::lock_guard fileLock(self->m_fileLock);
+        self->removeSignedOutFile();
+    });
     std::weak_ptr<Impl> weak = weak_from_this();
     MainQueue::post(m_mainContext, [weak] {
         if (auto self = weak.lock()) {
@@ -280,12 +300,32 @@ CatalogStore::IndexPointer CatalogStore::Impl::currentIndex() const {
 }
 
 void CatalogStore::Impl::withIndexPointer(std::function<void(IndexPointer)> work) {
-    if (IndexPointer index = currentIndex()) {
+    IndexPointer index;
+    std::shared_ptr<Flight> cacheLoad;
+    {
+        std::lock_guard lock(m_lock);
+        index = m_index;
+        cacheLoad = m_cacheLoad;
+    }
+    if (index) {
         QThreadPool::globalInstance()->start([work = std::move(work), index] { work(index); });
         return;
     }
-    joinRefresh()->join([work = std::move(work)](const IndexPointer& index) {
+    auto run = [work = std::move(work)](const IndexPointer& index) {
         QThreadPool::globalInstance()->start([work, index] { work(index); });
+    };
+    if (!cacheLoad) {
+        joinRefresh()->join(std::move(run));
+        return;
+    }
+    // A catalogue on disk answers at once; the network is waited for only when the file gave none.
+    cacheLoad->join([weak = weak_from_this(), run = std::move(run)](const IndexPointer& index) {
+        auto self = weak.lock();
+        if (index || !self) {
+            run(index);
+            return;
+        }
+        self->joinRefresh()->join(run);
     });
 }
 
@@ -297,7 +337,7 @@ bool CatalogStore::Impl::isCurrent(Generation generation) const {
 void CatalogStore::Impl::runRefresh(const std::shared_ptr<Flight>& flight, Generation generation) {
     std::optional<QString> token;
     bool seesCost = false;
-    bool loadCache = false;
+    std::shared_ptr<Flight> cacheLoad;
     {
         std::lock_guard lock(m_lock);
         if (generation != m_generation) {
@@ -306,16 +346,23 @@ void CatalogStore::Impl::runRefresh(const std::shared_ptr<Flight>& flight, Gener
         }
         token = m_token;
         seesCost = m_seesCost;
-        loadCache = m_cacheLoadPending;
-        m_cacheLoadPending = false;
+        cacheLoad = m_cacheLoad;
     }
     if (!token) {
         complete(flight, generation);
         return;
     }
-    if (loadCache) {
-        loadCached(generation, seesCost);
+    if (!cacheLoad) {
+        sendRequest(flight, generation, seesCost, *token);
+        return;
     }
+    // The request carries the tag of the cached catalogue, so it waits for the file to be read.
+    cacheLoad->join([self = shared_from_this(), flight, generation, seesCost, token = *token](
+                        const IndexPointer&) { self->sendRequest(flight, generation, seesCost, token); });
+}
+
+void CatalogStore::Impl::sendRequest(const std::shared_ptr<Flight>& flight, Generation generation,
+                                     bool seesCost, const QString& token) {
     std::optional<QString> etag;
     {
         std::lock_guard lock(m_lock);
@@ -324,8 +371,7 @@ void CatalogStore::Impl::runRefresh(const std::shared_ptr<Flight>& flight, Gener
             etag = m_etag;
         }
     }
-    MainQueue::post(m_mainContext, [self = shared_from_this(), flight, generation, seesCost, token = *token,
-                                    etag] {
+    MainQueue::post(m_mainContext, [self = shared_from_this(), flight, generation, seesCost, token, etag] {
         // Stopped or restarted meanwhile: the old user's token goes out no more.
         if (!self->isCurrent(generation)) {
             flight->finish(nullptr);
@@ -338,27 +384,58 @@ void CatalogStore::Impl::runRefresh(const std::shared_ptr<Flight>& flight, Gener
     });
 }
 
-void CatalogStore::Impl::loadCached(Generation generation, bool seesCost) {
-    QFile file(m_cacheFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    auto built = CatalogStoreBackend::buildIndex(bytes, seesCost);
-    if (!built) {
-        return;
-    }
+void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Generation generation,
+                                    bool seesCost) {
+    QByteArray bytes;
     std::optional<QString> etag;
-    if (m_defaults.contains(CatalogStore::etagKey)) {
-        etag = m_defaults.string(CatalogStore::etagKey);
+    {
+        std::lock_guard fileLock(m_fileLock);
+        // A file that a stop wants gone belongs to the user who signed out.
+        removeSignedOutFile();
+        QFile file(m_cacheFilePath);
+        if (isCurrent(generation) && file.open(QIODevice::ReadOnly)) {
+            bytes = file.readAll();
+            if (m_defaults.contains(CatalogStore::etagKey)) {
+                etag = m_defaults.string(CatalogStore::etagKey);
+            }
+        }
     }
-    std::lock_guard lock(m_lock);
-    // A download that finished meanwhile is newer than the file.
-    if (generation == m_generation && !m_index) {
-        m_index = std::move(*built);
-        m_indexHasCost = seesCost;
-        m_etag = std::move(etag);
+    // No error of the file is reported: without it the store simply waits for the first download.
+    IndexPointer loaded;
+    if (!bytes.isEmpty()) {
+        if (auto built = CatalogStoreBackend::buildIndex(bytes, seesCost)) {
+            loaded = std::move(*built);
+        }
+    }
+    IndexPointer result;
+    {
+        std::lock_guard lock(m_lock);
+        // A download that finished meanwhile is newer than the file.
+        if (generation == m_generation && !m_index && loaded) {
+            m_index = std::move(loaded);
+            m_indexHasCost = seesCost;
+            m_etag = std::move(etag);
+        }
+        if (generation == m_generation) {
+            result = m_index;
+        }
+        if (m_cacheLoad == cacheLoad) {
+            m_cacheLoad.reset();
+        }
+    }
+    cacheLoad->finish(std::move(result));
+}
+
+void CatalogStore::Impl::removeSignedOutFile() {
+    Generation requested = 0;
+    {
+        std::lock_guard lock(m_lock);
+        requested = m_removalRequested;
+    }
+    if (requested > m_fileGeneration) {
+        QFile::remove(m_cacheFilePath);
+        m_defaults.remove(CatalogStore::etagKey);
+        m_fileGeneration = requested;
     }
 }
 
@@ -402,6 +479,8 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
     IndexPointer replaced;
     {
         std::lock_guard fileLock(m_fileLock);
+        // Even when this write fails, the signed-out user's file must not stay.
+        removeSignedOutFile();
         {
             std::lock_guard lock(m_lock);
             if (generation != m_generation) {
@@ -419,6 +498,7 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
         } else {
             m_defaults.remove(CatalogStore::etagKey);
         }
+        m_fileGeneration = generation;
     }
     MainQueue::post(m_mainContext, [self = shared_from_this(), flight, generation,
                                     checked = outcome.answer.checked, ok = outcome.answer.ok] {

@@ -48,11 +48,14 @@ public:
     // Starts (or restarts) keeping the index current for the user with `token`. `seesCost` says whether
     // the user may see purchase prices: without it the index carries none, also from the cache file, and
     // an index in memory built for the other right is dropped. A refresh begun before brings nothing
-    // back; the cache file, when there is no index in memory, is decoded by the first refresh.
+    // back. Without an index in memory the cache file is decoded on the pool; the first request waits
+    // for it so that it carries the file's entity tag.
     void start(const QString& token, bool seesCost);
 
-    // Signs the store out: forgets the token and the index, stops the timer, deletes the cache file and
-    // the stored entity tag. A refresh still running brings nothing back.
+    // Signs the store out: forgets the token and the index, stops the timer, and deletes the cache file
+    // and the stored entity tag on the pool (never on the caller's thread; a write still under way
+    // never brings them back, and a start that follows never reads them). A refresh still running
+    // brings nothing back.
     void stop();
 
     // The index in memory after joining the refresh in flight or starting one; null when none came (no
@@ -63,9 +66,10 @@ public:
     // The index in memory right now, without waiting (null when there is none).
     IndexPointer currentIndex() const;
 
-    // Runs `body` on the index (the one in memory, or the one a refresh brings) and hands its value to
-    // `completion` as a success, or StoreError::noCatalog when there is still no index. Both run on a
-    // pool thread, never on the main thread, and `completion` runs exactly once.
+    // Runs `body` on the index (the one in memory, the one the cache file gives while it is being read,
+    // or else the one a refresh brings) and hands its value to `completion` as a success, or
+    // StoreError::noCatalog when there is still no index. Both run on a pool thread, never on the main
+    // thread, and `completion` runs exactly once.
     template <typename Body, typename Completion>
     void withIndex(Body body, Completion completion) {
         using Value = std::invoke_result_t<Body&, const CatalogIndex&>;

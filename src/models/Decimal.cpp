@@ -179,8 +179,12 @@ std::optional<Decimal> Decimal::fromDouble(double value) {
     if (!std::isfinite(value)) {
         return std::nullopt;
     }
+    // The scientific form gives the shortest significant digits; the plain form is chosen by to_chars
+    // whenever it is not longer and then prints the exact binary value of large whole numbers
+    // (3.602879701896397e16 as 36028797018963968, digits the source never had).
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     if (ec != std::errc()) {
         return std::nullopt;
     }

@@ -550,6 +550,32 @@ TEST(BackendBaseUrl, OverrideIsValidated) {
     }
 }
 
+// The refusal is printed at start: it says what is wrong but never repeats a password, whether the
+// address parses or not.
+TEST(BackendBaseUrl, ARefusalNeverRepeatsTheUserInfo) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"http://user:s3cret@127.0.0.1/", "\"http://127.0.0.1/\""},
+        {"https://user:s3cret@backend.example.com/tivora", "\"https://backend.example.com/tivora\""},
+        {"http://user:s3cret@backend.example.com/", "\"http://backend.example.com/\""},
+        {"https://user:s3cret@bad host/", "\"https://bad host/\""},
+        {"https://:s3cret@[::1/", "\"https://[::1/\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto url = tivora::Backend::validateBaseUrl(QString::fromUtf8(c.text));
+        ASSERT_FALSE(url.has_value());
+        EXPECT_FALSE(url.error().contains("s3cret"));
+        EXPECT_TRUE(url.error().contains(QString::fromUtf8(c.shown))) << url.error().toStdString();
+    }
+    EXPECT_TRUE(tivora::Backend::validateBaseUrl(QStringLiteral("http://user:s3cret@127.0.0.1/"))
+                    .error()
+                    .endsWith(QLatin1String("user name or password")));
+}
+
 TEST(BackendBaseUrl, EnvironmentOverridesTheCompiledInAddress) {
     qunsetenv("TIVORA_BACKEND_URL");
     ASSERT_TRUE(tivora::Backend::configureBaseUrlFromEnvironment().has_value());

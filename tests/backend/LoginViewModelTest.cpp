@@ -46,11 +46,9 @@ protected:
     }
 
     IdleStore m_store;
-    AuthManager m_auth{m_store, [] {
-                           return QDateTime::currentDateTimeUtc();
-                       }};
-    ScriptedPresenter m_presenter;
     NotificationCenter m_notifications;
+    AuthManager m_auth{m_store, m_notifications, [] { return QDateTime::currentDateTimeUtc(); }};
+    ScriptedPresenter m_presenter;
 };
 
 TEST_F(LoginViewModelTest, FailureOutlivesTheViewAndIsClearedByTheNextPress) {

@@ -143,8 +143,35 @@ INSTANTIATE_TEST_SUITE_P(
                            R"(  ])"},
                     Broken{"invalid UTF-8", R"("Case")", "\"Ca\xff\""}));
 
+// Repeated keys keep their last value at every level, as common JSON readers do.
+TEST(CatalogDecoder, ARepeatedKeyKeepsItsLastValueInEveryRecord) {
+    std::string json = kDocument;
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {R"({"code": "L1", "name": "Stockholm")",
+              R"({"code": "L0", "name": "Old", "code": "L1", "name": "Stockholm")"},
+             {R"({"code": "100", "name": "iPhone"})", R"({"name": "x", "code": "100", "name": "iPhone"})"},
+             {R"("type": "APPLE")", R"("type": "EXTRA", "type": "APPLE")"},
+             {R"("version": 7)", R"("version": 1, "version": 7)"},
+             {R"("price": 10490.5)", R"("price": "x", "price": 10490.5)"}}) {
+        json.replace(json.find(from), from.size(), to);
+    }
+    const auto catalog = decode(json);
+    ASSERT_TRUE(catalog) << catalog.error().message.toStdString();
+    EXPECT_EQ(catalog->version, 7);
+    EXPECT_EQ(catalog->locations[0].code, QStringLiteral("L1"));
+    EXPECT_EQ(catalog->locations[0].name, QStringLiteral("Stockholm"));
+    EXPECT_EQ(catalog->groups[0].name, QStringLiteral("iPhone"));
+    EXPECT_EQ(catalog->classes[0].type, QStringLiteral("APPLE"));
+    EXPECT_EQ(catalog->items[0].price, 10490.5);
+}
+
 TEST(CatalogDecoder, RejectsDocumentsThatAreNoObject) {
+    // A 0-byte cache file or an empty answer body: the same decoding error as any other, also from a
+    // buffer without data.
+    EXPECT_FALSE(CatalogDecoder::decode(QByteArrayView()));
+    EXPECT_FALSE(CatalogDecoder::decode(QByteArray()));
     EXPECT_FALSE(decode(""));
+    EXPECT_FALSE(decode(" \n"));
     EXPECT_FALSE(decode("[]"));
     EXPECT_FALSE(decode("null"));
 }

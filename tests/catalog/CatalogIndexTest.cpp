@@ -266,10 +266,17 @@ TEST(CatalogIndex, PricesBecomeDecimalsAndTheVatPriceIsRoundedHalfAwayFromZero) 
         const char* vat;
     };
     const std::vector<Case> cases = {
-        {19.99, "19.99", "24.99"}, {10.01, "10.01", "12.51"},
-        {0.02, "0.02", "0.03"},    {-0.02, "-0.02", "-0.03"},
-        {0.18, "0.18", "0.23"},    {100.46, "100.46", "125.58"},
-        {1299, "1299", "1623.75"}, {0.30000000000000004, "0.30000000000000004", "0.38"},
+        {19.99, "19.99", "24.99"},
+        {10.01, "10.01", "12.51"},
+        {0.02, "0.02", "0.03"},
+        {-0.02, "-0.02", "-0.03"},
+        {0.18, "0.18", "0.23"},
+        {100.46, "100.46", "125.58"},
+        {1299, "1299", "1623.75"},
+        {0.30000000000000004, "0.30000000000000004", "0.38"},
+        // Large whole numbers: the catalogue's own digits, not the binary value's.
+        {3.602879701896397e16, "36028797018963970", "45035996273704962.5"},
+        {18446744073709551615.0, "18446744073709552000", "23058430092136940000"},
     };
     CatalogBuilder builder;
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -302,11 +309,14 @@ TEST(CatalogIndex, PurchasePriceComesFromCostAndCanBeLeftOut) {
     builder.item("A", "With cost", "100", {}, {}, 100, 79.9);
     builder.item("B", "Cost zero", "100", {}, {}, 100, 0);
     builder.item("C", "Last cost only", "100", {}, {}, 100);
+    builder.item("D", "Large cost", "100", {}, {}, 100, 3.602879701896397e16);
     builder.catalog.items.back().lastCost = 50;
     const CatalogIndex index = builder.build();
     EXPECT_EQ(index.makeProduct(index.entries()[0], std::nullopt).priceIn->toStdString(), "79.9");
     EXPECT_FALSE(index.makeProduct(index.entries()[1], std::nullopt).priceIn);
     EXPECT_FALSE(index.makeProduct(index.entries()[2], std::nullopt).priceIn);
+    EXPECT_EQ(index.makeProduct(*index.entryByCode(QStringLiteral("D")), std::nullopt).priceIn->toStdString(),
+              "36028797018963970");
 
     const CatalogIndex withoutCost = builder.build(QLocale::c(), false);
     EXPECT_FALSE(withoutCost.keepsPurchasePrices());

@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -31,6 +33,29 @@ QByteArray catalogJson(const char* itemName, double cost = 800) {
         .arg(cost)
         .toUtf8();
 }
+
+// Keeps every thread of the global pool busy until it goes, so that a test sees what a call did on
+// its caller's thread alone.
+class PoolBlocker {
+public:
+    PoolBlocker() {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        m_count = pool->maxThreadCount();
+        for (int i = 0; i < m_count; ++i) {
+            pool->start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        }
+        m_started.acquire(m_count);
+    }
+    ~PoolBlocker() { m_release.release(m_count); }
+
+private:
+    int m_count = 0;
+    QSemaphore m_started;
+    QSemaphore m_release;
+};
 
 // A store on files of its own, against a development backend, with the notifications and log lines it
 // causes counted.
@@ -178,8 +203,23 @@ TEST_F(CatalogStoreTest, StartsFromTheCacheFileAndAsksWithItsStoredTag) {
     file.close();
     defaults.setValue(CatalogStore::etagKey, backend.server().entityTag(true));
 
+    // The backend is slow: the cached catalogue answers before it does.
+    backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.delayMs = 1500});
     auto store = makeStore();
     store->start(backend.token(), true);
+    std::atomic<int> calls{0};
+    std::atomic<bool> found{false};
+    std::atomic<int> answeredBefore{-1};
+    store->withIndex([](const CatalogIndex& index) { return index.entries().size(); },
+                     [&](const Expected<std::size_t, CatalogStore::StoreError>& result) {
+                         answeredBefore = static_cast<int>(catalogRequests().size());
+                         found = result.has_value() && *result == 1;
+                         ++calls;
+                     });
+    ASSERT_TRUE(QTest::qWaitFor([&calls] { return calls == 1; }, 5000));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(answeredBefore, 0);
+
     const auto index = await(store->index());
     ASSERT_TRUE(index);
     ASSERT_EQ(catalogRequests().size(), 1);
@@ -227,10 +267,16 @@ TEST_F(CatalogStoreTest, StopDeletesFileAndTagAndLaterQueriesFailWithoutARequest
     store->start(backend.token(), true);
     ASSERT_TRUE(await(store->index()));
     ASSERT_TRUE(QFile::exists(cacheFile));
-    store->stop();
-    EXPECT_FALSE(QFile::exists(cacheFile));
-    EXPECT_FALSE(defaults.contains(CatalogStore::etagKey));
-    EXPECT_FALSE(store->currentIndex());
+    {
+        // The caller (the main thread at sign-out) does no disk work: file and tag go on the pool.
+        PoolBlocker blocker;
+        store->stop();
+        EXPECT_FALSE(store->currentIndex());
+        EXPECT_TRUE(QFile::exists(cacheFile));
+        EXPECT_TRUE(defaults.contains(CatalogStore::etagKey));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !QFile::exists(cacheFile) && !defaults.contains(CatalogStore::etagKey); }, 5000));
 
     std::atomic<int> calls{0};
     std::atomic<bool> noCatalog{false};
@@ -244,6 +290,27 @@ TEST_F(CatalogStoreTest, StopDeletesFileAndTagAndLaterQueriesFailWithoutARequest
     EXPECT_EQ(catalogRequests().size(), 1);
 }
 
+// A user switch: the delete of the first user's file, still waiting for the pool, neither feeds the
+// next user's start nor takes away the file and tag that user's download writes.
+TEST_F(CatalogStoreTest, ADeleteStillPendingNeitherFeedsNorRemovesTheNextUsersCatalogue) {
+    auto store = makeStore();
+    store->start(backend.token(), true);
+    ASSERT_TRUE(await(store->index()));
+    {
+        PoolBlocker blocker;
+        store->stop();
+        store->start(backend.token(false), false);
+    }
+    const auto index = await(store->index());
+    ASSERT_TRUE(index);
+    EXPECT_FALSE(index->keepsPurchasePrices());
+    ASSERT_EQ(catalogRequests().size(), 2);
+    EXPECT_FALSE(catalogRequests().last().ifNoneMatch.has_value());
+    QTest::qWait(100);
+    EXPECT_EQ(cacheFileBytes(), backend.server().catalog(false));
+    EXPECT_EQ(defaults.string(CatalogStore::etagKey), backend.server().entityTag(false));
+}
+
 TEST_F(CatalogStoreTest, ARefreshOverlappingStopBringsNothingBack) {
     backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.delayMs = 400});
     auto store = makeStore();
@@ -255,7 +322,7 @@ TEST_F(CatalogStoreTest, ARefreshOverlappingStopBringsNothingBack) {
     // Let the answer arrive and anything it might have queued run.
     QTest::qWait(300);
     EXPECT_FALSE(store->currentIndex());
-    EXPECT_FALSE(QFile::exists(cacheFile));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !QFile::exists(cacheFile); }, 5000));
     EXPECT_FALSE(defaults.contains(CatalogStore::etagKey));
     EXPECT_EQ(count(NotificationNames::catalogDidChange) + count(NotificationNames::catalogStatusDidChange) +
                   count(NotificationNames::sessionRejected),

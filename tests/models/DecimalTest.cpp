@@ -34,6 +34,11 @@ TEST(DecimalTest, FromDoubleTakesTheShortestRoundTripText) {
     EXPECT_EQ(Decimal::fromDouble(0.1)->toStdString(), "0.1");
     EXPECT_EQ(Decimal::fromDouble(1299.0)->toStdString(), "1299");
     EXPECT_EQ(Decimal::fromDouble(1e22)->toStdString(), "10000000000000000000000");
+    // Large whole numbers keep the shortest digits, not the exact binary value.
+    EXPECT_EQ(Decimal::fromDouble(3.602879701896397e16)->toStdString(), "36028797018963970");
+    EXPECT_EQ(Decimal::fromDouble(18446744073709551615.0)->toStdString(), "18446744073709552000");
+    EXPECT_EQ(Decimal::fromDouble(-9007199254740993.0)->toStdString(), "-9007199254740992");
+    EXPECT_EQ(Decimal::fromDouble(1e-7)->toStdString(), "0.0000001");
     EXPECT_FALSE(Decimal::fromDouble(std::numeric_limits<double>::quiet_NaN()).has_value());
     EXPECT_FALSE(Decimal::fromDouble(std::numeric_limits<double>::infinity()).has_value());
 }
