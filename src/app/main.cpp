@@ -8,6 +8,9 @@
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "preferences/AppUpdater.h"
+#include "preferences/ui/AboutView.h"
+#include "preferences/ui/UpdateAlert.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -75,6 +78,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tivora: %s\n", qPrintable(backend.error()));
         return 2;
     }
+    if (const Expected<QUrl, QString> feed = AppUpdater::feedUrlFromEnvironment(); !feed) {
+        std::fprintf(stderr, "tivora: %s\n", qPrintable(feed.error()));
+        return 2;
+    }
 
     // Before the tray icon, the hot key or the settings exist: a second launch only hands over.
     SingleInstance instance;
@@ -98,6 +105,14 @@ int main(int argc, char** argv) {
         ClickMonitor::create(QGuiApplication::platformName() == QLatin1String("xcb"));
     AppContext context;
     AppDelegate delegate(context, *clickMonitor, scheduler);
+    // About opens its own window; update checks answer in message boxes and run at launch and daily.
+    delegate.setAboutAction([&delegate] { AboutView::showInWindow([&delegate] { delegate.hideWindow(); }); });
+    AppUpdater& updater = context.updater();
+    UpdateAlert::attach(updater);
+    delegate.setCheckForUpdatesAction([&updater] { updater.checkForUpdates(); });
+    QObject::connect(&updater, &AppUpdater::canCheckForUpdatesChanged, &delegate,
+                     &AppDelegate::setCanCheckForUpdates);
+    updater.start();
 
     QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, [&delegate](int) {
         Log::line(QStringLiteral("Termination signal received - quitting"));

@@ -13,7 +13,9 @@
 #include "platform/NotificationNames.h"
 #include "settings/UserSettings.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -51,7 +53,8 @@ protected:
 
     void launch() {
         m_delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel() != nullptr && panel()->content() != nullptr; }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return panel() != nullptr && panel()->content() != nullptr; }, 10000));
         m_scheduler.advanceBy(500ms);
     }
 
@@ -118,8 +121,8 @@ TEST_F(AppDelegateTest, AdoptsSavedSettingsAndRegistersTheirHotKey) {
     launch();
     ASSERT_EQ(registered.size(), 1); // from the settings loaded at launch
 
-    UserSettings saved(QStringLiteral("se"), QString(), QStringLiteral("Lund"), QStringLiteral("⌃⌥K"), true, {},
-                       std::nullopt, 1.0);
+    UserSettings saved(QStringLiteral("se"), QString(), QStringLiteral("Lund"), QStringLiteral("⌃⌥K"), true,
+                       {}, std::nullopt, 1.0);
     m_context.notifications().post(NotificationNames::userSettingsChanged, QVariant::fromValue(&saved));
     EXPECT_EQ(m_delegate.userSettings(), &saved);
     EXPECT_EQ(registered.last(), QStringLiteral("⌃⌥K"));
@@ -141,6 +144,31 @@ TEST_F(AppDelegateTest, LaterLaunchesReopenThePanelOrHandTheirUrlOver) {
     m_delegate.handleInstanceMessage("tivoraapp://search?q=AirPods%20Pro");
     ASSERT_EQ(urls.size(), 1);
     EXPECT_EQ(urls.at(0).host(), QStringLiteral("search"));
+}
+
+// "Check for Updates…" is offered only with an updater, and only while it may start a check.
+TEST_F(AppDelegateTest, UpdateCommandFollowsTheUpdater) {
+    launch();
+    QAction* command = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(widget)) {
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QStringLiteral("Check for Updates…")) {
+                    command = action;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(command);
+    EXPECT_FALSE(command->isEnabled());
+    int checks = 0;
+    m_delegate.setCheckForUpdatesAction([&checks] { ++checks; });
+    EXPECT_TRUE(command->isEnabled());
+    m_delegate.setCanCheckForUpdates(false);
+    EXPECT_FALSE(command->isEnabled());
+    m_delegate.setCanCheckForUpdates(true);
+    command->trigger();
+    EXPECT_EQ(checks, 1);
 }
 
 } // namespace

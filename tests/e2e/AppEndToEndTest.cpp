@@ -213,14 +213,16 @@ TEST_F(AppEndToEndTest, SignOutFromTheTrayMenuReturnsToSignIn) {
     ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty());
     ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
 
-    // The tray menu: About, Check for Updates (nothing to check with yet), Sign Out, ...
+    // The tray menu: About, Check for Updates, Sign Out, ... (the launch's update check has ended by now,
+    // so Check for Updates is enabled and takes a step of its own).
     const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
     ASSERT_TRUE(m_desktop->click(icon.center(), 3));
     ASSERT_TRUE(Desktop::waitUntil([&] {
         return m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before;
     })) << "the tray menu did not open";
     m_desktop->screenshot(QStringLiteral("tray-menu"));
-    ASSERT_TRUE(m_desktop->key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    ASSERT_TRUE(m_desktop->key(
+        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
 
     EXPECT_FALSE(waitForPanel(QSize(500, 550)).isEmpty()) << "the sign-in content did not come back";
     m_desktop->screenshot(QStringLiteral("signed-out"));
