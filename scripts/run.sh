@@ -27,6 +27,10 @@ if [ -z "$url" ]; then
 fi
 echo "run: development backend on $url (sign in with one of its demo users)"
 
+# tivoraapp: links opened with gio open or xdg-open reach this build's program.
+"$root/scripts/lib/register-url-handler.sh" "$build/src/app/tivora" ||
+    echo "run: tivoraapp: links are not registered for this build" >&2
+
 export TIVORA_BACKEND_URL="$url"
 export TIVORA_UPDATE_FEED_URL="${url%/}/updates/release.json"
 if [ "$(id -u)" -eq 0 ]; then

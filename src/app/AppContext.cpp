@@ -12,8 +12,10 @@
 #include "preferences/AppUpdater.h"
 #include "preferences/ui/PreferencesView.h"
 #include "search/ui/PanelMenu.h"
+#include "search/ui/ProductListView.h"
 #include "search/ui/TivoraView.h"
 #include "services/ConfigurationService.h"
+#include "services/DistributorStockService.h"
 #include "services/PopularAccessoriesCache.h"
 #include "services/ProductService.h"
 
@@ -51,8 +53,15 @@ TivoraViewModel::Environment AppContext::searchEnvironment() const {
 }
 
 TivoraView* AppContext::makeSearchView(UserSettings* settings, QWidget* parent) const {
-    return new TivoraView(new TivoraViewModel(settings, searchServices(), searchEnvironment()), *m_panelMenu,
-                          parent);
+    auto* view = new TivoraView(new TivoraViewModel(settings, searchServices(), searchEnvironment()),
+                                *m_panelMenu, parent);
+    // The result list reads the stock popover's figures through the root's product service.
+    auto* list = new ProductListView(m_notifications);
+    const DistributorStockService& distributors = DistributorStockService::shared();
+    list->bind(view->model(), StockPopoverState::Services::from(*m_productService, distributors),
+               [&distributors](const QString& mpn) { return distributors.distributorStock(mpn); });
+    view->setResultList(list);
+    return view;
 }
 
 AppUpdater& AppContext::updater() {

@@ -28,7 +28,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
-#include <QUrl>
 #include <QWindow>
 
 namespace tivora {
@@ -52,7 +51,9 @@ AppDelegate::AppDelegate(AppContext& context, ClickMonitor& clickMonitor, Schedu
     , m_defaults(context.defaults())
     , m_notifications(context.notifications())
     , m_scheduler(scheduler)
-    , m_mainContent([this](UserSettings& settings) { return makeMainContent(m_context, settings); })
+    , m_mainContent([this](UserSettings& settings) {
+        return makeMainContent(m_context, settings, static_cast<PanelHost&>(*this));
+    })
     , m_presenter(
           new PanelPresenter(static_cast<PanelSurface&>(*this), scheduler, m_defaults, m_notifications)) {}
 
@@ -85,22 +86,10 @@ void AppDelegate::setupStatusItem() {
 
 QMenu* AppDelegate::buildMenu() {
     auto* menu = new QMenu;
-    menu->addAction(tr("About Tivora", "Application menu item"), this, [this] {
-        hideWindow();
-        if (m_aboutAction) {
-            m_aboutAction();
-        } else {
-            QMessageBox::about(nullptr, tr("About Tivora", "Application menu item"),
-                               tr("Tivora %1 (%2)", "About text: version and build number")
-                                   .arg(QStringLiteral(TIVORA_VERSION), QStringLiteral(TIVORA_BUILD_NUMBER)));
-        }
-    });
+    menu->addAction(tr("About Tivora", "Application menu item"), this, &AppDelegate::showAbout);
     menu->addSeparator();
-    m_checkForUpdatesItem = menu->addAction(tr("Check for Updates…", "Application menu item"), this, [this] {
-        if (m_checkForUpdatesAction) {
-            m_checkForUpdatesAction();
-        }
-    });
+    m_checkForUpdatesItem = menu->addAction(tr("Check for Updates…", "Application menu item"), this,
+                                            &AppDelegate::checkForUpdates);
     m_checkForUpdatesItem->setEnabled(m_checkForUpdatesAction && m_canCheckForUpdates);
     menu->addSeparator();
     menu->addAction(tr("Sign Out", "Application menu item"), this, &AppDelegate::signOut);
@@ -108,6 +97,29 @@ QMenu* AppDelegate::buildMenu() {
     menu->addSeparator();
     menu->addAction(tr("Quit Tivora", "Application menu item"), this, &AppDelegate::quit);
     return menu;
+}
+
+void AppDelegate::showAbout() {
+    hideWindow();
+    if (m_aboutAction) {
+        m_aboutAction();
+    } else {
+        QMessageBox::about(nullptr, tr("About Tivora", "Application menu item"),
+                           tr("Tivora %1 (%2)", "About text: version and build number")
+                               .arg(QStringLiteral(TIVORA_VERSION), QStringLiteral(TIVORA_BUILD_NUMBER)));
+    }
+}
+
+void AppDelegate::checkForUpdates() {
+    if (m_checkForUpdatesAction) {
+        m_checkForUpdatesAction();
+    }
+}
+
+void AppDelegate::setShowingMainContent(bool showing) {
+    if (PopoverWindow* window = panel()) {
+        window->setShowingMainContent(showing);
+    }
 }
 
 void AppDelegate::setCheckForUpdatesAction(std::function<void()> action) {
@@ -156,12 +168,6 @@ void AppDelegate::setupNotificationObservers() {
                        [this](const Notification&) { togglePopover(); });
     center.addObserver(NotificationNames::showWindowWithoutActivation, this,
                        [this](const Notification&) { showWindowWithoutActivation(); });
-    center.addObserver(NotificationNames::handleCustomUrl, this, [this](const Notification& notification) {
-        const QUrl url = notification.object.toUrl();
-        if (url.isValid() && m_urlHandler) {
-            m_urlHandler(url);
-        }
-    });
     center.addObserver(NotificationNames::userSignedOut, this,
                        [this](const Notification&) { handleUserSignedOut(); });
     center.addObserver(NotificationNames::showLoginSuccessPopover, this,
@@ -300,9 +306,8 @@ void AppDelegate::handleInstanceMessage(const QByteArray& message) {
         showWindow();
         return;
     }
-    const QUrl url(QString::fromUtf8(message), QUrl::StrictMode);
-    if (url.isValid() && m_urlHandler) {
-        m_urlHandler(url);
+    if (m_urlHandler) {
+        m_urlHandler(QString::fromUtf8(message));
     } else {
         showWindow();
     }
@@ -357,6 +362,10 @@ void AppDelegate::applicationWillTerminate() {
         m_userSettings->save();
     }
     m_notifications.removeObservers(this);
+}
+
+bool AppDelegate::hostsMainContent() const {
+    return hasContent() && !m_presenter->isLoginViewShowing();
 }
 
 PopoverWindow* AppDelegate::panel() const {

@@ -2,6 +2,7 @@
 
 #include "app/ClickRaceGuard.h"
 #include "app/PanelSurface.h"
+#include "search/PanelHost.h"
 #include "settings/UserSettings.h"
 
 #include <QObject>
@@ -13,7 +14,6 @@
 
 class QAction;
 class QMenu;
-class QUrl;
 
 namespace tivora {
 
@@ -35,7 +35,7 @@ class UserSettings;
 // the launch sequence, keeps the panel's content in step with who is signed in, and quits cleanly.
 //
 // Main thread only.
-class AppDelegate : public QObject, private PanelSurface {
+class AppDelegate : public QObject, private PanelSurface, private PanelHost {
     Q_OBJECT
 public:
     using ContentFactory = std::function<QWidget*(UserSettings&)>;
@@ -58,16 +58,22 @@ public:
     // Shows the panel and asks the signed-in content for its preferences.
     void showPreferences();
     // A message from a later launch: "reopen" shows the panel; anything else is a URL for the URL
-    // handler (or, without one, only shows the panel).
+    // handler, as the text it arrived as (or, without a handler, only shows the panel).
     void handleInstanceMessage(const QByteArray& message);
     // Signs out at once; the backend hears of it in the background.
     void signOut();
     // Quits the normal way: settings and panel size saved, pending secret-store work awaited for a
-    // bounded time.
-    void quit();
+    // bounded time. Also the signed-in content's Quit.
+    void quit() override;
+    // Hides the panel and shows the About window (the menu's and the signed-in content's About).
+    void showAbout() override;
+    // Starts an update check when an updater is plugged in.
+    void checkForUpdates() override;
 
     // Hooks for the parts of the program that plug in here.
-    void setUrlHandler(std::function<void(const QUrl&)> handler) { m_urlHandler = std::move(handler); }
+    // `handler` gets each URL as text: QUrl would lower-case its scheme and host, which are matched
+    // with their case.
+    void setUrlHandler(std::function<void(const QString&)> handler) { m_urlHandler = std::move(handler); }
     void setHotKeyRegistrar(std::function<void(const QString& shortcut)> registrar) {
         m_hotKeyRegistrar = std::move(registrar);
     }
@@ -82,6 +88,9 @@ public:
     Scheduler& scheduler() const { return m_scheduler; }
     PanelPresenter& presenter() const { return *m_presenter; }
     PopoverWindow* panel() const;
+    bool isWindowVisible() const { return isPanelVisible(); }
+    // True while the panel hosts the signed-in content.
+    bool hostsMainContent() const;
     UserSettings* userSettings() const { return m_userSettings.data(); }
     TrayIcon* trayIcon() const { return m_trayIcon; }
 
@@ -90,6 +99,9 @@ Q_SIGNALS:
     void launched();
 
 private:
+    // PanelHost: the signed-in content's overlays switch the panel's form.
+    void setShowingMainContent(bool showing) override;
+
     // PanelSurface
     bool hasStatusButton() const override;
     bool hasPanel() const override;
@@ -142,7 +154,7 @@ private:
     int m_pendingSignOuts = 0;
     bool m_quitting = false;
 
-    std::function<void(const QUrl&)> m_urlHandler;
+    std::function<void(const QString&)> m_urlHandler;
     std::function<void(const QString&)> m_hotKeyRegistrar;
     std::function<void()> m_aboutAction;
     bool m_canCheckForUpdates = true;

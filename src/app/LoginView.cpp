@@ -1,6 +1,8 @@
 #include "app/LoginView.h"
 
-#include "app/TrayIcon.h"
+#include "ui/Colors.h"
+#include "ui/Icons.h"
+#include "ui/TextStyles.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -9,20 +11,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace tivora {
-
-namespace {
-
-QFont scaledFont(double factor, bool bold) {
-    QFont font = QApplication::font();
-    font.setPointSizeF(font.pointSizeF() * factor);
-    font.setBold(bold);
-    return font;
-}
-
-} // namespace
 
 LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications, QWidget* parent)
     : QWidget(parent)
@@ -43,7 +35,7 @@ LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications
 
     auto* title = new QLabel(tr("Tivora"), this);
     title->setTextFormat(Qt::PlainText);
-    title->setFont(scaledFont(2.0, true));
+    title->setFont(TextStyles::font(TextStyles::Style::largeTitle, 1.0, QFont::Bold));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title, 0, Qt::AlignHCenter);
 
@@ -52,23 +44,25 @@ LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignCenter);
-    m_error->setMaximumWidth(300);
-    m_error->setFont(scaledFont(0.85, false));
-    m_error->setStyleSheet(QStringLiteral("color: #d62d20;"));
+    m_error->setFixedWidth(300);
+    m_error->setFont(TextStyles::font(TextStyles::Style::caption));
     m_error->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(m_error, 0, Qt::AlignHCenter);
+    // In a row of its own rather than an aligned slot: only there does the layout give the wrapped
+    // text the height it needs.
+    auto* errorRow = new QHBoxLayout;
+    errorRow->addStretch(1);
+    errorRow->addWidget(m_error);
+    errorRow->addStretch(1);
+    layout->addLayout(errorRow);
 
     m_action = new QStackedWidget(this);
     m_action->setFixedSize(300, 80);
     m_button = new QPushButton(
-        QIcon(QStringLiteral(":/tivora/icons/person-badge-key.svg")),
         tr("Sign in with your Kelmo address").replace(QLatin1Char('&'), QStringLiteral("&&")), m_action);
     m_button->setObjectName(QStringLiteral("signInButton"));
     m_button->setIconSize(QSize(22, 22));
     m_button->setMinimumHeight(48);
-    QFont buttonFont = scaledFont(1.1, false);
-    buttonFont.setWeight(QFont::Medium);
-    m_button->setFont(buttonFont);
+    m_button->setFont(TextStyles::font(TextStyles::Style::headline, 1.0, QFont::Medium));
     m_button->setCursor(Qt::PointingHandCursor);
     connect(m_button, &QPushButton::clicked, this, [this] { m_model.signIn(); });
     m_action->addWidget(m_button);
@@ -84,8 +78,7 @@ LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications
     m_progressText = new QLabel(progress);
     m_progressText->setObjectName(QStringLiteral("loginProgressText"));
     m_progressText->setTextFormat(Qt::PlainText);
-    m_progressText->setFont(scaledFont(0.85, false));
-    m_progressText->setForegroundRole(QPalette::PlaceholderText);
+    m_progressText->setFont(TextStyles::font(TextStyles::Style::caption));
     progressLayout->addWidget(m_progressText, 0, Qt::AlignHCenter);
     m_action->addWidget(progress);
     layout->addWidget(m_action, 0, Qt::AlignHCenter);
@@ -94,7 +87,7 @@ LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications
     connect(&m_model, &LoginViewModel::changed, this, &LoginView::render);
     // Any window of ours closing (the sign-in sheet above all) ends the progress display.
     qApp->installEventFilter(this);
-    updateLogo();
+    updateColours();
     render();
 }
 
@@ -124,7 +117,7 @@ bool LoginView::eventFilter(QObject* watched, QEvent* event) {
 void LoginView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
-        updateLogo();
+        updateColours();
     }
 }
 
@@ -137,10 +130,21 @@ void LoginView::render() {
     m_action->setCurrentIndex(m_model.isButtonEnabled() ? 0 : 1);
 }
 
-void LoginView::updateLogo() {
-    const QString name = TrayIcon::paletteIsDark() ? QStringLiteral(":/tivora/icons/logo_white.svg")
-                                                   : QStringLiteral(":/tivora/icons/Logo.svg");
+void LoginView::updateColours() {
+    // The logo for the appearance: "logo_white" on the dark palette, "Logo" on the light one.
+    const bool dark = Colors::isDark(palette());
+    const QString name =
+        dark ? QStringLiteral(":/tivora/icons/logo_white.svg") : QStringLiteral(":/tivora/icons/Logo.svg");
     m_logo->setPixmap(QIcon(name).pixmap(QSize(200, 100), devicePixelRatioF()));
+    m_button->setIcon(Icons::icon(QStringLiteral("person.badge.key.fill"),
+                                  Colors::color(Colors::Name::blue, palette()), 22));
+
+    QPalette errorPalette = m_error->palette();
+    errorPalette.setColor(QPalette::WindowText, Colors::color(Colors::Name::red, palette()));
+    m_error->setPalette(errorPalette);
+    QPalette progressPalette = m_progressText->palette();
+    progressPalette.setColor(QPalette::WindowText, Colors::color(Colors::Name::secondary, palette()));
+    m_progressText->setPalette(progressPalette);
 }
 
 } // namespace tivora

@@ -34,7 +34,7 @@ protected:
 
 private:
     void render();
-    void updateLogo();
+    void updateColours();
 
     SignInSheetProcess m_presenter;
     LoginViewModel m_model;

@@ -1,14 +1,28 @@
 #include "app/MainContentFactory.h"
 
 #include "app/AppContext.h"
+#include "search/ui/MainContentView.h"
 #include "search/ui/TivoraView.h"
 
 namespace tivora {
 
-QWidget* makeMainContent(AppContext& context, UserSettings& settings) {
-    TivoraView* view = context.makeSearchView(&settings);
-    view->model().handleAppear();
-    return view;
+QWidget* makeMainContent(AppContext& context, UserSettings& settings, PanelHost& host) {
+    MainContentView::Dependencies deps;
+    deps.settings = &settings;
+    deps.authManager = &context.authManager();
+    deps.host = &host;
+    deps.notifications = &context.notifications();
+    deps.defaults = &context.defaults();
+    deps.panelMenu = &context.panelMenu();
+    deps.makeSearchView = [&context, &settings](QWidget* parent) {
+        TivoraView* view = context.makeSearchView(&settings, parent);
+        view->model().handleAppear();
+        return view;
+    };
+    deps.stockServices = StockOverviewState::servicesFor(context.productService());
+    deps.serialSource = SerialNumbersState::sourceFor(context.productService());
+    deps.statusSource = CatalogStatusLine::storeSource(context.catalogStore());
+    return new MainContentView(deps);
 }
 
 } // namespace tivora

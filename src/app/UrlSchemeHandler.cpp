@@ -1,5 +1,6 @@
 #include "app/UrlSchemeHandler.h"
 
+#include "app/Scheduler.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -24,13 +25,16 @@ double deliveryWaitSeconds(int attempt) {
 
 } // namespace
 
-UrlSchemeHandler::UrlSchemeHandler(Panel panel, Scheduler scheduler, UserDefaults& defaults,
+UrlSchemeHandler::UrlSchemeHandler(Panel panel, Scheduler& scheduler, UserDefaults& defaults,
                                    NotificationCenter& center, QObject* parent)
     : QObject(parent)
     , m_panel(std::move(panel))
-    , m_scheduler(std::move(scheduler))
+    , m_scheduler(scheduler)
     , m_defaults(defaults)
-    , m_center(center) {}
+    , m_center(center) {
+    m_center.addObserver(NotificationNames::handleCustomUrl, this,
+                         [this](const Notification& notification) { handleCustomUrl(notification.object); });
+}
 
 void UrlSchemeHandler::openUrls(const QStringList& urls) {
     if (urls.isEmpty()) {
@@ -48,11 +52,11 @@ void UrlSchemeHandler::openUrls(const QStringList& urls) {
     switch (url.command) {
     case CustomUrlCommand::Command::closeWindow:
         Log::line(QStringLiteral("Closing window via URL scheme"));
-        m_scheduler(0ms, this, [this] { m_panel.hideWindow(); });
+        m_scheduler.schedule(0ms, this, [this] { m_panel.hideWindow(); });
         break;
     case CustomUrlCommand::Command::showWindow:
         Log::line(QStringLiteral("Showing window via URL scheme"));
-        m_scheduler(0ms, this, [this] { m_panel.showWindow(); });
+        m_scheduler.schedule(0ms, this, [this] { m_panel.showWindow(); });
         break;
     case CustomUrlCommand::Command::searchTrigger:
         handleSearchTrigger(url);
@@ -97,7 +101,7 @@ void UrlSchemeHandler::handleSearchTrigger(const CustomUrlCommand& url) {
     if (!m_panel.isWindowVisible()) {
         m_panel.bringForward();
     }
-    m_scheduler(kSearchDelay, this, [this, term] { postSearchAndConsume(term); });
+    m_scheduler.schedule(kSearchDelay, this, [this, term] { postSearchAndConsume(term); });
 }
 
 void UrlSchemeHandler::postSearch(const QString& term) {
@@ -133,7 +137,7 @@ std::chrono::milliseconds UrlSchemeHandler::deliveryWait(int attempt) {
 }
 
 void UrlSchemeHandler::deliverSearch(const QString& term, int attempt, int maxRetries) {
-    m_scheduler(deliveryWait(attempt), this, [this, term, attempt, maxRetries] {
+    m_scheduler.schedule(deliveryWait(attempt), this, [this, term, attempt, maxRetries] {
         if (m_panel.hostsMainContent()) {
             Log::write("Found MainContentView on attempt %1, updating search text", attempt + 1);
             m_panel.selectSearchTab();

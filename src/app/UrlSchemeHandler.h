@@ -12,6 +12,7 @@
 namespace tivora {
 
 class NotificationCenter;
+class Scheduler;
 class UserDefaults;
 
 // The application delegate's handling of `tivoraapp:` URLs and the hand-off of a search term to the
@@ -41,14 +42,11 @@ public:
         std::function<void()> selectSearchTab;
     };
 
-    // Runs `work` on the main thread after `delay`, bound to `context` (skipped when it is gone).
-    using Scheduler =
-        std::function<void(std::chrono::milliseconds delay, QObject* context, std::function<void()> work)>;
-
     static const QString pendingSearchTermKey;
     static constexpr int maxDeliveryRetries = 5;
 
-    UrlSchemeHandler(Panel panel, Scheduler scheduler, UserDefaults& defaults, NotificationCenter& center,
+    // Observes "HandleCustomURL" on `center` while it lives.
+    UrlSchemeHandler(Panel panel, Scheduler& scheduler, UserDefaults& defaults, NotificationCenter& center,
                      QObject* parent = nullptr);
 
     // The URLs the program was asked to open: only the first one counts.
@@ -76,7 +74,7 @@ private:
     void postSearchAndConsume(const QString& term);
 
     Panel m_panel;
-    Scheduler m_scheduler;
+    Scheduler& m_scheduler;
     UserDefaults& m_defaults;
     NotificationCenter& m_center;
 };

@@ -1,10 +1,13 @@
 #include "app/AppContext.h"
 #include "app/AppDelegate.h"
+#include "app/GlobalShortcutFactory.h"
 #include "app/Scheduler.h"
 #include "app/SignInSheetProcess.h"
+#include "app/UrlSchemeHandler.h"
 #include "backend/Backend.h"
 #include "backend/ui/SignInCallbackScheme.h"
 #include "platform/ClickMonitor.h"
+#include "platform/GlobalShortcutManager.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -16,6 +19,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QTranslator>
 #include <QUrl>
 #include <cstdio>
@@ -33,6 +37,30 @@ QByteArray instanceMessage(const QStringList& arguments) {
         }
     }
     return QByteArrayLiteral("reopen");
+}
+
+// What the URL handling needs of the panel, from the delegate.
+UrlSchemeHandler::Panel urlPanel(AppDelegate& delegate) {
+    UrlSchemeHandler::Panel panel;
+    panel.hideWindow = [&delegate] {
+        delegate.hideWindow();
+    };
+    panel.showWindow = [&delegate] {
+        delegate.showWindow();
+    };
+    panel.bringForward = [&delegate] {
+        delegate.showWindowWithoutActivation();
+    };
+    panel.isWindowVisible = [&delegate] {
+        return delegate.isWindowVisible();
+    };
+    panel.hostsMainContent = [&delegate] {
+        return delegate.hostsMainContent();
+    };
+    // The main content selects its search tab itself when "PerformSearch" arrives.
+    panel.selectSearchTab = [] {
+    };
+    return panel;
 }
 
 void installTranslations(QApplication& app) {
@@ -63,6 +91,13 @@ int main(int argc, char** argv) {
     // web engine never lives in the tray program.
     if (const std::optional<int> helperExit = SignInSheetProcess::runHelperIfAsked(argc, argv)) {
         return *helperExit;
+    }
+    // Workaround: the X11 platform plugin sets up OpenGL at start (about 0.2 s, most of the start-up),
+    // and the tray program draws only plain widgets. The sign-in sheet's helper gets the environment as
+    // it was, for the web engine.
+    SignInSheetProcess::setHelperEnvironment(QProcessEnvironment::systemEnvironment());
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tivora"));
@@ -121,6 +156,18 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::messageReceived, &delegate,
                      &AppDelegate::handleInstanceMessage);
 
+    // The hot key: the X11 grab on the application's connection, or none without one.
+    GlobalShortcutManager hotKey(GlobalShortcutFactory::create(),
+                                 &GlobalShortcutFactory::isApplicationWindowKey);
+    delegate.setHotKeyRegistrar([&hotKey](const QString& shortcut) { hotKey.registerHotKey(shortcut); });
+    UrlSchemeHandler urlHandler(urlPanel(delegate), scheduler, context.defaults(), context.notifications());
+    delegate.setUrlHandler([&urlHandler](const QString& url) { urlHandler.openUrls({url}); });
+    delegate.setPendingSearchCheck([&urlHandler] { urlHandler.checkPendingSearchTerm(); });
+
     delegate.applicationDidFinishLaunching();
+    // Started for a link: handled as a later launch's link is; a search term waits for the content.
+    if (const QByteArray message = instanceMessage(QCoreApplication::arguments()); message != "reopen") {
+        urlHandler.openUrls({QString::fromUtf8(message)});
+    }
     return QApplication::exec();
 }

@@ -7,9 +7,11 @@
 #include "preferences/AppUpdater.h"
 #include "preferences/PreferencesViewModel.h"
 #include "preferences/ui/PreferencesView.h"
+#include "search/ui/ProductListView.h"
 #include "search/ui/TivoraView.h"
 #include "settings/UserSettings.h"
 
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -30,6 +32,10 @@ TEST(AppContextTest, SearchScreenIsWiredToTheRootsObjects) {
     QWidget window;
     TivoraView* view = context.makeSearchView(&settings, &window);
     ASSERT_EQ(view->parentWidget(), &window);
+    // The result list under the header shows this screen's results.
+    auto* list = view->findChild<ProductListView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->table()->model(), &view->model().results());
     TivoraViewModel& model = view->model();
     model.handleAppear();
     EXPECT_EQ(model.searchParams().searchText, "airpods");

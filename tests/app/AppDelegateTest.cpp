@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrl>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -133,17 +132,17 @@ TEST_F(AppDelegateTest, AdoptsSavedSettingsAndRegistersTheirHotKey) {
 }
 
 TEST_F(AppDelegateTest, LaterLaunchesReopenThePanelOrHandTheirUrlOver) {
-    QList<QUrl> urls;
-    m_delegate.setUrlHandler([&](const QUrl& url) { urls << url; });
+    QStringList urls;
+    m_delegate.setUrlHandler([&](const QString& url) { urls << url; });
     launch();
     m_delegate.hideWindow();
     ASSERT_FALSE(panel()->isVisible());
 
     m_delegate.handleInstanceMessage("reopen");
     EXPECT_TRUE(panel()->isVisible());
-    m_delegate.handleInstanceMessage("tivoraapp://search?q=AirPods%20Pro");
-    ASSERT_EQ(urls.size(), 1);
-    EXPECT_EQ(urls.at(0).host(), QStringLiteral("search"));
+    // Handed over as it came: the command's letter case counts.
+    m_delegate.handleInstanceMessage("tivoraapp://searchTrigger?searchTerm=AirPods%20Pro");
+    EXPECT_EQ(urls, QStringList{"tivoraapp://searchTrigger?searchTerm=AirPods%20Pro"});
 }
 
 // "Check for Updates…" is offered only with an updater, and only while it may start a check.

@@ -1,5 +1,6 @@
 #include "app/UrlSchemeHandler.h"
 
+#include "app/Scheduler.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -16,7 +17,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The panel and the main queue, by hand: scheduled work runs only when the test says so.
+// Keeps each delayed step with its delay; a step runs only when the test says so.
+class RecordingScheduler : public tivora::Scheduler {
+public:
+    void schedule(std::chrono::milliseconds delay, QObject*, std::function<void()> action) override {
+        steps.push_back({delay, std::move(action)});
+    }
+    std::deque<std::pair<std::chrono::milliseconds, std::function<void()>>> steps;
+};
+
+// The panel by hand, and the main queue by hand.
 struct HandOffFixture {
     HandOffFixture() {
         defaults = std::make_unique<tivora::UserDefaults>(dir.filePath(QStringLiteral("defaults.conf")));
@@ -39,9 +49,6 @@ struct HandOffFixture {
         panel.selectSearchTab = [this] {
             calls << QStringLiteral("searchTab");
         };
-        auto scheduler = [this](std::chrono::milliseconds delay, QObject*, std::function<void()> work) {
-            scheduled.push_back({delay, std::move(work)});
-        };
         handler = std::make_unique<UrlSchemeHandler>(panel, scheduler, *defaults, center);
         center.addObserver(tivora::NotificationNames::performSearch, nullptr,
                            [this](const tivora::Notification& n) { searches << n.object.toString(); });
@@ -62,7 +69,8 @@ struct HandOffFixture {
     std::unique_ptr<tivora::UserDefaults> defaults;
     NotificationCenter center;
     std::unique_ptr<UrlSchemeHandler> handler;
-    std::deque<std::pair<std::chrono::milliseconds, std::function<void()>>> scheduled;
+    RecordingScheduler scheduler;
+    std::deque<std::pair<std::chrono::milliseconds, std::function<void()>>>& scheduled = scheduler.steps;
     QStringList calls;
     QStringList searches;
     QStringList log;
@@ -181,11 +189,12 @@ TEST(UrlSchemeHandlerTest, UrlsWithoutATermOrRefusedDoNoSearch) {
 
 TEST(UrlSchemeHandlerTest, CustomUrlNotificationCarriesOutOnlySearchTriggers) {
     HandOffFixture f;
-    f.handler->handleCustomUrl(QStringLiteral("tivoraapp://showWindow"));
-    f.handler->handleCustomUrl(42);
+    f.center.post(tivora::NotificationNames::handleCustomUrl, QStringLiteral("tivoraapp://showWindow"));
+    f.center.post(tivora::NotificationNames::handleCustomUrl, 42);
     EXPECT_TRUE(f.calls.isEmpty());
     EXPECT_TRUE(f.scheduled.empty());
-    f.handler->handleCustomUrl(QStringLiteral("tivoraapp://searchTrigger?searchTerm=Watch"));
+    f.center.post(tivora::NotificationNames::handleCustomUrl,
+                  QStringLiteral("tivoraapp://searchTrigger?searchTerm=Watch"));
     f.runNext();
     EXPECT_EQ(f.searches, QStringList{"Watch"});
 }

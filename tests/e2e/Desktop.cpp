@@ -31,8 +31,13 @@ std::optional<QString> firstLine(QProcess& process, std::chrono::milliseconds ti
 
 } // namespace
 
-Desktop::Desktop(QString testName)
+Desktop::Desktop(QString testName, QStringList backendArguments)
     : m_testName(std::move(testName))
+    , m_backendArguments(backendArguments.isEmpty()
+                             ? QStringList{QStringLiteral("--items"), QStringLiteral("2000"),
+                                           QStringLiteral("--locations"), QStringLiteral("8"),
+                                           QStringLiteral("--seed"), QStringLiteral("1")}
+                             : std::move(backendArguments))
     , m_root(QDir::tempPath() + QStringLiteral("/tivora-e2e-XXXXXX")) {}
 
 Desktop::~Desktop() {
@@ -45,6 +50,10 @@ Desktop::~Desktop() {
 
 QString Desktop::homePath() const {
     return m_root.filePath(QStringLiteral("home"));
+}
+
+QString Desktop::catalogueCachePath() const {
+    return m_root.filePath(QStringLiteral("home/.cache/com.kelmo.Tivora/catalog.json"));
 }
 
 QString Desktop::settingsFilePath() const {
@@ -139,9 +148,7 @@ bool Desktop::start() {
         return false;
     }
 
-    m_backend = std::make_unique<DevServerProcess>(
-        QStringList{QStringLiteral("--items"), QStringLiteral("2000"), QStringLiteral("--locations"),
-                    QStringLiteral("8"), QStringLiteral("--seed"), QStringLiteral("1")});
+    m_backend = std::make_unique<DevServerProcess>(m_backendArguments);
     if (!m_backend->isRunning()) {
         m_error = QStringLiteral("the development backend did not start");
         return false;

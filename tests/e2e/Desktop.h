@@ -24,7 +24,8 @@ class DevServerProcess;
 // screenshots of each step in the build folder.
 class Desktop {
 public:
-    explicit Desktop(QString testName);
+    // `backendArguments` choose the development backend's catalogue (a small generated one by default).
+    explicit Desktop(QString testName, QStringList backendArguments = {});
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -37,6 +38,7 @@ public:
     QProcessEnvironment environment() const { return m_environment; }
     QString homePath() const;
     QString settingsFilePath() const;
+    QString catalogueCachePath() const;
     DevServerProcess& backend() { return *m_backend; }
 
     // Starts a program on this desktop; it is ended with the desktop unless it has ended before.
@@ -78,6 +80,7 @@ private:
     std::vector<Window> findInTree(const QString& nameAndClass) const;
 
     QString m_testName;
+    QStringList m_backendArguments;
     QTemporaryDir m_root;
     QString m_error;
     QString m_display;

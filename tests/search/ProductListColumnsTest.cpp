@@ -1,6 +1,5 @@
 #include "search/ProductListColumns.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace tivora;

@@ -1,5 +1,6 @@
-#include "search/ProductListColumns.h"
 #include "search/ProductRowLayout.h"
+
+#include "search/ProductListColumns.h"
 
 #include <gtest/gtest.h>
 

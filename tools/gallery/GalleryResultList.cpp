@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "search/TivoraViewModel.h"
 #include "search/ui/ProductListView.h"
+#include "search/ui/TivoraView.h"
 #include "services/PopularAccessoriesCache.h"
 #include "settings/UserSettings.h"
 #include "ui/AnchoredPopover.h"
@@ -190,6 +191,41 @@ QWidget* popover(QWidget* content) {
     return window;
 }
 
+// The search view with its header and the result list under it, as the panel shows it.
+class SearchViewPage : public QWidget {
+public:
+    explicit SearchViewPage(qreal scale)
+        : m_settings(QStringLiteral("se"), QStringLiteral("L1"), QStringLiteral("Lund"),
+                     QStringLiteral("⌃⌥S"), true, {}, QStringLiteral("anna@example.com"), scale) {
+        TivoraViewModel::Services services;
+        services.searchProducts = [](const ProductSearchParameters&, TivoraViewModel::SearchCompletion done) {
+            done(TivoraViewModel::SearchResult(sampleProducts()));
+        };
+        services.dropdownOptions = [](const QString&, TivoraViewModel::DropdownCompletion done) {
+            done(TivoraViewModel::DropdownResult(DropdownOptions{}));
+        };
+        auto* model = new TivoraViewModel(&m_settings, services,
+                                          {NotificationCenter::defaultCenter(), UserDefaults::standard(),
+                                           FinancingCache::shared(), FinancingService::shared(),
+                                           PopularAccessoriesCache::shared()});
+        m_view = new TivoraView(model, this);
+        auto* list = new ProductListView(NotificationCenter::defaultCenter());
+        list->bind(*model, {}, {});
+        m_view->setResultList(list);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->addWidget(m_view);
+        setAutoFillBackground(true);
+        model->search(QStringLiteral("iphone"));
+    }
+
+    TivoraViewModel& model() const { return m_view->model(); }
+
+private:
+    UserSettings m_settings;
+    TivoraView* m_view = nullptr;
+};
+
 const gallery::Registration pages([](gallery::Registry& registry) {
     const QSize panel(600, 480);
     registry.add({QStringLiteral("result-list-welcome"), panel, [] {
@@ -217,7 +253,7 @@ const gallery::Registration pages([](gallery::Registry& registry) {
     registry.add({QStringLiteral("result-list-no-products"), panel,
                   [] {
                       auto* page = static_cast<ResultListPage*>(searchedPage({}));
-                      page->model().setExcludeText(QStringLiteral("iphone case adapter"));
+                      page->model().setExcludeText(QStringLiteral("iphone case adapter wallet"));
                       return page;
                   },
                   false, searched});
@@ -252,6 +288,14 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                       return true;
                   }});
 
+    for (qreal scale : {1.0, 0.85}) {
+        registry.add({QStringLiteral("result-list-in-search-view-") + QString::number(scale), QSize(600, 850),
+                      [scale] { return new SearchViewPage(scale); }, false,
+                      [](QWidget* widget) {
+                          const auto& model = static_cast<SearchViewPage*>(widget)->model();
+                          return !model.isLoading() && model.hasPerformedSearch();
+                      }});
+    }
     registry.add(
         {QStringLiteral("stock-popover"),
          {},

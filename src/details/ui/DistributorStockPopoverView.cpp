@@ -93,8 +93,10 @@ void DistributorStockPopoverView::rebuild() {
         m_body->addWidget(line);
         m_body->addSpacing(4);
         // The total is the product's own figure, not the sum of the lines.
-        m_body->addWidget(new StockLineView(tr("Total", "Total distributor stock"),
-                                            NumberText::integer(m_state->total()), QColor(), 2, this));
+        auto* total = new StockLineView(tr("Total", "Total distributor stock"),
+                                        NumberText::integer(m_state->total()), QColor(), 2, this);
+        total->setBoldName(true);
+        m_body->addWidget(total);
         break;
     }
     }

@@ -33,6 +33,11 @@ StockLineView::StockLineView(QString name, QString figure, QColor tint, int vert
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void StockLineView::setBoldName(bool bold) {
+    m_boldName = bold;
+    update();
+}
+
 QSize StockLineView::sizeHint() const {
     const int height = std::max(QFontMetrics(nameFont()).height(), QFontMetrics(figureFont()).height());
     return {100, height + 2 * m_verticalPadding};
@@ -51,7 +56,7 @@ void StockLineView::paintEvent(QPaintEvent*) {
     painter.setFont(figureFont());
     const int figureWidth = painter.fontMetrics().horizontalAdvance(m_figure);
     painter.drawText(content, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_figure);
-    painter.setFont(nameFont());
+    painter.setFont(m_boldName ? figureFont() : nameFont());
     const int nameWidth = std::max(0, content.width() - figureWidth - 8);
     painter.drawText(QRect(content.left(), content.top(), nameWidth, content.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

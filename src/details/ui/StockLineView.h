@@ -11,6 +11,9 @@ class StockLineView : public QWidget {
 public:
     StockLineView(QString name, QString figure, QColor tint, int verticalPadding, QWidget* parent = nullptr);
 
+    // The name in bold too (the distributor popover's total line).
+    void setBoldName(bool bold);
+
     const QString& name() const { return m_name; }
     const QString& figure() const { return m_figure; }
     const QColor& tint() const { return m_tint; }
@@ -26,6 +29,7 @@ private:
     QString m_figure;
     QColor m_tint;
     int m_verticalPadding;
+    bool m_boldName = false;
 };
 
 } // namespace tivora

@@ -1,8 +1,10 @@
 #include "search/ui/FooterView.h"
 
 #include "search/ui/CatalogStatusView.h"
+#include "search/ui/DropdownButton.h"
 #include "search/ui/HelpButton.h"
 #include "search/ui/HelpPopoverView.h"
+#include "search/ui/PanelMenu.h"
 #include "ui/AnchoredPopover.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
@@ -10,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QPainter>
 #include <QShowEvent>
 #include <QToolButton>
@@ -56,50 +57,47 @@ FooterView::FooterView(UserDefaults& defaults, NotificationCenter& notifications
         row->addWidget(m_export, 0, Qt::AlignVCenter);
     }
 
-    m_gear = new QToolButton(this);
+    PanelMenu* menu = options.panelMenu;
+    if (!menu) {
+        m_ownedMenu = std::make_unique<PanelMenu>();
+        menu = m_ownedMenu.get();
+    }
+    auto* gear = new DropdownButton(
+        *menu, [this] { return settingsMenuEntries(); }, this);
+    m_gear = gear;
     m_gear->setObjectName(QStringLiteral("gearButton"));
-    m_gear->setAutoRaise(true);
+    const int gearSide = Icons::sizeFor(TextStyles::font(TextStyles::Style::title3));
+    m_gear->setIcon(
+        Icons::icon(QStringLiteral("gearshape"), Colors::color(Colors::Name::secondary, pal), gearSide));
+    m_gear->setIconSize(QSize(gearSide, gearSide));
     m_gear->setFixedSize(30, 30);
-    m_gear->setIcon(Icons::icon(QStringLiteral("gearshape"), Colors::color(Colors::Name::secondary, pal),
-                                Icons::sizeFor(TextStyles::font(TextStyles::Style::title3))));
-    m_gear->setIconSize(QSize(Icons::sizeFor(TextStyles::font(TextStyles::Style::title3)),
-                              Icons::sizeFor(TextStyles::font(TextStyles::Style::title3))));
     m_gear->setAccessibleName(tr("Preferences...", "Preferences menu item"));
     m_gear->setCursor(Qt::PointingHandCursor);
-    connect(m_gear, &QToolButton::clicked, this, &FooterView::openSettingsMenu);
     row->addWidget(m_gear, 0, Qt::AlignVCenter);
 }
 
 FooterView::~FooterView() = default;
 
-QList<FooterView::MenuEntry> FooterView::settingsMenuEntries() {
-    return {
-        {tr("About Tivora", "About menu item"), &FooterView::aboutRequested},
-        {tr("Check for Updates", "Check for updates menu item"), &FooterView::checkForUpdatesRequested},
-        {tr("Preferences...", "Preferences menu item"), &FooterView::preferencesRequested},
-        {QString(), nullptr},
-        {tr("Quit Tivora", "Quit app menu item"), &FooterView::quitRequested},
+PanelMenuEntries FooterView::settingsMenuEntries() {
+    // The drop-down runs an action after it has closed; the footer only emits, its owner acts.
+    const auto emitter = [this](void (FooterView::*signal)()) {
+        return [footer = QPointer<FooterView>(this), signal] {
+            if (footer) {
+                (footer.data()->*signal)();
+            }
+        };
     };
-}
-
-void FooterView::openSettingsMenu() {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const MenuEntry& entry : settingsMenuEntries()) {
-        if (!entry.signal) {
-            menu->addSeparator();
-            continue;
-        }
-        QString title = entry.title;
-        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        const auto signal = entry.signal;
-        // The menu closes first; the chosen action runs after it is gone.
-        menu->addAction(title, this, [this, signal] {
-            QMetaObject::invokeMethod(
-                this, [this, signal] { (this->*signal)(); }, Qt::QueuedConnection);
-        });
-    }
-    menu->popup(m_gear->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()));
+    return {
+        PanelMenuEntry::item(tr("About Tivora", "About menu item"), false,
+                             emitter(&FooterView::aboutRequested)),
+        PanelMenuEntry::item(tr("Check for Updates", "Check for updates menu item"), false,
+                             emitter(&FooterView::checkForUpdatesRequested)),
+        PanelMenuEntry::item(tr("Preferences...", "Preferences menu item"), false,
+                             emitter(&FooterView::preferencesRequested)),
+        PanelMenuEntry::divider(),
+        PanelMenuEntry::item(tr("Quit Tivora", "Quit app menu item"), false,
+                             emitter(&FooterView::quitRequested)),
+    };
 }
 
 void FooterView::showHelp() {

@@ -2,11 +2,13 @@
 
 #include "search/CatalogStatusLine.h"
 #include "search/HelpHint.h"
+#include "search/PanelMenuEntry.h"
 #include "ui/AnchoredPopover.h"
 
 #include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
 class QToolButton;
 
 namespace tivora {
@@ -14,6 +16,7 @@ namespace tivora {
 class CatalogStatusView;
 class HelpButton;
 class NotificationCenter;
+class PanelMenu;
 class UserDefaults;
 
 // The bar along the bottom of the signed-in panel: the help button (its popover, and its pulse until
@@ -31,6 +34,7 @@ public:
             return QDateTime::currentDateTime();
         };
         HelpHint::Clock helpClock = HelpHint::steadyClock();
+        PanelMenu* panelMenu = nullptr; // the panel's drop-down menus; null: a menu of the footer's own
     };
 
     FooterView(UserDefaults& defaults, NotificationCenter& notifications, Options options,
@@ -40,15 +44,12 @@ public:
     HelpHint& helpHint() { return m_helpHint; }
     CatalogStatusView* statusView() const { return m_status; }
     QToolButton* exportButton() const { return m_export; }
-    QToolButton* gearButton() const { return m_gear; }
+    QAbstractButton* gearButton() const { return m_gear; }
     AnchoredPopover* helpPopover() const { return m_helpPopover; }
 
-    // The gear's entries in order; an empty title is the divider.
-    struct MenuEntry {
-        QString title;
-        void (FooterView::*signal)() = nullptr;
-    };
-    static QList<MenuEntry> settingsMenuEntries();
+    // The gear's entries in order: About, Check for Updates, Preferences..., a divider, Quit; none is
+    // marked. Each emits its signal once the menu has closed.
+    PanelMenuEntries settingsMenuEntries();
 
 Q_SIGNALS:
     void exportRequested();
@@ -63,13 +64,13 @@ protected:
 
 private:
     void showHelp();
-    void openSettingsMenu();
 
     HelpHint m_helpHint;
     HelpButton* m_helpButton = nullptr;
     CatalogStatusView* m_status = nullptr;
     QToolButton* m_export = nullptr;
-    QToolButton* m_gear = nullptr;
+    std::unique_ptr<PanelMenu> m_ownedMenu;
+    QAbstractButton* m_gear = nullptr;
     QPointer<AnchoredPopover> m_helpPopover;
 };
 

@@ -69,6 +69,7 @@ MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
     footerOptions.showExport = true; // the search tab exports
     footerOptions.statusSource = m_deps.statusSource;
     footerOptions.statusClock = m_deps.statusClock;
+    footerOptions.panelMenu = m_deps.panelMenu;
     m_footer = new FooterView(*m_deps.defaults, *m_deps.notifications, footerOptions, m_column);
     column->addWidget(m_footer);
     connect(m_footer, &FooterView::exportRequested, &m_state, &MainContentState::exportProducts);
@@ -183,6 +184,8 @@ void MainContentView::setVeilTarget(bool dimmed) {
     // The veil swallows input at once when an overlay opens, and lets it through at once when the last
     // one closes; only the dimming follows the fade.
     m_veil->setAttribute(Qt::WA_TransparentForMouseEvents, !dimmed);
+    // Nor does a key reach it: Tab cannot walk back into the search fields under an overlay.
+    m_column->setEnabled(!dimmed);
     if (dimmed) {
         m_veil->setGeometry(rect());
         m_veil->show();

@@ -19,6 +19,7 @@ class AuthManager;
 class FooterView;
 class NotificationCenter;
 class OverlayVeil;
+class PanelMenu;
 class PanelHost;
 class UserDefaults;
 class UserSettings;
@@ -44,6 +45,7 @@ public:
         NotificationCenter* notifications = nullptr;
         UserDefaults* defaults = nullptr;
         SearchViewFactory makeSearchView;
+        PanelMenu* panelMenu = nullptr;     // the panel's drop-down menus (the footer's gear)
         PreferencesFactory makePreferences; // null: an empty screen with a Back button
         StockOverviewState::Services stockServices;
         SerialNumbersState::Source serialSource;

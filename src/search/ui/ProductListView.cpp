@@ -158,7 +158,7 @@ ProductListView::ProductListView(NotificationCenter& notifications, QWidget* par
     m_stack->addWidget(m_tablePage);
 
     connect(m_copyState, &MpnCopyState::changed, m_table->viewport(), qOverload<>(&QWidget::update));
-    updateWelcomeLogo();
+    applyAppearance();
     refreshContent();
 }
 
@@ -555,10 +555,20 @@ void ProductListView::handleClick(const QPoint& viewportPos) {
 
 void ProductListView::toggleAccessories(const Line& line, const QPersistentModelIndex& index) {
     const QString& mpn = line.product->mpn;
-    if (m_accessoriesPopoverWindow) {
-        m_accessoriesPopoverWindow->close(); // clears the open product through its closed signal
+    // A click outside a Qt::Popup closes it and then reaches the icon as well: a click on the icon of
+    // the product whose popover that click just closed only closes it.
+    if (!m_accessoriesMpn && m_accessoriesClosed.mpn == mpn && m_accessoriesClosed.at.isValid() &&
+        m_accessoriesClosed.at.elapsed() < 300) {
+        m_accessoriesClosed = {};
+        return;
     }
-    if (m_accessoriesMpn == mpn) {
+    const std::optional<QString> open = m_accessoriesMpn;
+    if (m_accessoriesPopoverWindow) {
+        // Closed here on purpose: not a close by itself.
+        disconnect(m_accessoriesPopoverWindow, &AnchoredPopover::closed, this, nullptr);
+        m_accessoriesPopoverWindow->close();
+    }
+    if (open == mpn) {
         m_accessoriesMpn.reset();
         return;
     }
@@ -575,6 +585,8 @@ void ProductListView::toggleAccessories(const Line& line, const QPersistentModel
         connect(m_accessoriesPopoverWindow, &AnchoredPopover::closed, this, [this, mpn] {
             if (m_accessoriesMpn == mpn) {
                 m_accessoriesMpn.reset();
+                m_accessoriesClosed.mpn = mpn;
+                m_accessoriesClosed.at.start();
             }
         });
     }
@@ -608,9 +620,8 @@ void ProductListView::showCopyMenu(const QPoint& viewportPos, const QPoint& glob
     }
     QMenu menu(this);
     QAction* copy = menu.addAction(tr("Copy", "Context menu item that copies a cell's text"));
-    if (menu.exec(globalPos) == copy) {
-        QApplication::clipboard()->setText(text);
-    }
+    connect(copy, &QAction::triggered, this, [text] { QApplication::clipboard()->setText(text); });
+    menu.exec(globalPos);
 }
 
 bool ProductListView::eventFilter(QObject* watched, QEvent* event) {
@@ -656,14 +667,14 @@ void ProductListView::changeEvent(QEvent* event) {
         if (event->type() != QEvent::PaletteChange) {
             m_table->doItemsLayout();
         }
-        setTextColor(m_errorText, Colors::color(Colors::Name::red, palette()));
-        setTextColor(m_noProducts, Colors::color(Colors::Name::secondary, palette()));
-        updateWelcomeLogo();
+        applyAppearance();
         relayoutColumns();
     }
 }
 
-void ProductListView::updateWelcomeLogo() {
+void ProductListView::applyAppearance() {
+    setTextColor(m_errorText, Colors::color(Colors::Name::red, palette()));
+    setTextColor(m_noProducts, Colors::color(Colors::Name::secondary, palette()));
     // The light logo on a dark window and the dark one on a light window, fitted into 280 x 150.
     const bool dark = Colors::isDark(palette());
     QSvgRenderer renderer(dark ? QStringLiteral(":/tivora/images/logo_white.svg")

@@ -9,6 +9,7 @@
 #include "search/ui/ProductRowView.h"
 #include "ui/AnchoredPopover.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -126,7 +127,8 @@ private:
     void scheduleFinancingRequests();
     void requestVisibleFinancing();
     void forgetCells();
-    void updateWelcomeLogo();
+    // Colours of the message texts, the error symbol and the welcome logo for the current palette.
+    void applyAppearance();
     const FinancingCalculationResult* financingFor(const QString& mpn) const;
 
     NotificationCenter& m_notifications;
@@ -158,6 +160,11 @@ private:
     MpnCopyState* m_copyState;
     std::optional<QString> m_accessoriesMpn;
     QPointer<AnchoredPopover> m_accessoriesPopoverWindow;
+    // The product whose accessories popover closed last by itself, and when.
+    struct {
+        QString mpn;
+        QElapsedTimer at;
+    } m_accessoriesClosed;
     std::optional<HoverTarget> m_hover;
     QHash<QString, StockHoverView*> m_stockCells;
     QHash<QString, DistributorHoverView*> m_distributorCells;

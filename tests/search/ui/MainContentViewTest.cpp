@@ -6,6 +6,7 @@
 #include "search/PanelHost.h"
 #include "search/ui/FooterView.h"
 #include "search/ui/OverlayVeil.h"
+#include "search/ui/PanelMenu.h"
 #include "settings/UserSettings.h"
 #include "support/AsyncWait.h"
 
@@ -47,6 +48,7 @@ protected:
         deps.host = &panel;
         deps.notifications = &center;
         deps.defaults = defaults.get();
+        deps.panelMenu = &menu;
         // A search view with one button, to see whether clicks reach the content beneath.
         deps.makeSearchView = [this](QWidget* parent) {
             auto* search = new QWidget(parent);
@@ -95,6 +97,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<UserDefaults> defaults;
     NotificationCenter center;
+    PanelMenu menu;
     UserSettings settings{"dk", "", "Lund", "⌃⌥S", true, {}, std::nullopt, 1.0};
     FakePanel panel;
     std::unique_ptr<MainContentView> view;
@@ -161,16 +164,21 @@ TEST_F(MainContentViewTest, TheFootersGearAndHelpReachTheHostAndTheDefaults) {
     QTest::mouseClick(footer->exportButton(), Qt::LeftButton);
     EXPECT_EQ(exports, 1);
 
-    const auto entries = FooterView::settingsMenuEntries();
+    QTest::mouseClick(footer->gearButton(), Qt::LeftButton);
+    EXPECT_TRUE(menu.isOpen());
+    menu.close();
+
+    const PanelMenuEntries entries = footer->settingsMenuEntries();
     QStringList titles;
-    for (const auto& entry : entries) {
-        titles << entry.title;
+    for (const PanelMenuEntry& entry : entries) {
+        titles << (entry.isDivider() ? QStringLiteral("---") : entry.title);
+        EXPECT_FALSE(entry.selected);
     }
     EXPECT_EQ(titles,
-              (QStringList{"About Tivora", "Check for Updates", "Preferences...", "", "Quit Tivora"}));
-    for (const auto& entry : entries) {
-        if (entry.signal) {
-            (footer->*entry.signal)();
+              (QStringList{"About Tivora", "Check for Updates", "Preferences...", "---", "Quit Tivora"}));
+    for (const PanelMenuEntry& entry : entries) {
+        if (entry.isEnabled()) {
+            entry.action();
         }
     }
     EXPECT_EQ(panel.calls, (QStringList{"about", "updates", "quit"}));

@@ -17,10 +17,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -220,6 +224,80 @@ TEST(ProductListViewTest, MpnClickCopiesTheCodeAndConfirmsForASecond) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.list->copyState().isShowingConfirmation(id, mpn); }, 1500));
     QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.centreOf(row, Column::mpn));
     EXPECT_EQ(QApplication::clipboard()->text(), mpn);
+}
+
+TEST(ProductListViewTest, ContextMenuCopiesThePaintedTextOfNamePriceAndPurchasePrice) {
+    ListFixture f;
+    const int row = f.productRow();
+    const QString name = f.model->results().index(row).data(SearchResultModel::nameRole).toString();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    // The menu runs its own loop: choose its only entry once it is open.
+    QTimer::singleShot(50, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu->actions().first()->trigger();
+            menu->close();
+        }
+    });
+    const QPoint at = f.centreOf(row, Column::name);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, f.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(f.viewport(), &event);
+    EXPECT_EQ(QApplication::clipboard()->text(), name);
+}
+
+TEST(ProductListViewTest, AccessoriesIconTogglesOneOpenProductForTheWholeList) {
+    ListFixture f;
+    ProductListInputs inputs = f.list->inputs();
+    inputs.accessoriesAvailabilityCache = {QStringLiteral("Phones-iPhone 16")};
+    f.list->setInputs(inputs);
+    QStringList opened;
+    f.list->setAccessoriesPopover([&](const QString&, const QString& category, const QString& subcategory,
+                                      const QString& warehouse) -> QWidget* {
+        opened.append(category + '/' + subcategory + '/' + warehouse);
+        return new QLabel(QStringLiteral("accessories"));
+    });
+    const int first = f.productRow(0);
+    const int second = f.productRow(1);
+    const auto mpnOf = [&](int row) {
+        return f.model->results().index(row).data(SearchResultModel::mpnRole).toString();
+    };
+    const auto clickIcon = [&](int row) {
+        QTest::mouseClick(f.viewport(), Qt::LeftButton, {}, f.centreOf(row, Column::accessories));
+    };
+
+    clickIcon(first);
+    EXPECT_EQ(f.list->accessoriesPopoverProductMPN(), mpnOf(first));
+    EXPECT_EQ(opened, (QStringList{"Phones/iPhone 16/Lund"}));
+    clickIcon(second); // moves to the second product
+    EXPECT_EQ(f.list->accessoriesPopoverProductMPN(), mpnOf(second));
+    clickIcon(second); // the same icon again closes it
+    EXPECT_EQ(f.list->accessoriesPopoverProductMPN(), std::nullopt);
+    EXPECT_EQ(opened.size(), 2);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+    }
+}
+
+TEST(ProductListViewTest, WelcomeLogoFollowsTheAppearance) {
+    NotificationCenter notifications;
+    ProductListView list(notifications);
+    EXPECT_EQ(list.content(), ProductListInputs::Content::welcome);
+    const QLabel* logo = nullptr;
+    for (const QLabel* label : list.findChildren<QLabel*>()) {
+        if (label->property("logoName").isValid()) {
+            logo = label;
+        }
+    }
+    ASSERT_NE(logo, nullptr);
+    QPalette light = list.palette();
+    light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::black);
+    list.setPalette(light);
+    EXPECT_EQ(logo->property("logoName").toString(), QStringLiteral("Logo"));
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    list.setPalette(dark);
+    EXPECT_EQ(logo->property("logoName").toString(), QStringLiteral("logo_white"));
 }
 
 TEST(ProductListViewTest, DistributorCellOnlyForDistributorStockAndItsPopoverIsNeverEmptyForever) {

@@ -1,0 +1,238 @@
+#include "e2e/Desktop.h"
+#include "platform/UserDefaults.h"
+#include "settings/UserSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+namespace tivora::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The global hot key and tivoraapp: links, driven from outside the program: xdotool presses the keys,
+// `gio open` opens links through the desktop entry registered for the throw-away home.
+class HotKeyUrlEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_desktop = std::make_unique<Desktop>(QString::fromLatin1(info->name()));
+        ASSERT_TRUE(m_desktop->start()) << qPrintable(m_desktop->error());
+    }
+
+    void TearDown() override {
+        if (HasFailure()) {
+            m_desktop->screenshot(QStringLiteral("failure"));
+            readOutput();
+            std::fprintf(stderr, "--- program output ---\n%s\n", qPrintable(m_output));
+        }
+        if (m_coldStartPid > 0) {
+            ::kill(m_coldStartPid, SIGTERM);
+        }
+        m_desktop.reset();
+    }
+
+    // The general settings with ⌃⌥S as the hot key (freshly built defaults would have ⌘⌃⌥I).
+    void seedControlOptionS() {
+        const auto settings = UserSettings::makeResetDefaults();
+        ASSERT_EQ(settings->globalShortcut(), QStringLiteral("⌃⌥S"));
+        UserDefaults defaults(m_desktop->settingsFilePath());
+        defaults.setValue(UserSettings::generalKey, QString::fromUtf8(*settings->encode()));
+    }
+
+    void launchApp() {
+        m_app = m_desktop->launch(QStringLiteral(TIVORA_APP_PATH));
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Launch complete"))) << "the launch sequence did not finish";
+    }
+
+    void readOutput() {
+        if (m_app != nullptr) {
+            m_output += QString::fromUtf8(m_app->readAllStandardOutput());
+        }
+    }
+
+    bool waitForOutput(const QString& text) {
+        return Desktop::waitUntil([&] {
+            readOutput();
+            return m_output.contains(text);
+        });
+    }
+
+    bool waitForPanel(const QSize& size) {
+        return Desktop::waitUntil([&] {
+            const auto panel = m_desktop->panel();
+            return panel && panel->geometry.size() == size;
+        });
+    }
+    bool waitForPanelHidden() {
+        return Desktop::waitUntil([&] { return !m_desktop->panel().has_value(); });
+    }
+
+    // Signs in as the first demo user through the real sign-in sheet, as a user would.
+    void signIn() {
+        const auto panel = m_desktop->panel();
+        ASSERT_TRUE(panel.has_value());
+        ASSERT_TRUE(m_desktop->click(panel->geometry.topLeft() + QPoint(250, 369)));
+        std::optional<Desktop::Window> sheet;
+        ASSERT_TRUE(Desktop::waitUntil([&] {
+            const auto found = m_desktop->windows(QStringLiteral("^Tivora sign-in$"));
+            sheet = found.empty() ? std::nullopt : std::optional(found.front());
+            return sheet.has_value();
+        })) << "the sign-in sheet did not open";
+        ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id})
+                        .has_value());
+        ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
+        ASSERT_TRUE(waitForPanel(QSize(600, 850))) << "the signed-in content did not show";
+        ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
+    }
+
+    // Registers `program` for tivoraapp: links in the desktop's home, as the run command does.
+    void registerUrlHandler(const QString& program) {
+        QProcess registration;
+        registration.setProcessEnvironment(m_desktop->environment());
+        registration.start(QStringLiteral(TIVORA_SOURCE_DIR "/scripts/lib/register-url-handler.sh"),
+                           {program});
+        ASSERT_TRUE(registration.waitForFinished(20'000));
+        ASSERT_EQ(registration.exitCode(), 0) << registration.readAllStandardError().toStdString();
+    }
+
+    bool open(const QString& url) {
+        return m_desktop->run(QStringLiteral("gio"), {QStringLiteral("open"), url}).has_value();
+    }
+
+    QString pendingSearchTerm() const {
+        return UserDefaults(m_desktop->settingsFilePath()).string(QStringLiteral("pendingSearchTerm"));
+    }
+
+    std::unique_ptr<Desktop> m_desktop;
+    QProcess* m_app = nullptr;
+    QString m_output;
+    pid_t m_coldStartPid = 0;
+};
+
+TEST_F(HotKeyUrlEndToEndTest, HotKeyTogglesThePanelAlsoWithNumLockOn) {
+    seedControlOptionS();
+    launchApp();
+    ASSERT_TRUE(waitForPanel(QSize(500, 550)));
+    ASSERT_TRUE(waitForOutput(
+        QStringLiteral("Successfully registered hot key: ⌃⌥S with keyCode: 1, modifiers: 6144")));
+
+    // The panel has the keyboard: the hot key hides it; elsewhere it shows it without activation.
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
+    ASSERT_TRUE(waitForPanelHidden()) << "the hot key did not hide the panel";
+    m_desktop->screenshot(QStringLiteral("hidden-by-hot-key"));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
+    ASSERT_TRUE(waitForPanel(QSize(500, 550))) << "the hot key did not show the panel";
+    m_desktop->screenshot(QStringLiteral("shown-by-hot-key"));
+
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Num_Lock")}));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
+    ASSERT_TRUE(waitForPanelHidden()) << "with NumLock on the hot key did nothing";
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
+    ASSERT_TRUE(waitForPanel(QSize(500, 550)));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Num_Lock")}));
+
+    // A typing key alone reaches no one here, and the plain letter does not toggle.
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("s")}));
+    QThread::msleep(300);
+    EXPECT_TRUE(m_desktop->panel().has_value());
+}
+
+TEST_F(HotKeyUrlEndToEndTest, CombinationAnotherProgramHoldsIsReportedInUse) {
+    seedControlOptionS();
+    // Another X client takes ⌃⌥S first.
+    const QByteArray display = m_desktop->environment().value(QStringLiteral("DISPLAY")).toLocal8Bit();
+    xcb_connection_t* other = xcb_connect(display.constData(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, 's');
+    ASSERT_NE(codes, nullptr);
+    xcb_generic_error_t* error =
+        xcb_request_check(other, xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1,
+                                                      codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    ASSERT_EQ(error, nullptr);
+
+    launchApp();
+    EXPECT_TRUE(waitForOutput(
+        QStringLiteral("Error registering hot key: ⌃⌥S (the combination is in use by another program)")));
+    ASSERT_TRUE(waitForPanel(QSize(500, 550)));
+    // The program runs on; the key goes to the program that holds it.
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
+    QThread::msleep(500);
+    EXPECT_TRUE(m_desktop->panel().has_value());
+    xcb_disconnect(other);
+}
+
+TEST_F(HotKeyUrlEndToEndTest, LinksReachTheRunningProgramAndAColdStart) {
+    registerUrlHandler(QStringLiteral(TIVORA_APP_PATH));
+    launchApp();
+    ASSERT_TRUE(waitForPanel(QSize(500, 550)));
+    signIn();
+    // After a sign-in the panel is brought forward again a few times (within about 2 s, later on a busy
+    // machine); a close that such an attempt undoes is tried again.
+    QThread::msleep(2500);
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        ASSERT_TRUE(open(QStringLiteral("tivoraapp://closeWindow")));
+        closed = waitForPanelHidden();
+    }
+    ASSERT_TRUE(closed) << "closeWindow did not hide the panel";
+    ASSERT_TRUE(open(QStringLiteral("tivoraapp://searchTrigger?searchTerm=iPhone%2015")));
+    ASSERT_TRUE(waitForPanel(QSize(600, 850))) << "a search link did not bring the panel forward";
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Posted search notification for term: iPhone 15")));
+    m_desktop->screenshot(QStringLiteral("searched-while-running"));
+    EXPECT_TRUE(pendingSearchTerm().isEmpty()) << "a term the search view ran stays stored";
+    EXPECT_FALSE(m_output.contains(QStringLiteral("searchTerm="))) << "a query reached the log";
+
+    // Quit (the session stays) and open a link with no program running: the link starts it, and the term
+    // is searched once the signed-in content is up.
+    EXPECT_EQ(Desktop::terminate(m_app), 0);
+    const QString log = QDir(m_desktop->homePath()).filePath(QStringLiteral("cold-start.log"));
+    const QString pidFile = QDir(m_desktop->homePath()).filePath(QStringLiteral("cold-start.pid"));
+    const QString wrapper = QDir(m_desktop->homePath()).filePath(QStringLiteral("tivora-logged"));
+    {
+        QFile script(wrapper);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec '%2' \"$@\" >> '%3' 2>&1\n")
+                         .arg(pidFile, QStringLiteral(TIVORA_APP_PATH), log)
+                         .toUtf8());
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    registerUrlHandler(wrapper);
+    ASSERT_TRUE(open(QStringLiteral("tivoraapp://searchTrigger?tenant=se&searchTerm=USB%2DC")));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        QFile file(pidFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            m_coldStartPid = file.readAll().trimmed().toInt();
+        }
+        return m_coldStartPid > 0;
+    }));
+    const auto coldLog = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // Whether the content is up before the link's own search or only for the delivery after it, the
+    // search view runs the term.
+    const auto searched = [&] {
+        const QString text = coldLog();
+        const qsizetype term = text.indexOf(QStringLiteral("Search term: USB-C"));
+        return term >= 0 && text.indexOf(QStringLiteral("Fetched "), term) > term;
+    };
+    ASSERT_TRUE(Desktop::waitUntil(searched, 30s)) << qPrintable(coldLog());
+    EXPECT_TRUE(Desktop::waitUntil([&] { return m_desktop->panel().has_value(); }));
+    m_desktop->screenshot(QStringLiteral("searched-at-cold-start"));
+    EXPECT_TRUE(pendingSearchTerm().isEmpty());
+}
+
+} // namespace
+} // namespace tivora::test
