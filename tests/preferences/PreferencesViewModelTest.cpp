@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -57,7 +58,11 @@ protected:
             QList<SavedSearch>{}, QUuid::createUuid().toString(QUuid::WithoutBraces), 0.85);
     }
 
-    void TearDown() override { store.stop(); }
+    void TearDown() override {
+        store.stop();
+        // The stop finishes on the pool with `defaults`, which goes with this fixture.
+        QThreadPool::globalInstance()->waitForDone();
+    }
 
     // The catalogue is reachable (a signed-in store) or not.
     void signIn() { store.start(backend.token(), true); }

@@ -29,6 +29,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -71,6 +72,8 @@ public:
     void TearDown() override {
         view.reset();
         store.stop();
+        // The stop finishes on the pool with `defaults`, which goes with this fixture.
+        QThreadPool::globalInstance()->waitForDone();
     }
 
     PreferencesView& open() {
