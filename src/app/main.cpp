@@ -12,6 +12,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "preferences/AppUpdater.h"
+#include "preferences/GlobalShortcutControl.h"
 #include "preferences/ui/AboutView.h"
 #include "preferences/ui/UpdateAlert.h"
 
@@ -160,6 +161,9 @@ int main(int argc, char** argv) {
     GlobalShortcutManager hotKey(GlobalShortcutFactory::create(),
                                  &GlobalShortcutFactory::isApplicationWindowKey);
     delegate.setHotKeyRegistrar([&hotKey](const QString& shortcut) { hotKey.registerHotKey(shortcut); });
+    // The preferences try a recorded shortcut on it before saving, and release it while recording.
+    GlobalShortcutControl hotKeyControl(hotKey);
+    context.setHotKeyControl(&hotKeyControl);
     UrlSchemeHandler urlHandler(urlPanel(delegate), scheduler, context.defaults(), context.notifications());
     delegate.setUrlHandler([&urlHandler](const QString& url) { urlHandler.openUrls({url}); });
     delegate.setPendingSearchCheck([&urlHandler] { urlHandler.checkPendingSearchTerm(); });
