@@ -7,6 +7,7 @@
 #include "catalog/CatalogIndex.h"
 #include "catalog/CatalogStore.h"
 #include "devserver/DevServer.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -139,7 +140,8 @@ private:
         defaultsFile = folder.filePath(QStringLiteral("settings.conf"));
         defaults = std::make_unique<UserDefaults>(defaultsFile);
         // One real download fills the cache file and the stored tag exactly as the product does.
-        CatalogStore store(CatalogStore::Options{cacheFile, defaults.get(), 120s});
+        CatalogStore store(NotificationCenter::defaultCenter(),
+                           CatalogStore::Options{cacheFile, defaults.get(), 120s});
         store.start(token, true);
         MainThreadWatch watch;
         if (!awaitIndex(store.index(), watch) || !QFile::exists(cacheFile)) {
@@ -189,7 +191,8 @@ void StoreColdStartChild(benchmark::State& state) {
         UserDefaults defaults(qEnvironmentVariable(kDefaultsVariable));
         Backend::configureBaseUrlFromEnvironment();
         auto* store =
-            new CatalogStore(CatalogStore::Options{qEnvironmentVariable(kCacheVariable), &defaults, 120s});
+            new CatalogStore(NotificationCenter::defaultCenter(),
+                             CatalogStore::Options{qEnvironmentVariable(kCacheVariable), &defaults, 120s});
         MainThreadWatch watch;
         store->start(qEnvironmentVariable(kTokenVariable), true);
         const bool ok = awaitWithIndex(*store, watch);
@@ -212,6 +215,7 @@ void StoreWarmStart(benchmark::State& state) {
     Setup& setup = Setup::get();
     for (auto _ : state) {
         auto store = std::make_unique<CatalogStore>(
+            NotificationCenter::defaultCenter(),
             CatalogStore::Options{setup.cacheFile, setup.defaults.get(), 120s});
         MainThreadWatch watch;
         QElapsedTimer clock;
@@ -235,7 +239,8 @@ BENCHMARK(StoreWarmStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 // A refresh answered 304: the index in memory stays, nothing is decoded or copied.
 void StoreRefresh304(benchmark::State& state) {
     Setup& setup = Setup::get();
-    CatalogStore store(CatalogStore::Options{setup.cacheFile, setup.defaults.get(), 120s});
+    CatalogStore store(NotificationCenter::defaultCenter(),
+                       CatalogStore::Options{setup.cacheFile, setup.defaults.get(), 120s});
     MainThreadWatch watch;
     store.start(setup.token, true);
     if (!awaitIndex(store.index(), watch)) {
@@ -266,6 +271,7 @@ void StoreDownloadStall(benchmark::State& state) {
         QTemporaryDir empty;
         UserDefaults defaults(empty.filePath(QStringLiteral("settings.conf")));
         auto store = std::make_unique<CatalogStore>(
+            NotificationCenter::defaultCenter(),
             CatalogStore::Options{empty.filePath(QStringLiteral("catalog.json")), &defaults, 120s});
         MainThreadWatch watch;
         QElapsedTimer clock;

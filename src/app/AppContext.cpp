@@ -18,6 +18,7 @@
 #include "services/DistributorStockService.h"
 #include "services/PopularAccessoriesCache.h"
 #include "services/ProductService.h"
+#include "settings/UserSettingsStore.h"
 
 namespace tivora {
 
@@ -28,6 +29,7 @@ AppContext::AppContext()
     , m_financingCache(FinancingCache::shared())
     , m_financingService(FinancingService::shared())
     , m_accessoriesCache(PopularAccessoriesCache::shared())
+    , m_settingsStore(std::make_unique<UserSettingsStore>(m_defaults, m_notifications))
     , m_productService(std::make_unique<ProductService>(m_catalogStore))
     , m_configurationService(std::make_unique<ConfigurationService>(m_catalogStore))
     , m_catalogSession(std::make_unique<CatalogStoreSession>(m_catalogStore))

@@ -26,6 +26,7 @@ class ProductService;
 class TivoraView;
 class UserDefaults;
 class UserSettings;
+class UserSettingsStore;
 
 // The composition root: creates the application's long-lived objects once and hands them to the
 // screens and services through their constructors. Nothing below the application reaches for a
@@ -49,6 +50,9 @@ public:
     FinancingCache& financingCache() const { return m_financingCache; }
     FinancingService& financingService() const { return m_financingService; }
     PopularAccessoriesCache& accessoriesCache() const { return m_accessoriesCache; }
+    // Loads, saves and migrates the settings records in the user defaults; the records it loads save
+    // through it and post on the context's notification centre.
+    UserSettingsStore& settingsStore() const { return *m_settingsStore; }
     // The sign-in manager, which starts and stops the catalogue store with the session.
     AuthManager& authManager();
 
@@ -79,6 +83,7 @@ private:
     FinancingCache& m_financingCache;
     FinancingService& m_financingService;
     PopularAccessoriesCache& m_accessoriesCache;
+    std::unique_ptr<UserSettingsStore> m_settingsStore;
     std::unique_ptr<ProductService> m_productService;
     std::unique_ptr<ConfigurationService> m_configurationService;
     std::unique_ptr<CatalogSessionTarget> m_catalogSession;

@@ -19,6 +19,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "settings/UserSettings.h"
+#include "settings/UserSettingsStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,7 +66,7 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    UserSettings::migrateSettingsIfNeeded();
+    m_context.settingsStore().migrateSettingsIfNeeded();
     setupStatusItem();
     m_eventMonitor = std::make_unique<EventMonitor>(
         m_clickMonitor, [this](QPoint) { handleOutsidePress(); },
@@ -188,10 +189,10 @@ void AppDelegate::setupNotificationObservers() {
 
 void AppDelegate::loadSettingsAndSetUpUI() {
     if (const std::optional<AppUser> user = m_authManager.currentUser()) {
-        adoptSettings(UserSettings::loadForUser(user->email).release());
+        adoptSettings(m_context.settingsStore().loadForUser(user->email).release());
         Log::write(QStringLiteral("✅ Loaded user-specific settings for user ID: %1"), user->email);
     } else {
-        adoptSettings(UserSettings::loadGeneral().release());
+        adoptSettings(m_context.settingsStore().loadGeneral().release());
         Log::line(QStringLiteral("✅ Loaded default settings (no authenticated user)"));
     }
     m_wasAuthenticated = m_authManager.isAuthenticated();
@@ -237,12 +238,12 @@ void AppDelegate::handleAuthStateChange() {
         return;
     }
     if (isAuthenticated) {
-        UserSettings* settings = UserSettings::loadForUser(user->email).release();
+        UserSettings* settings = m_context.settingsStore().loadForUser(user->email).release();
         settings->setUserId(user->email);
         adoptSettings(settings);
         Log::write(QStringLiteral("Auth state changed: Loaded settings for user ID: %1"), user->email);
     } else {
-        adoptSettings(UserSettings::loadGeneral().release());
+        adoptSettings(m_context.settingsStore().loadGeneral().release());
         Log::line(QStringLiteral("Auth state changed: Loaded default settings (user logged out)"));
     }
     if (isAuthenticated == m_wasAuthenticated) {
@@ -275,7 +276,7 @@ void AppDelegate::handleUserSignedOut() {
     MainQueue::post(this, [this] {
         m_authManager.setIsAuthenticated(false);
         m_authManager.setCurrentUser(std::nullopt);
-        adoptSettings(UserSettings::loadGeneral().release());
+        adoptSettings(m_context.settingsStore().loadGeneral().release());
         Log::line(QStringLiteral("Loaded default settings after sign out"));
     });
 }

@@ -33,6 +33,9 @@ PopoverWindow::PopoverWindow(const QSize& contentSize, UserDefaults& defaults, Q
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_grip = new QSizeGrip(this);
+    // Outside a layout a child keeps the default 100 x 30 geometry, which would lie over the footer's
+    // gear and Export button and take their clicks.
+    m_grip->resize(m_grip->sizeHint());
     m_grip->installEventFilter(this);
     m_grip->raise();
     resize(contentSize);

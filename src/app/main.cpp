@@ -15,12 +15,12 @@
 #include "preferences/GlobalShortcutControl.h"
 #include "preferences/ui/AboutView.h"
 #include "preferences/ui/UpdateAlert.h"
+#include "search/ui/PanelMenu.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QProcessEnvironment>
 #include <QTranslator>
 #include <QUrl>
 #include <cstdio>
@@ -93,13 +93,6 @@ int main(int argc, char** argv) {
     if (const std::optional<int> helperExit = SignInSheetProcess::runHelperIfAsked(argc, argv)) {
         return *helperExit;
     }
-    // Workaround: the X11 platform plugin sets up OpenGL at start (about 0.2 s, most of the start-up),
-    // and the tray program draws only plain widgets. The sign-in sheet's helper gets the environment as
-    // it was, for the web engine.
-    SignInSheetProcess::setHelperEnvironment(QProcessEnvironment::systemEnvironment());
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
-    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tivora"));
     QApplication::setOrganizationDomain(QStringLiteral("kelmo.com"));
@@ -140,6 +133,8 @@ int main(int argc, char** argv) {
     const std::unique_ptr<ClickMonitor> clickMonitor =
         ClickMonitor::create(QGuiApplication::platformName() == QLatin1String("xcb"));
     AppContext context;
+    // The search screen's drop-downs close on a click in another application too.
+    context.panelMenu().setClickMonitor(clickMonitor.get());
     AppDelegate delegate(context, *clickMonitor, scheduler);
     // About opens its own window; update checks answer in message boxes and run at launch and daily.
     delegate.setAboutAction([&delegate] { AboutView::showInWindow([&delegate] { delegate.hideWindow(); }); });

@@ -91,7 +91,7 @@ void releaseOnPool(CatalogStore::IndexPointer index) {
 
 class CatalogStore::Impl : public std::enable_shared_from_this<Impl> {
 public:
-    explicit Impl(const Options& options);
+    Impl(NotificationCenter& notifications, const Options& options);
     ~Impl();
 
     void start(const QString& token, bool seesCost);
@@ -128,6 +128,8 @@ private:
     void startTimer(Generation generation);
     void stopTimer();
 
+    // Posts only for the current generation, so never after the store is gone.
+    NotificationCenter& m_notifications;
     const QString m_cacheFilePath;
     UserDefaults& m_defaults;
     const std::chrono::milliseconds m_refreshInterval;
@@ -158,8 +160,9 @@ private:
     QPointer<QTimer> m_timer;
 };
 
-CatalogStore::Impl::Impl(const Options& options)
-    : m_cacheFilePath(options.cacheFilePath.isEmpty() ? CatalogStoreBackend::cacheFilePath()
+CatalogStore::Impl::Impl(NotificationCenter& notifications, const Options& options)
+    : m_notifications(notifications)
+    , m_cacheFilePath(options.cacheFilePath.isEmpty() ? CatalogStoreBackend::cacheFilePath()
                                                       : options.cacheFilePath)
     , m_defaults(options.userDefaults ? *options.userDefaults : UserDefaults::standard())
     , m_refreshInterval(options.refreshInterval)
@@ -455,7 +458,7 @@ void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Gen
         break;
     case CatalogFetchOutcome::Kind::rejected:
         if (isCurrent(generation)) {
-            NotificationCenter::defaultCenter().post(NotificationNames::sessionRejected);
+            m_notifications.post(NotificationNames::sessionRejected);
         }
         break;
     case CatalogFetchOutcome::Kind::failed:
@@ -504,7 +507,7 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
                                     checked = outcome.answer.checked, ok = outcome.answer.ok] {
         if (self->isCurrent(generation)) {
             self->updateStatus(checked, ok);
-            NotificationCenter::defaultCenter().post(NotificationNames::catalogDidChange);
+            self->m_notifications.post(NotificationNames::catalogDidChange);
         }
         self->complete(flight, generation);
     });
@@ -549,7 +552,7 @@ void CatalogStore::Impl::updateStatus(const std::optional<QDateTime>& checked, b
         lastChecked = checked;
     }
     sourceOK = ok;
-    NotificationCenter::defaultCenter().post(NotificationNames::catalogStatusDidChange);
+    m_notifications.post(NotificationNames::catalogStatusDidChange);
 }
 
 void CatalogStore::Impl::startTimer(Generation generation) {
@@ -576,12 +579,12 @@ void CatalogStore::Impl::stopTimer() {
 // ---------------------------------------------------------------------------------------------------
 
 CatalogStore& CatalogStore::shared() {
-    static CatalogStore* store = new CatalogStore(Options{});
+    static CatalogStore* store = new CatalogStore(NotificationCenter::defaultCenter(), Options{});
     return *store;
 }
 
-CatalogStore::CatalogStore(const Options& options)
-    : m_impl(std::make_shared<Impl>(options)) {}
+CatalogStore::CatalogStore(NotificationCenter& notifications, const Options& options)
+    : m_impl(std::make_shared<Impl>(notifications, options)) {}
 
 CatalogStore::~CatalogStore() {
     // Work still under way holds the state until it ends, but brings nothing back and starts nothing.

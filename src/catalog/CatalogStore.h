@@ -14,13 +14,14 @@
 namespace tivora {
 
 class CatalogIndex;
+class NotificationCenter;
 class UserDefaults;
 
 // Owns the one catalogue index of the process and keeps it current while a user is signed in: the
 // cached file first, then a download at once and every 120 s with the entity tag of the copy it holds,
 // one request at a time. Screens hear of changes through "CatalogDidChange" and
-// "CatalogStatusDidChange"; a rejected token posts "SessionRejected". All three are posted on the main
-// thread with no object.
+// "CatalogStatusDidChange"; a rejected token posts "SessionRejected". All three are posted on the
+// notification centre the store is given, on the main thread, with no object.
 //
 // Threads: start, stop and the queries may be called from any thread. Requests go out on the main
 // thread; decoding, indexing and the cache file run on the global pool, so the main thread never waits
@@ -31,16 +32,17 @@ public:
 
     using IndexPointer = std::shared_ptr<const CatalogIndex>;
 
-    static const QString etagKey;                     // "catalogETag"
+    static const QString etagKey; // "catalogETag"
 
     // Localized text of a store error.
     static QString description(StoreError error);
 
-    // The process-wide store, made on first use and never destroyed.
+    // The process-wide store, made on first use and never destroyed; it posts on the default centre.
     static CatalogStore& shared();
 
     struct Options;
-    explicit CatalogStore(const Options& options);
+    // `notifications` must outlive the store.
+    CatalogStore(NotificationCenter& notifications, const Options& options);
     ~CatalogStore();
     CatalogStore(const CatalogStore&) = delete;
     CatalogStore& operator=(const CatalogStore&) = delete;

@@ -35,8 +35,9 @@ StockOverviewState::Services StockOverviewState::servicesFor(ProductService& pro
     services.stockAvailability = [&productService](const QString& itemCode,
                                                    std::function<void(StockResult)> completion) {
         productService.stockAvailability(
-            itemCode, [completion = std::move(completion)](
-                          Expected<std::vector<StockAvailability>, CatalogStore::StoreError> result) {
+            itemCode, QCoreApplication::instance(),
+            [completion = std::move(completion)](
+                Expected<std::vector<StockAvailability>, CatalogStore::StoreError> result) {
                 if (result) {
                     completion(StockResult(std::move(*result)));
                 } else {

@@ -6,6 +6,7 @@
 #include "platform/MainQueue.h"
 #include "services/ProductService.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 
@@ -16,13 +17,14 @@ StockPopoverState::Services StockPopoverState::Services::from(ProductService& pr
     Services services;
     services.warehouseStock = [&products](const QString& mpn,
                                           std::function<void(WarehouseResult)> completion) {
-        products.warehouseStock(mpn, [completion = std::move(completion)](auto result) {
-            if (result) {
-                completion(WarehouseResult(std::move(*result)));
-            } else {
-                completion(WarehouseResult(makeUnexpected(CatalogStore::description(result.error()))));
-            }
-        });
+        products.warehouseStock(
+            mpn, QCoreApplication::instance(), [completion = std::move(completion)](auto result) {
+                if (result) {
+                    completion(WarehouseResult(std::move(*result)));
+                } else {
+                    completion(WarehouseResult(makeUnexpected(CatalogStore::description(result.error()))));
+                }
+            });
     };
     services.distributorStock = [&distributors](const QString& mpn) {
         return distributors.distributorStock(mpn);

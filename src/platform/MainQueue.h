@@ -35,6 +35,24 @@ void deliver(const QPointer<QObject>& context, Done done, Result result) {
         Qt::AutoConnection);
 }
 
+// The same from any thread, for work on the pool: the hand-over always waits for the main loop (so a
+// completion never runs inside the call that started the work), and the context is checked there, in
+// the thread that destroys main-thread objects, not on the pool while it may be going away.
+template <typename Done, typename Result>
+void deliverQueued(const QPointer<QObject>& context, Done done, Result result) {
+    post([context, done = std::move(done), result = std::move(result)]() mutable {
+        deliver(context, std::move(done), std::move(result));
+    });
+}
+
+// A completion to give to pool work: it hands its result to `done` with `deliverQueued`.
+template <typename Result, typename Done>
+std::function<void(Result)> deliveringTo(QObject* context, Done done) {
+    return [context = QPointer<QObject>(context), done = std::move(done)](Result result) mutable {
+        deliverQueued(context, std::move(done), std::move(result));
+    };
+}
+
 bool isMainThread();
 
 } // namespace tivora::MainQueue

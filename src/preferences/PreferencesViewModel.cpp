@@ -3,7 +3,6 @@
 #include "backend/AuthManager.h"
 #include "backend/Backend.h"
 #include "backend/KeychainSession.h"
-#include "platform/MainQueue.h"
 #include "preferences/HotKeyControl.h"
 #include "services/ConfigurationService.h"
 #include "settings/UserSettings.h"
@@ -68,21 +67,15 @@ void PreferencesViewModel::loadWarehouses() {
     m_isLoading = true;
     m_errorMessage.reset();
     Q_EMIT changed();
-    QPointer<PreferencesViewModel> self(this);
-    // The completion runs on a pool thread; the answer is applied on the main thread, and dropped when
-    // the screen has closed by then.
+    // The answer comes on the main thread, and not at all when the screen has closed by then.
     m_configuration.warehouses(
-        m_selectedTenant, [self, load](Expected<std::vector<Warehouse>, CatalogStore::StoreError> result) {
-            MainQueue::post([self, load, result = std::move(result)] {
-                if (!self) {
-                    return;
-                }
-                if (result) {
-                    self->handleWarehouses(load, &*result, {});
-                } else {
-                    self->handleWarehouses(load, nullptr, CatalogStore::description(result.error()));
-                }
-            });
+        m_selectedTenant, this,
+        [this, load](Expected<std::vector<Warehouse>, CatalogStore::StoreError> result) {
+            if (result) {
+                handleWarehouses(load, &*result, {});
+            } else {
+                handleWarehouses(load, nullptr, CatalogStore::description(result.error()));
+            }
         });
 }
 

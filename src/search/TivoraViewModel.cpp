@@ -9,6 +9,7 @@
 #include "services/ConfigurationService.h"
 #include "services/ProductService.h"
 #include "settings/UserSettings.h"
+#include "settings/UserSettingsStore.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -126,7 +127,7 @@ void TivoraViewModel::removeObservers() {
 void TivoraViewModel::loadSettings() {
     if (m_searchParams.tenant == u"se" && m_searchParams.warehouse == u"Lund") {
         if (const std::optional<QByteArray> record =
-                UserSettings::storedRecord(m_defaults, UserSettings::generalKey)) {
+                UserSettingsStore::storedRecord(m_defaults, UserSettings::generalKey)) {
             auto decoded = UserSettings::decode(*record);
             if (!decoded) {
                 Log::write("Error loading settings: %1", decoded.error());
@@ -270,14 +271,8 @@ void TivoraViewModel::fetchDropdownOptions() {
     if (!m_services.dropdownOptions) {
         return;
     }
-    QPointer<TivoraViewModel> self(this);
-    m_services.dropdownOptions(m_searchParams.tenant, [self](DropdownResult result) {
-        MainQueue::post([self, result = std::move(result)] {
-            if (self) {
-                self->applyDropdownOptions(result);
-            }
-        });
-    });
+    m_services.dropdownOptions(m_searchParams.tenant, this,
+                               [this](DropdownResult result) { applyDropdownOptions(result); });
 }
 
 void TivoraViewModel::applyDropdownOptions(const DropdownResult& result) {
@@ -324,16 +319,8 @@ void TivoraViewModel::performSearch(bool silent) {
     if (!m_services.searchProducts) {
         return;
     }
-    QPointer<TivoraViewModel> self(this);
-    m_services.searchProducts(params, [self, number](SearchResult result) {
-        // Queued even on the main thread, so a completion never runs inside the call that started it. The
-        // guard is read on the main thread only, where the model is destroyed.
-        MainQueue::post([self, number, result = std::move(result)] {
-            if (self) {
-                self->handleSearchResult(number, result);
-            }
-        });
-    });
+    m_services.searchProducts(params, this,
+                              [this, number](SearchResult result) { handleSearchResult(number, result); });
 }
 
 void TivoraViewModel::handleSearchResult(std::uint64_t search, const SearchResult& result) {
@@ -462,7 +449,7 @@ void TivoraViewModel::toggleVAT() {
     if (!record) {
         Log::write("Error saving VAT preference: %1", record.error());
     } else {
-        UserSettings::storeRecord(m_defaults, m_settings->storageKey(), *record);
+        UserSettingsStore::storeRecord(m_defaults, m_settings->storageKey(), *record);
     }
     updatePriceCache();
     rebuildFlattenedList();
@@ -517,20 +504,22 @@ void TivoraViewModel::recalculateFinancing() {
 TivoraViewModel::Services TivoraViewModel::catalogueServices(ProductService& products,
                                                              ConfigurationService& configuration) {
     Services services;
-    services.searchProducts = [&products](const ProductSearchParameters& params,
+    services.searchProducts = [&products](const ProductSearchParameters& params, QObject* context,
                                           SearchCompletion completion) {
-        products.searchProducts(params, [completion = std::move(completion)](
-                                            Expected<std::vector<Product>, CatalogStore::StoreError> result) {
-            if (!result) {
-                completion(makeUnexpected(CatalogStore::description(result.error())));
-                return;
-            }
-            completion(std::move(*result));
-        });
+        products.searchProducts(params, context,
+                                [completion = std::move(completion)](
+                                    Expected<std::vector<Product>, CatalogStore::StoreError> result) {
+                                    if (!result) {
+                                        completion(makeUnexpected(CatalogStore::description(result.error())));
+                                        return;
+                                    }
+                                    completion(std::move(*result));
+                                });
     };
-    services.dropdownOptions = [&configuration](const QString& tenant, DropdownCompletion completion) {
+    services.dropdownOptions = [&configuration](const QString& tenant, QObject* context,
+                                                DropdownCompletion completion) {
         configuration.dropdownOptions(
-            tenant,
+            tenant, context,
             [completion = std::move(completion)](Expected<DropdownOptions, CatalogStore::StoreError> result) {
                 if (!result) {
                     completion(makeUnexpected(CatalogStore::description(result.error())));

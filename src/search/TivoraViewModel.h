@@ -39,8 +39,8 @@ class UserDefaults;
 //
 // Appearing and disappearing are explicit calls (`handleAppear`, `removeObservers`): the panel is
 // hidden with its content kept, so a show event is not an appearance. Every call is made on the main
-// thread; search and drop-down completions and notifications from other threads are brought back to it
-// through the main queue, bound to this object.
+// thread; search and drop-down completions come on it (the services deliver them to this object), and
+// notifications from other threads are brought back to it through the main queue, bound to this object.
 //
 // Products of the result are referred to by their position in `products()`: the filtered list, the
 // groups, the flat list and the text caches all hold positions, so that refiltering 100 000 products
@@ -54,10 +54,12 @@ public:
     using DropdownResult = Expected<DropdownOptions, QString>;
     using DropdownCompletion = std::function<void(DropdownResult)>;
 
-    // The catalogue queries the screen makes. Completions may run on any thread, exactly once.
+    // The catalogue queries the screen makes. A completion runs at most once, in the thread of
+    // `context` (the model passes itself), and never once `context` is gone.
     struct Services {
-        std::function<void(const ProductSearchParameters&, SearchCompletion)> searchProducts;
-        std::function<void(const QString& tenant, DropdownCompletion)> dropdownOptions;
+        std::function<void(const ProductSearchParameters&, QObject* context, SearchCompletion)>
+            searchProducts;
+        std::function<void(const QString& tenant, QObject* context, DropdownCompletion)> dropdownOptions;
     };
     // The queries answered by the application's product and configuration services.
     static Services catalogueServices(ProductService& products, ConfigurationService& configuration);
@@ -78,6 +80,7 @@ public:
     ~TivoraViewModel() override;
 
     UserSettings* userSettings() const { return m_settings; }
+    NotificationCenter& notifications() const { return m_notifications; }
     // The queries the model was made with (the saved-search editor loads its own drop-down lists).
     const Services& services() const { return m_services; }
 

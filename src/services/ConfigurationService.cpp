@@ -1,6 +1,7 @@
 #include "services/ConfigurationService.h"
 
 #include "catalog/CatalogIndex.h"
+#include "platform/MainQueue.h"
 
 namespace tivora {
 
@@ -28,15 +29,18 @@ DropdownOptions ConfigurationService::dropdownOptions(const CatalogIndex& index)
     return DropdownOptions{index.parentCategories(), index.subCategories(), index.warehouses()};
 }
 
-void ConfigurationService::warehouses(const QString& /*tenant*/,
+void ConfigurationService::warehouses(const QString& /*tenant*/, QObject* context,
                                       Completion<std::vector<Warehouse>> completion) {
-    m_store.withIndex([](const CatalogIndex& index) { return warehouses(index); }, std::move(completion));
+    m_store.withIndex([](const CatalogIndex& index) { return warehouses(index); },
+                      MainQueue::deliveringTo<Expected<std::vector<Warehouse>, CatalogStore::StoreError>>(
+                          context, std::move(completion)));
 }
 
-void ConfigurationService::dropdownOptions(const QString& /*tenant*/,
+void ConfigurationService::dropdownOptions(const QString& /*tenant*/, QObject* context,
                                            Completion<DropdownOptions> completion) {
     m_store.withIndex([](const CatalogIndex& index) { return dropdownOptions(index); },
-                      std::move(completion));
+                      MainQueue::deliveringTo<Expected<DropdownOptions, CatalogStore::StoreError>>(
+                          context, std::move(completion)));
 }
 
 } // namespace tivora

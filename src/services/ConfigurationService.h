@@ -5,6 +5,7 @@
 #include "models/Expected.h"
 #include "models/Warehouse.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -14,8 +15,9 @@ namespace tivora {
 class CatalogIndex;
 
 // The warehouse list and the drop-down lists, from the catalogue. Like the product service, each list
-// is a plain function over an index and an asynchronous call whose completion runs exactly once on a
-// pool thread, never on the main thread.
+// is a plain function over an index and an asynchronous call whose completion runs at most once, in
+// the thread of the main-thread object `context`, always later from the event loop, and never once
+// `context` is gone.
 class ConfigurationService {
 public:
     template <typename T>
@@ -30,8 +32,8 @@ public:
     static DropdownOptions dropdownOptions(const CatalogIndex& index);
 
     // The tenant is not used: the catalogue is the same for every tenant.
-    void warehouses(const QString& tenant, Completion<std::vector<Warehouse>> completion);
-    void dropdownOptions(const QString& tenant, Completion<DropdownOptions> completion);
+    void warehouses(const QString& tenant, QObject* context, Completion<std::vector<Warehouse>> completion);
+    void dropdownOptions(const QString& tenant, QObject* context, Completion<DropdownOptions> completion);
 
 private:
     CatalogStore& m_store;

@@ -1,6 +1,7 @@
 #include "services/ProductService.h"
 
 #include "catalog/CatalogIndex.h"
+#include "platform/MainQueue.h"
 
 #include <QUuid>
 
@@ -44,22 +45,27 @@ std::vector<WarehouseStockInfo> ProductService::warehouseStock(const CatalogInde
     return rows;
 }
 
-void ProductService::searchProducts(const ProductSearchParameters& parameters,
+void ProductService::searchProducts(const ProductSearchParameters& parameters, QObject* context,
                                     Completion<std::vector<Product>> completion) {
     m_store.withIndex([parameters](const CatalogIndex& index) { return searchProducts(index, parameters); },
-                      std::move(completion));
+                      MainQueue::deliveringTo<Expected<std::vector<Product>, CatalogStore::StoreError>>(
+                          context, std::move(completion)));
 }
 
-void ProductService::stockAvailability(const QString& itemCode,
+void ProductService::stockAvailability(const QString& itemCode, QObject* context,
                                        Completion<std::vector<StockAvailability>> completion) {
-    m_store.withIndex([itemCode](const CatalogIndex& index) { return stockAvailability(index, itemCode); },
-                      std::move(completion));
+    m_store.withIndex(
+        [itemCode](const CatalogIndex& index) { return stockAvailability(index, itemCode); },
+        MainQueue::deliveringTo<Expected<std::vector<StockAvailability>, CatalogStore::StoreError>>(
+            context, std::move(completion)));
 }
 
-void ProductService::warehouseStock(const QString& itemCode,
+void ProductService::warehouseStock(const QString& itemCode, QObject* context,
                                     Completion<std::vector<WarehouseStockInfo>> completion) {
-    m_store.withIndex([itemCode](const CatalogIndex& index) { return warehouseStock(index, itemCode); },
-                      std::move(completion));
+    m_store.withIndex(
+        [itemCode](const CatalogIndex& index) { return warehouseStock(index, itemCode); },
+        MainQueue::deliveringTo<Expected<std::vector<WarehouseStockInfo>, CatalogStore::StoreError>>(
+            context, std::move(completion)));
 }
 
 void ProductService::serialNumbers(

@@ -9,6 +9,7 @@
 #include "models/StockAvailability.h"
 #include "models/WarehouseStockInfo.h"
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -19,8 +20,9 @@ class CatalogIndex;
 
 // Searches and per-warehouse stock for the screens. Each query exists twice: as a plain function over
 // an index (for callers that already hold one) and as an asynchronous service call that gets the index
-// from the catalogue store. The service calls return at once; their completion runs exactly once, on a
-// pool thread, never on the main thread.
+// from the catalogue store. The service calls return at once; their completion runs at most once, in
+// the thread of the main-thread object `context`, always later from the event loop, and never once
+// `context` is gone.
 class ProductService {
 public:
     template <typename T>
@@ -39,10 +41,12 @@ public:
     // The same rows for the stock popover, each with a new random id.
     static std::vector<WarehouseStockInfo> warehouseStock(const CatalogIndex& index, const QString& itemCode);
 
-    void searchProducts(const ProductSearchParameters& parameters,
+    void searchProducts(const ProductSearchParameters& parameters, QObject* context,
                         Completion<std::vector<Product>> completion);
-    void stockAvailability(const QString& itemCode, Completion<std::vector<StockAvailability>> completion);
-    void warehouseStock(const QString& itemCode, Completion<std::vector<WarehouseStockInfo>> completion);
+    void stockAvailability(const QString& itemCode, QObject* context,
+                           Completion<std::vector<StockAvailability>> completion);
+    void warehouseStock(const QString& itemCode, QObject* context,
+                        Completion<std::vector<WarehouseStockInfo>> completion);
 
     // Staged: calls `completion` at once, on the calling thread, with Features::Unavailable.
     void serialNumbers(const QString& itemCode, const QString& warehouse,

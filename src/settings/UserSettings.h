@@ -13,10 +13,11 @@
 
 namespace tivora {
 
-class UserDefaults;
+class UserSettingsStore;
 
 // Everything a user can change, stored as one JSON record in the user defaults: "userSettings" while
-// nobody is signed in, "userSettings_" followed by the user id for a signed-in user. One object is
+// nobody is signed in, "userSettings_" followed by the user id for a signed-in user (UserSettingsStore
+// loads and saves it, UserSettingsCodec gives its JSON shape). One object is
 // shared by the views; every published field announces `objectWillChange` before it changes (the
 // getters still answer the old values then) and its own change signal after. `userId` and
 // `contentScale` are plain fields that announce nothing. Main thread only.
@@ -70,30 +71,21 @@ public:
     // warehouse "Lund" and the shortcut "⌃⌥S".
     static std::unique_ptr<UserSettings> makeResetDefaults();
 
-    // Decodes a stored record. Absent and null members take their defaults, a member of the wrong
-    // JSON type or a saved search that does not decode fails the whole record, and a content scale
-    // other than 0.7, 0.85 or 1.0 becomes 1.0. Unknown members are ignored.
+    // The JSON shape, as UserSettingsCodec reads and writes it.
     static Expected<std::unique_ptr<UserSettings>, QString> decode(const QByteArray& json);
-    // The record with its members in their fixed order; fails only for a content scale that JSON
-    // cannot hold (NaN, infinity).
     Expected<QByteArray, QString> encode() const;
 
     // "userSettings_" followed by the user id when there is one, "userSettings" otherwise.
     static QString storageKey(const std::optional<QString>& userId);
     QString storageKey() const { return storageKey(m_userId); }
-    // The record bytes under `key` in the standard user defaults, or nothing when the key holds no
-    // record (missing, or not a text or byte value).
-    static std::optional<QByteArray> storedRecord(const QString& key);
-    // The same in the user defaults given.
-    static std::optional<QByteArray> storedRecord(UserDefaults& defaults, const QString& key);
-    // Stores record bytes under `key` in the standard user defaults, without logging or posting
-    // (the VAT switch of the search view writes the record this way).
-    static void storeRecord(const QString& key, const QByteArray& json);
-    static void storeRecord(UserDefaults& defaults, const QString& key, const QByteArray& json);
 
-    // Stores the record under its key, logs, checks that the key holds a record, and posts
-    // "UserSettingsChanged" with this object synchronously. An encoding failure is logged and stores
-    // and posts nothing.
+    // The store this record saves through; records a store loads carry it. Null for a record made
+    // on its own, which `save` only logs as an error.
+    UserSettingsStore* store() const { return m_store; }
+    void setStore(UserSettingsStore* store) { m_store = store; }
+
+    // Saves through the store: stores the record under its key, logs, and posts "UserSettingsChanged"
+    // with this object on the store's notification centre (see UserSettingsStore::save).
     void save();
 
     // Appends `search` and saves.
@@ -102,19 +94,6 @@ public:
     void removeSavedSearch(const QUuid& id);
     // Replaces the first saved search with `search`'s id and saves; does nothing when none has it.
     void updateSavedSearch(const SavedSearch& search);
-
-    // The general record, or the fresh general defaults when it is missing or does not decode. The
-    // general record belongs to nobody: the result never carries a user id. Stores nothing.
-    static std::unique_ptr<UserSettings> loadGeneral();
-    // The user's own record, else the general settings; either way `userId` is `userId`. Stores
-    // nothing.
-    static std::unique_ptr<UserSettings> loadForUser(const QString& userId);
-
-    // Rewrites every settings record that does not decode in the current shape from what the earlier
-    // shape's reader recovers, keeping the original bytes under "userSettingsBackup_" followed by the
-    // record's key. Records that decode are left untouched. Never fails; runs once at launch.
-    static void migrateSettingsIfNeeded();
-    static inline const QString backupKeyPrefix = QStringLiteral("userSettingsBackup_");
 
     QString defaultTenant() const { return m_defaultTenant; }
     QString defaultWarehouseId() const { return m_defaultWarehouseId; }
@@ -180,28 +159,6 @@ Q_SIGNALS:
     void financingSelectionChangedChanged();
 
 private:
-    // The defaults a decoded record takes for missing members, and the fresh general shortcut.
-    static inline const QString kDecodedShortcut = QStringLiteral("⌃⌥S");
-    static inline const QString kFreshGeneralShortcut = QStringLiteral("⌘⌃⌥I");
-    static inline const QString kDecodedWarehouseName = QStringLiteral("Lund");
-
-    // What a record of the earlier shape holds; every field is nothing when the record lacks it or
-    // holds another JSON type there.
-    struct OldSettings {
-        std::optional<QString> defaultTenant;
-        std::optional<QString> defaultWarehouseId;
-        std::optional<QString> defaultWarehouseName;
-        std::optional<QString> globalShortcut;
-        std::optional<bool> showPriceWithVAT;
-        std::optional<QString> userId;
-        // Already converted to the current saved-search shape.
-        std::optional<QList<SavedSearch>> savedSearches;
-    };
-
-    // Nothing when the JSON's top level is not an object; an error when the bytes are not JSON.
-    static Expected<std::optional<OldSettings>, QString> parseOldSettings(const QByteArray& json);
-    static void migrateRecord(const QString& key);
-
     template <typename T>
     void publish(T& field, const T& value, void (UserSettings::*changed)());
 
@@ -224,6 +181,7 @@ private:
     bool m_includeProtexa = true;
     bool m_protexaRebate = false;
     std::optional<QString> m_financingSelectionChanged;
+    UserSettingsStore* m_store = nullptr;
 };
 
 } // namespace tivora

@@ -1,15 +1,18 @@
+#include "settings/UserSettingsMigration.h"
+
 #include "models/JsonObjectReader.h"
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "settings/UserSettings.h"
+#include "settings/UserSettingsCodec.h"
+#include "settings/UserSettingsStore.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QVariant>
-
-// The migration of settings records written in the earlier shape; the current shape's codec and the
-// observable record are in UserSettings.cpp.
+#include <algorithm>
 
 namespace tivora {
 
@@ -61,8 +64,11 @@ std::optional<SavedSearch> convertOldSavedSearch(const QJsonObject& entry) {
 
 } // namespace
 
-Expected<std::optional<UserSettings::OldSettings>, QString>
-UserSettings::parseOldSettings(const QByteArray& json) {
+UserSettingsMigration::UserSettingsMigration(UserDefaults& defaults)
+    : m_defaults(defaults) {}
+
+Expected<std::optional<UserSettingsMigration::OldSettings>, QString>
+UserSettingsMigration::parseOldSettings(const QByteArray& json) {
     auto document = JsonObjectReader::parseDocument(json);
     if (!document) {
         return makeUnexpected(document.error());
@@ -99,24 +105,24 @@ UserSettings::parseOldSettings(const QByteArray& json) {
     return std::optional<OldSettings>(old);
 }
 
-void UserSettings::migrateSettingsIfNeeded() {
+void UserSettingsMigration::migrateIfNeeded() {
     Log::line(QStringLiteral("Checking for settings migration..."));
     // The list is taken once, before anything is written; backups are written under keys that do not
     // match, so they are never visited.
-    const QStringList keys = UserDefaults::standard().keys();
+    const QStringList keys = m_defaults.keys();
     for (const QString& key : keys) {
-        if (key == generalKey || key.startsWith(userKeyPrefix)) {
+        if (key == UserSettings::generalKey || key.startsWith(UserSettings::userKeyPrefix)) {
             migrateRecord(key);
         }
     }
 }
 
-void UserSettings::migrateRecord(const QString& key) {
-    const std::optional<QByteArray> json = storedRecord(key);
+void UserSettingsMigration::migrateRecord(const QString& key) {
+    const std::optional<QByteArray> json = UserSettingsStore::storedRecord(m_defaults, key);
     if (!json) {
         return;
     }
-    if (decode(*json)) {
+    if (UserSettingsCodec::decode(*json)) {
         Log::write(QStringLiteral("Settings for key '%1' are already in the current format."), key);
         return;
     }
@@ -132,12 +138,13 @@ void UserSettings::migrateRecord(const QString& key) {
     const OldSettings& values = **old;
     // The general record belongs to nobody: a user id there would send a signed-out save to that
     // user's own record.
-    std::optional<QString> userId = key == generalKey ? std::nullopt : values.userId;
-    const UserSettings migrated(
-        values.defaultTenant.value_or(QStringLiteral("se")), values.defaultWarehouseId.value_or(QString()),
-        values.defaultWarehouseName.value_or(kDecodedWarehouseName),
-        values.globalShortcut.value_or(kDecodedShortcut), values.showPriceWithVAT.value_or(true),
-        values.savedSearches.value_or(QList<SavedSearch>()), userId, 1.0);
+    std::optional<QString> userId = key == UserSettings::generalKey ? std::nullopt : values.userId;
+    const UserSettings migrated(values.defaultTenant.value_or(QStringLiteral("se")),
+                                values.defaultWarehouseId.value_or(QString()),
+                                values.defaultWarehouseName.value_or(UserSettingsCodec::decodedWarehouseName),
+                                values.globalShortcut.value_or(UserSettingsCodec::decodedShortcut),
+                                values.showPriceWithVAT.value_or(true),
+                                values.savedSearches.value_or(QList<SavedSearch>()), userId, 1.0);
     const auto encoded = migrated.encode();
     if (!encoded) {
         Log::write(QStringLiteral("Error during migration of key '%1': %2"), key, encoded.error());
@@ -145,8 +152,8 @@ void UserSettings::migrateRecord(const QString& key) {
     }
     // The old reader recovers only part of a record (entries without a search text are dropped, and a
     // broken current record loses its saved searches), so the original bytes are kept.
-    UserDefaults::standard().setValue(backupKeyPrefix + key, UserDefaults::standard().value(key));
-    storeRecord(key, *encoded);
+    m_defaults.setValue(backupKeyPrefix + key, m_defaults.value(key));
+    UserSettingsStore::storeRecord(m_defaults, key, *encoded);
     Log::write(QStringLiteral("Successfully migrated settings for key '%1'"), key);
 }
 

@@ -11,7 +11,8 @@ namespace tivora {
 
 namespace {
 
-const char* const resourceFolder = ":/tivora/icons/";
+// A folder of its own: the application's artwork (logo, tray icons) sits under :/tivora/icons/.
+const char* const resourceFolder = ":/tivora/symbols/";
 
 bool themeLookupEnabled = true;
 

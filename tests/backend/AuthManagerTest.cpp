@@ -245,7 +245,7 @@ protected:
     QStringList m_events;
     QTemporaryDir m_home;
     UserDefaults& m_defaults = UserDefaults::standard();
-    CatalogStore m_catalogStore{CatalogStore::Options{}};
+    CatalogStore m_catalogStore{NotificationCenter::defaultCenter(), CatalogStore::Options{}};
     RecordingStore m_store{m_events, m_catalogStore};
     QDateTime m_now = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
     std::unique_ptr<AuthManager> m_manager;

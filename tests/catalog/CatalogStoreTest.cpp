@@ -67,22 +67,30 @@ protected:
         for (const QString& name :
              {NotificationNames::catalogDidChange, NotificationNames::catalogStatusDidChange,
               NotificationNames::sessionRejected}) {
-            NotificationCenter::defaultCenter().addObserver(
-                name, &observerContext, [this](const Notification& n) {
-                    std::lock_guard lock(mutex);
-                    posted << n.name;
-                    postedOffMain = postedOffMain || !MainQueue::isMainThread();
-                });
+            notifications.addObserver(name, &observerContext, [this](const Notification& n) {
+                std::lock_guard lock(mutex);
+                posted << n.name;
+                postedOffMain = postedOffMain || !MainQueue::isMainThread();
+            });
+            NotificationCenter::defaultCenter().addObserver(name, &observerContext,
+                                                            [this](const Notification&) {
+                                                                std::lock_guard lock(mutex);
+                                                                ++postedOnDefaultCenter;
+                                                            });
         }
         Log::setSink([this](const QString& line) {
             std::lock_guard lock(mutex);
             logLines << line;
         });
     }
-    ~CatalogStoreTest() override { Log::setSink({}); }
+    ~CatalogStoreTest() override {
+        Log::setSink({});
+        EXPECT_EQ(postedOnDefaultCenter, 0) << "the store posts only on the centre it was given";
+    }
 
     std::unique_ptr<CatalogStore> makeStore(std::chrono::milliseconds interval = 120s) {
-        return std::make_unique<CatalogStore>(CatalogStore::Options{cacheFile, &defaults, interval});
+        return std::make_unique<CatalogStore>(notifications,
+                                              CatalogStore::Options{cacheFile, &defaults, interval});
     }
 
     // Runs the event loop until the refresh ends and gives its index.
@@ -117,10 +125,12 @@ protected:
     QString cacheFile;
     UserDefaults defaults{home.filePath(QStringLiteral("settings.conf"))};
     test::DevBackend backend;
+    NotificationCenter notifications;
     QObject observerContext;
     std::mutex mutex;
     QStringList posted;
     bool postedOffMain = false;
+    int postedOnDefaultCenter = 0;
     QStringList logLines;
 };
 
@@ -364,7 +374,8 @@ TEST_F(CatalogStoreTest, TheCacheIsPrivateAndATagNeverOutlivesAFailedWrite) {
     // is kept for a file that was not written.
     const QString blocker = home.filePath(QStringLiteral("blocker"));
     QFile(blocker).open(QIODevice::WriteOnly);
-    CatalogStore blocked(CatalogStore::Options{blocker + QStringLiteral("/catalog.json"), &defaults, 120s});
+    CatalogStore blocked(notifications,
+                         CatalogStore::Options{blocker + QStringLiteral("/catalog.json"), &defaults, 120s});
     defaults.setValue(CatalogStore::etagKey, QStringLiteral("\"older\""));
     blocked.start(backend.token(), true);
     ASSERT_TRUE(await(blocked.index()));
@@ -381,7 +392,7 @@ TEST_F(CatalogStoreTest, AUserWithoutTheCostRightNeverGetsPurchasePrices) {
     // The same cache file read for a user without the right, and a restart while running: neither
     // index may carry the prices.
     backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.delayMs = 500});
-    CatalogStore fromCache(CatalogStore::Options{cacheFile, &defaults, 120s});
+    CatalogStore fromCache(notifications, CatalogStore::Options{cacheFile, &defaults, 120s});
     fromCache.start(backend.token(false), false);
     ASSERT_TRUE(QTest::qWaitFor([&fromCache] { return fromCache.currentIndex() != nullptr; }, 5000));
     EXPECT_FALSE(fromCache.currentIndex()->search({}).at(0).priceIn.has_value());

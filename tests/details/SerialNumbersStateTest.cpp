@@ -1,6 +1,7 @@
 #include "details/SerialNumbersState.h"
 
 #include "catalog/CatalogStore.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "services/ProductService.h"
 #include "support/AsyncWait.h"
@@ -53,7 +54,8 @@ QStringList serials(const std::vector<SerialNumber>& units) {
 TEST(SerialNumbersStateTest, TheStagedSourceEndsInTheUnavailableErrorInALaterTurn) {
     QTemporaryDir home;
     UserDefaults defaults(home.filePath(QStringLiteral("defaults.conf")));
-    CatalogStore store(CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults});
+    CatalogStore store(NotificationCenter::defaultCenter(),
+                       CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults});
     const ProductService productService(store);
     SerialNumbersState state(product(), QStringLiteral("Lund"), QStringLiteral("se"),
                              SerialNumbersState::sourceFor(productService));

@@ -1,6 +1,7 @@
 #include "details/StockOverviewState.h"
 
 #include "catalog/CatalogStore.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "services/ProductService.h"
 #include "support/AsyncWait.h"
@@ -141,7 +142,8 @@ TEST(StockOverviewStateTest, TheProductServiceAnswersWithoutACatalogueAsTheStore
     // error, through the main thread, and not hang in the loading state.
     QTemporaryDir home;
     UserDefaults defaults(home.filePath(QStringLiteral("defaults.conf")));
-    CatalogStore store(CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults});
+    CatalogStore store(NotificationCenter::defaultCenter(),
+                       CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults});
     ProductService productService(store);
     StockOverviewState state(product(), QStringLiteral("se"),
                              StockOverviewState::servicesFor(productService));

@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogStore.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "search/SearchCatalogueFixture.h"
 #include "services/ProductService.h"
 #include "support/DevBackend.h"
@@ -128,7 +129,7 @@ TEST(StockPopoverStateTest, ReadsTheCataloguesStockOrSaysItCouldNotBeLoaded) {
     QTemporaryDir folder;
     CatalogStore::Options options;
     options.cacheFilePath = folder.filePath(QStringLiteral("catalog.json"));
-    CatalogStore store(options);
+    CatalogStore store(NotificationCenter::defaultCenter(), options);
     ProductService products(store);
     const auto services = StockPopoverState::Services::from(products, DistributorStockService::shared());
 

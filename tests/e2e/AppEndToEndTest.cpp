@@ -231,6 +231,108 @@ TEST_F(AppEndToEndTest, SignOutFromTheTrayMenuReturnsToSignIn) {
         [&] { return m_desktop->backend().output().contains(QStringLiteral("api/logout")); }));
 }
 
+TEST_F(AppEndToEndTest, AnOverlayFixesThePanelAndTheGearsQuitEndsThroughTheTerminationPath) {
+    launchApp();
+    const QRect icon = trayIcon();
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    ASSERT_NO_FATAL_FAILURE(signIn(login));
+    ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty());
+
+    // A size of the user's own, with the footer on the 800 pixel high screen.
+    const std::optional<Desktop::Window> shown = m_desktop->panel();
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_TRUE(m_desktop
+                    ->run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), shown->id,
+                                                      QStringLiteral("620"), QStringLiteral("700")})
+                    .has_value());
+    ASSERT_FALSE(waitForPanel(QSize(620, 700)).isEmpty());
+    m_desktop->screenshot(QStringLiteral("main-content"));
+
+    // The tray menu's Preferences... lays the preferences over the content: the fixed overlay form.
+    // (About, Check for Updates, Sign Out, Preferences...: the launch's update check has ended by now.)
+    const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
+    ASSERT_TRUE(m_desktop->click(icon.center(), 3));
+    ASSERT_TRUE(Desktop::waitUntil(
+        [&] { return m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before; }));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                QStringLiteral("Down"), QStringLiteral("Return")}));
+    const QRect overlay = waitForPanel(QSize(500, 850));
+    ASSERT_FALSE(overlay.isEmpty()) << "the preferences overlay did not fix the panel at 500 x 850";
+    QThread::msleep(300); // the fade-in
+    m_desktop->screenshot(QStringLiteral("preferences-overlay"));
+
+    // Back returns the panel to its resizable form: the saved size, which is the default one until the
+    // panel has been closed once (a size is saved when the panel closes).
+    ASSERT_TRUE(m_desktop->click(overlay.topLeft() + QPoint(40, 27)));
+    ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty()) << "closing the overlay did not restore the panel";
+    QThread::msleep(300); // the fade-out
+    m_desktop->screenshot(QStringLiteral("overlay-closed"));
+    ASSERT_TRUE(m_desktop
+                    ->run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), shown->id,
+                                                      QStringLiteral("620"), QStringLiteral("700")})
+                    .has_value());
+    const QRect back = waitForPanel(QSize(620, 700));
+    ASSERT_FALSE(back.isEmpty()) << "the panel is not resizable after the overlay";
+
+    // The gear at the footer's right end (30 wide, 16 from the edge): its last entry quits the normal
+    // way, which saves the size.
+    ASSERT_TRUE(m_desktop->click(QPoint(back.right() - 16 - 15, back.bottom() - 17)));
+    std::vector<Desktop::Window> menus;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        menus = m_desktop->windows(QStringLiteral("^Tivora menu$"));
+        return !menus.empty();
+    })) << "the gear's menu did not open";
+    m_desktop->screenshot(QStringLiteral("gear-menu"));
+    ASSERT_TRUE(
+        m_desktop->click(QPoint(menus.front().geometry.center().x(), menus.front().geometry.bottom() - 12)));
+    ASSERT_TRUE(m_app->waitForFinished(15'000)) << "Quit did not end the program";
+    EXPECT_EQ(m_app->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_app->exitCode(), 0);
+    UserDefaults settings(m_desktop->settingsFilePath());
+    EXPECT_EQ(settings.string(QStringLiteral("MainContentWindowSize")), QStringLiteral("{620, 700}"));
+    EXPECT_TRUE(m_desktop->sessionStored());
+}
+
+TEST_F(AppEndToEndTest, ASearchShowsResultsAndAStockCellOpensTheStockOverview) {
+    launchApp();
+    const QRect icon = trayIcon();
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    ASSERT_NO_FATAL_FAILURE(signIn(login));
+    const QRect panel = waitForPanel(QSize(600, 850));
+    ASSERT_FALSE(panel.isEmpty());
+
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70)));
+    ASSERT_TRUE(
+        m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("o"),
+                        QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
+    QThread::msleep(500);
+    m_desktop->screenshot(QStringLiteral("searched")); // grouped under subcategory headers
+
+    // Exclude words narrow the list at once, without a new search.
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(400, 70)));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("A"), QStringLiteral("n"), QStringLiteral("k"),
+                                QStringLiteral("e"), QStringLiteral("r")}));
+    QThread::msleep(500);
+    m_desktop->screenshot(QStringLiteral("excluded"));
+
+    // A click on the first row's stock cell (right end of the row under the first group header) lays the
+    // stock overview over the panel in the fixed 500 x 850 form.
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(575, 270)));
+    const QRect overview = waitForPanel(QSize(500, 850));
+    ASSERT_FALSE(overview.isEmpty()) << "the stock overview did not fix the panel at 500 x 850";
+    QThread::msleep(400);
+    m_desktop->screenshot(QStringLiteral("stock-overview"));
+
+    // Back returns the panel to its resizable form.
+    ASSERT_TRUE(m_desktop->click(overview.topLeft() + QPoint(40, 27)));
+    ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty()) << "Back did not restore the panel";
+    QThread::msleep(400);
+    m_desktop->screenshot(QStringLiteral("back"));
+}
+
 TEST_F(AppEndToEndTest, SecondLaunchShowsTheRunningPanelAndEnds) {
     launchApp();
     const QRect icon = trayIcon();
@@ -246,6 +348,67 @@ TEST_F(AppEndToEndTest, SecondLaunchShowsTheRunningPanelAndEnds) {
     m_desktop->screenshot(QStringLiteral("reopened"));
     // Still one program: one tray icon.
     EXPECT_EQ(m_desktop->windows(QStringLiteral("^Tivora$")).size(), 1u);
+}
+
+// The search screen's drop-downs in the running program: a click on another field's drop-down opens
+// that one at once, and a click outside closes the open one and still reaches the window under it.
+TEST_F(AppEndToEndTest, DropDownsSwitchAtOnceAndAnOutsideClickClosesThemAndPassesOn) {
+    // A window of another program that reports the presses it receives.
+    QProcess* other = m_desktop->launch(QStringLiteral("xev"),
+                                        {QStringLiteral("-geometry"), QStringLiteral("300x200+60+560")});
+    std::optional<Desktop::Window> otherWindow;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const auto found = m_desktop->windows(QStringLiteral("^Event Tester$"));
+        otherWindow = found.empty() ? std::nullopt : std::optional(found.front());
+        return otherWindow.has_value();
+    })) << "the other program's window did not show";
+
+    launchApp();
+    const QRect icon = trayIcon();
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    ASSERT_NO_FATAL_FAILURE(signIn(login));
+    const QRect panel = underIcon(icon, QSize(600, 850));
+    ASSERT_TRUE(waitForPanelAt(panel));
+
+    // The warehouse and subcategory fields sit at the left of the filter bar's first and third rows
+    // (content scale 1.0, no saved searches): 16 of padding and a 90-wide label before them. The
+    // subcategory's menu opens below it and leaves the warehouse field free.
+    const QPoint warehouseField = panel.topLeft() + QPoint(130, 108);
+    const QPoint subcategoryField = panel.topLeft() + QPoint(130, 166);
+    auto openMenu = [&] {
+        const auto found = m_desktop->windows(QStringLiteral("^Tivora menu$"));
+        return found.size() == 1 ? std::optional(found.front()) : std::nullopt;
+    };
+
+    ASSERT_TRUE(m_desktop->click(subcategoryField));
+    std::optional<Desktop::Window> menu;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (menu = openMenu()).has_value(); }, 3s))
+        << "the subcategory drop-down did not open";
+    m_desktop->screenshot(QStringLiteral("subcategory-menu"));
+    // Just under its field, 4 pixels apart, left edges aligned.
+    EXPECT_EQ(menu->geometry.left(), panel.left() + 112);
+    EXPECT_NEAR(menu->geometry.top(), subcategoryField.y() + 11 + 4, 2);
+
+    ASSERT_TRUE(m_desktop->click(warehouseField));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        menu = openMenu();
+        return menu && std::abs(menu->geometry.top() - (warehouseField.y() + 11 + 4)) <= 2;
+    })) << "a click on the warehouse field did not open its drop-down at once";
+    m_desktop->screenshot(QStringLiteral("warehouse-menu"));
+
+    // A click in the other program closes the drop-down, and the other program gets the click.
+    other->readAllStandardOutput();
+    ASSERT_TRUE(m_desktop->click(otherWindow->geometry.center()));
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        return m_desktop->windows(QStringLiteral("^Tivora menu$")).empty();
+    })) << "the outside click did not close the drop-down";
+    QString events;
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        events += QString::fromUtf8(other->readAllStandardOutput());
+        return events.contains(QStringLiteral("ButtonPress event"));
+    })) << "the outside click did not reach the window under it";
+    m_desktop->screenshot(QStringLiteral("outside-click"));
 }
 
 } // namespace

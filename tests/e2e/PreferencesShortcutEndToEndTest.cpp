@@ -75,8 +75,9 @@ protected:
     std::unique_ptr<Desktop> m_desktop;
     QProcess* m_app = nullptr;
     QString m_output;
-    // Where "Record" sits in the 500 x 850 preferences layer at content size 1.0.
+    // Where "Record" and "Save" sit in the 500 x 850 preferences layer at content size 1.0.
     QPoint m_recordButton{425, 419};
+    QPoint m_saveButton{444, 569};
 };
 
 TEST_F(PreferencesShortcutEndToEndTest, RecordedShortcutReplacesTheOldOneAfterSave) {
@@ -113,8 +114,9 @@ TEST_F(PreferencesShortcutEndToEndTest, RecordedShortcutReplacesTheOldOneAfterSa
     ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+k")}));
     QThread::msleep(500);
     m_desktop->screenshot(QStringLiteral("recorded"));
-    // Return saves and closes the preferences.
-    ASSERT_TRUE(m_desktop->key({QStringLiteral("Return")}));
+    // Save writes the settings and closes the preferences (Return does the same; the widget tests press
+    // it, here a click does not depend on where the keyboard is on a busy machine).
+    ASSERT_TRUE(m_desktop->click(preferences->topLeft() + m_saveButton));
     ASSERT_TRUE(waitForPanel(QSize(600, 850)).has_value()) << "Save did not close the preferences";
     m_desktop->screenshot(QStringLiteral("saved"));
 

@@ -11,6 +11,7 @@
 #include "preferences/HotKeyControl.h"
 #include "services/ConfigurationService.h"
 #include "settings/UserSettings.h"
+#include "settings/UserSettingsStore.h"
 #include "support/AsyncWait.h"
 #include "support/DevBackend.h"
 
@@ -56,6 +57,7 @@ protected:
         settings = std::make_unique<UserSettings>(
             QStringLiteral("se"), QStringLiteral("L2"), QStringLiteral("Lund"), QStringLiteral("⌃⌥S"), false,
             QList<SavedSearch>{}, QUuid::createUuid().toString(QUuid::WithoutBraces), 0.85);
+        settings->setStore(&settingsStore);
     }
 
     void TearDown() override {
@@ -85,13 +87,15 @@ protected:
     QTemporaryDir home;
     UserDefaults defaults{home.filePath(QStringLiteral("settings.conf"))};
     test::DevBackend backend;
-    CatalogStore store{CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults, 120s}};
+    CatalogStore store{NotificationCenter::defaultCenter(),
+                       CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults, 120s}};
     CatalogStoreSession session{store};
     AuthManager auth{session, NotificationCenter::defaultCenter(), [] {
                          return QDateTime::currentDateTimeUtc();
                      }};
     ConfigurationService configuration{store};
     FakeHotKey hotKey;
+    UserSettingsStore settingsStore{defaults, NotificationCenter::defaultCenter()};
     std::unique_ptr<UserSettings> settings;
 };
 
@@ -206,7 +210,7 @@ TEST_F(PreferencesViewModelTest, SaveWritesTheWorkingValuesInOrderThenSaves) {
                                   QStringLiteral("warehouse name"), QStringLiteral("vat"),
                                   QStringLiteral("shortcut"), QStringLiteral("saved")}));
     EXPECT_EQ(scaleAtSave, 0.7);
-    const auto stored = UserSettings::decode(*UserSettings::storedRecord(settings->storageKey()));
+    const auto stored = UserSettings::decode(*settingsStore.storedRecord(settings->storageKey()));
     ASSERT_TRUE(stored);
     EXPECT_EQ((*stored)->defaultTenant(), QStringLiteral("se"));
     EXPECT_EQ((*stored)->defaultWarehouseId(), QStringLiteral("L3"));
@@ -234,7 +238,7 @@ TEST_F(PreferencesViewModelTest, ClosingWithoutSaveLeavesTheSettingsUntouched) {
     EXPECT_EQ(settings->defaultWarehouseId(), QStringLiteral("L2"));
     EXPECT_EQ(settings->globalShortcut(), QStringLiteral("⌃⌥S"));
     EXPECT_FALSE(settings->showPriceWithVAT());
-    EXPECT_FALSE(UserSettings::storedRecord(settings->storageKey()));
+    EXPECT_FALSE(settingsStore.storedRecord(settings->storageKey()));
     EXPECT_FALSE(hotKey.calls.contains(QStringLiteral("activate ⌘K")));
 }
 
@@ -272,7 +276,7 @@ TEST_F(PreferencesViewModelTest, ShortcutThatCannotBeGrabbedIsNotSaved) {
     EXPECT_EQ(model->shortcutError(), hotKey.refusal);
     EXPECT_EQ(settings->globalShortcut(), QStringLiteral("⌃⌥S"));
     EXPECT_FALSE(settings->showPriceWithVAT());
-    EXPECT_FALSE(UserSettings::storedRecord(settings->storageKey()));
+    EXPECT_FALSE(settingsStore.storedRecord(settings->storageKey()));
 
     // Recording another one clears the error; an unchanged shortcut is not grabbed again.
     model->setRecording(true);

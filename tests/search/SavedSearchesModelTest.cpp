@@ -24,7 +24,7 @@ class SavedSearchesModelTest : public test::SettingsFixture {
 protected:
     void SetUp() override {
         SettingsFixture::SetUp();
-        settings = UserSettings::makeFreshGeneralDefaults();
+        settings = settingsStore.makeFreshGeneralDefaults();
         settings->setUserId(QStringLiteral("anna@example.com"));
     }
 

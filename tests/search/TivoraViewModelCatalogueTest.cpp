@@ -23,7 +23,7 @@ protected:
         options.locale = QLocale(QLocale::Swedish, QLocale::Sweden);
         index = std::make_shared<const CatalogIndex>(std::move(*catalog), options);
         TivoraViewModel::Services services;
-        services.searchProducts = [index = index](const ProductSearchParameters& params,
+        services.searchProducts = [index = index](const ProductSearchParameters& params, QObject*,
                                                   TivoraViewModel::SearchCompletion done) {
             done(ProductService::searchProducts(*index, params));
         };

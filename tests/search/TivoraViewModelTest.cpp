@@ -8,6 +8,7 @@
 #include "search/ProductFixtures.h"
 #include "search/ViewModelEnvironment.h"
 #include "settings/UserSettings.h"
+#include "settings/UserSettingsStore.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -38,11 +39,12 @@ struct FakeCatalogue {
 
     TivoraViewModel::Services services() {
         TivoraViewModel::Services services;
-        services.searchProducts = [this](const ProductSearchParameters& params,
+        services.searchProducts = [this](const ProductSearchParameters& params, QObject*,
                                          TivoraViewModel::SearchCompletion done) {
             calls.push_back({params, std::move(done)});
         };
-        services.dropdownOptions = [this](const QString&, TivoraViewModel::DropdownCompletion done) {
+        services.dropdownOptions = [this](const QString&, QObject*,
+                                          TivoraViewModel::DropdownCompletion done) {
             ++dropdownCalls;
             done(DropdownOptions{{"Phones"}, {"iPhone"}, {"Lund", "Malmö"}});
         };
@@ -103,6 +105,8 @@ protected:
         FinancingCache::shared().clearAll();
         settings = std::make_unique<UserSettings>("se", "L1", "Lund", "⌃⌥S", false, QList<SavedSearch>{},
                                                   std::nullopt, 1.0);
+        // Saves post on the centre the model observes.
+        settings->setStore(&settingsStore);
         view = std::make_unique<TivoraViewModel>(settings.get(), catalogue.services(),
                                                  test::viewModelEnvironment());
         QObject::connect(view.get(), &TivoraViewModel::exportRequested,
@@ -129,6 +133,7 @@ protected:
     }
 
     FakeCatalogue catalogue;
+    UserSettingsStore settingsStore{UserDefaults::standard(), NotificationCenter::defaultCenter()};
     std::unique_ptr<UserSettings> settings;
     std::unique_ptr<TivoraViewModel> view;
     std::unique_ptr<QAbstractItemModelTester> modelTester;
@@ -390,13 +395,13 @@ TEST_F(TivoraViewModelTest, AppearanceTakesDefaultsAndRunsThePendingSearchOnce) 
 
 TEST_F(TivoraViewModelTest, GeneralRecordReplacesTheSeLundDefaults) {
     UserSettings general("fi", "", "Helsinki", "⌃⌥S", true, {}, std::nullopt, 1.0);
-    UserSettings::storeRecord(UserSettings::generalKey, *general.encode());
+    UserSettingsStore::storeRecord(UserDefaults::standard(), UserSettings::generalKey, *general.encode());
     view->handleAppear();
     EXPECT_EQ(view->searchParams().tenant, "fi");
     EXPECT_EQ(view->searchParams().warehouse, "Helsinki");
     EXPECT_TRUE(logLines.contains("Loaded settings from UserDefaults"));
 
-    UserSettings::storeRecord(UserSettings::generalKey, "{not json");
+    UserSettingsStore::storeRecord(UserDefaults::standard(), UserSettings::generalKey, "{not json");
     auto other =
         std::make_unique<TivoraViewModel>(settings.get(), catalogue.services(), test::viewModelEnvironment());
     other->handleAppear();
@@ -481,8 +486,9 @@ TEST_F(TivoraViewModelTest, VatToggleWritesTheRecordWithoutPosting) {
         defaults.remove(key);
         const bool before = settings->showPriceWithVAT();
         view->toggleVAT();
-        ASSERT_TRUE(UserSettings::storedRecord(key).has_value()) << key.toStdString();
-        auto stored = UserSettings::decode(*UserSettings::storedRecord(key));
+        ASSERT_TRUE(UserSettingsStore::storedRecord(UserDefaults::standard(), key).has_value())
+            << key.toStdString();
+        auto stored = UserSettings::decode(*UserSettingsStore::storedRecord(UserDefaults::standard(), key));
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ((*stored)->showPriceWithVAT(), !before);
     }

@@ -2,6 +2,7 @@
 #include "catalog/CatalogIndex.h"
 #include "catalog/CatalogStore.h"
 #include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "services/ConfigurationService.h"
 #include "services/ProductService.h"
@@ -34,19 +35,23 @@ std::shared_ptr<const CatalogIndex> makeIndex() {
     return std::make_shared<const CatalogIndex>(std::move(*catalog));
 }
 
-// Runs an asynchronous service call and gives its result with the thread it came on.
+// Runs an asynchronous service call with a main-thread context and gives its result, and whether it
+// came on the main thread after the call had returned.
 template <typename T, typename Call>
 std::pair<std::optional<Expected<T, CatalogStore::StoreError>>, bool> run(Call call) {
+    QObject context;
     std::optional<Expected<T, CatalogStore::StoreError>> result;
     std::atomic<bool> done{false};
-    bool onMain = false;
-    call([&](Expected<T, CatalogStore::StoreError> value) {
-        onMain = MainQueue::isMainThread();
+    bool returned = false;
+    bool onMainLater = false;
+    call(&context, [&](Expected<T, CatalogStore::StoreError> value) {
+        onMainLater = MainQueue::isMainThread() && returned;
         result = std::move(value);
         done = true;
     });
+    returned = true;
     EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 20000));
-    return {result, onMain};
+    return {result, onMainLater};
 }
 
 } // namespace
@@ -94,45 +99,60 @@ TEST(ConfigurationServiceTest, ListsEveryLocationAndTheDropdowns) {
               (QStringList{QStringLiteral("Accessories"), QStringLiteral("iPhone")}));
     EXPECT_EQ(options.subCategories, QStringList{QStringLiteral("iPhone 15")});
 }
-TEST(QueryServicesTest, AsynchronousCallsAnswerOffTheMainThreadFromTheStore) {
+TEST(QueryServicesTest, AsynchronousCallsAnswerOnTheCallersContextFromTheStore) {
     QTemporaryDir home;
     UserDefaults defaults(home.filePath(QStringLiteral("settings.conf")));
     test::DevBackend backend;
     backend.server().setCatalog(QByteArray(kCatalog));
-    CatalogStore store(CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults, 120s});
+    CatalogStore store(NotificationCenter::defaultCenter(),
+                       CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults, 120s});
     ProductService products(store);
     ConfigurationService configuration(store);
 
     // Signed out: every call fails with noCatalog and nothing is asked of the backend.
-    const auto [signedOut, signedOutOnMain] = run<std::vector<Warehouse>>(
-        [&](auto done) { configuration.warehouses(QStringLiteral("se"), std::move(done)); });
+    const auto [signedOut, signedOutOnMain] = run<std::vector<Warehouse>>([&](QObject* context, auto done) {
+        configuration.warehouses(QStringLiteral("se"), context, std::move(done));
+    });
     ASSERT_TRUE(signedOut);
     ASSERT_FALSE(signedOut->has_value());
     EXPECT_EQ(signedOut->error(), CatalogStore::StoreError::noCatalog);
-    EXPECT_FALSE(signedOutOnMain);
+    EXPECT_TRUE(signedOutOnMain);
     EXPECT_TRUE(backend.server().requests().isEmpty());
 
     store.start(backend.token(), true);
     ProductSearchParameters parameters;
     parameters.searchText = QStringLiteral("iphone");
-    const auto [found, foundOnMain] =
-        run<std::vector<Product>>([&](auto done) { products.searchProducts(parameters, std::move(done)); });
+    const auto [found, foundOnMain] = run<std::vector<Product>>(
+        [&](QObject* context, auto done) { products.searchProducts(parameters, context, std::move(done)); });
     ASSERT_TRUE(found && found->has_value());
     ASSERT_EQ((*found)->size(), 1u);
     EXPECT_EQ((*found)->at(0).mpn, QStringLiteral("A1"));
-    EXPECT_FALSE(foundOnMain);
+    EXPECT_TRUE(foundOnMain);
 
-    const auto [stock, stockOnMain] = run<std::vector<StockAvailability>>(
-        [&](auto done) { products.stockAvailability(QStringLiteral("A1"), std::move(done)); });
+    const auto [stock, stockOnMain] = run<std::vector<StockAvailability>>([&](QObject* context, auto done) {
+        products.stockAvailability(QStringLiteral("A1"), context, std::move(done));
+    });
     ASSERT_TRUE(stock && stock->has_value());
     EXPECT_EQ((*stock)->size(), 2u);
-    EXPECT_FALSE(stockOnMain);
+    EXPECT_TRUE(stockOnMain);
 
-    const auto [options, optionsOnMain] =
-        run<DropdownOptions>([&](auto done) { configuration.dropdownOptions(QString(), std::move(done)); });
+    const auto [options, optionsOnMain] = run<DropdownOptions>([&](QObject* context, auto done) {
+        configuration.dropdownOptions(QString(), context, std::move(done));
+    });
     ASSERT_TRUE(options && options->has_value());
     EXPECT_EQ((*options)->warehouses.size(), 5);
-    EXPECT_FALSE(optionsOnMain);
+    EXPECT_TRUE(optionsOnMain);
+
+    // A context gone before the answer hears nothing.
+    bool heard = false;
+    auto* gone = new QObject;
+    products.warehouseStock(QStringLiteral("A1"), gone, [&heard](const auto&) { heard = true; });
+    delete gone;
+    const auto [after, afterOnMain] = run<std::vector<WarehouseStockInfo>>([&](QObject* context, auto done) {
+        products.warehouseStock(QStringLiteral("A1"), context, std::move(done));
+    });
+    ASSERT_TRUE(after && after->has_value());
+    EXPECT_FALSE(heard);
 
     bool staged = false;
     products.serialNumbers(QStringLiteral("A1"), QStringLiteral("Lund"),

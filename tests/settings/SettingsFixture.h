@@ -5,6 +5,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "settings/UserSettings.h"
+#include "settings/UserSettingsStore.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@
 
 namespace tivora::test {
 
-// The standard user defaults emptied, log lines and "UserSettingsChanged" posts captured.
+// The standard user defaults emptied, a settings store over them posting on a centre of its own, log
+// lines and "UserSettingsChanged" posts captured (on the default centre too, where nothing may arrive).
 class SettingsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -22,15 +24,20 @@ protected:
             defaults.remove(key);
         }
         Log::setSink([this](const QString& line) { logLines << line; });
-        m_observer = NotificationCenter::defaultCenter().addObserver(
+        m_observer = notifications.addObserver(
             NotificationNames::userSettingsChanged, nullptr, [this](const Notification& notification) {
                 posted.push_back(notification.object.value<UserSettings*>());
             });
+        m_defaultObserver = NotificationCenter::defaultCenter().addObserver(
+            NotificationNames::userSettingsChanged, nullptr,
+            [this](const Notification&) { ++postedOnDefaultCenter; });
     }
 
     void TearDown() override {
         Log::setSink({});
-        NotificationCenter::defaultCenter().removeObserver(m_observer);
+        notifications.removeObserver(m_observer);
+        NotificationCenter::defaultCenter().removeObserver(m_defaultObserver);
+        EXPECT_EQ(postedOnDefaultCenter, 0) << "settings post only on the centre their store was given";
     }
 
     static void store(const QString& key, const QByteArray& json) {
@@ -48,11 +55,15 @@ protected:
         return value.toString().toUtf8();
     }
 
+    NotificationCenter notifications;
+    UserSettingsStore settingsStore{UserDefaults::standard(), notifications};
     QStringList logLines;
     std::vector<UserSettings*> posted;
+    int postedOnDefaultCenter = 0;
 
 private:
     NotificationCenter::ObserverId m_observer = 0;
+    NotificationCenter::ObserverId m_defaultObserver = 0;
 };
 
 } // namespace tivora::test

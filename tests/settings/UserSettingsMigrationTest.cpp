@@ -1,3 +1,5 @@
+#include "settings/UserSettingsMigration.h"
+
 #include "SettingsFixture.h"
 #include "settings/UserSettings.h"
 
@@ -7,8 +9,8 @@ namespace {
 
 class UserSettingsMigrationTest : public tivora::test::SettingsFixture {
 protected:
-    static std::unique_ptr<UserSettings> decoded(const QString& key) {
-        auto json = UserSettings::storedRecord(key);
+    std::unique_ptr<UserSettings> decoded(const QString& key) const {
+        auto json = settingsStore.storedRecord(key);
         if (!json) {
             ADD_FAILURE() << "no record under " << key.toStdString();
             return nullptr;
@@ -46,7 +48,7 @@ TEST_F(UserSettingsMigrationTest, OldRecordsAreRewrittenCurrentOnesAndOtherKeysL
     store(QStringLiteral("userSettings.showPricesWithVAT"), flatSearch);
     store(QStringLiteral("catalogETag"), flatSearch);
 
-    UserSettings::migrateSettingsIfNeeded();
+    settingsStore.migrateSettingsIfNeeded();
 
     EXPECT_EQ(logLines.first(), QStringLiteral("Checking for settings migration..."));
     QStringList rest = logLines.mid(1);
@@ -100,20 +102,20 @@ TEST_F(UserSettingsMigrationTest, OldRecordsAreRewrittenCurrentOnesAndOtherKeysL
     EXPECT_EQ(macs.searchParameters.excludeText, QString());
 
     // Nothing is lost: the original bytes stay under a backup key that the scan does not visit.
-    EXPECT_EQ(onDisk(UserSettings::backupKeyPrefix + kGeneral), oldGeneral);
-    EXPECT_FALSE(UserDefaults::standard().contains(UserSettings::backupKeyPrefix +
+    EXPECT_EQ(onDisk(UserSettingsMigration::backupKeyPrefix + kGeneral), oldGeneral);
+    EXPECT_FALSE(UserDefaults::standard().contains(UserSettingsMigration::backupKeyPrefix +
                                                    QStringLiteral("userSettings_broken")));
 
     // The second launch finds everything current (or still unreadable) and writes nothing.
     const QByteArray migrated = *onDisk(kGeneral);
     logLines.clear();
-    UserSettings::migrateSettingsIfNeeded();
+    settingsStore.migrateSettingsIfNeeded();
     EXPECT_TRUE(logLines.contains(
         QStringLiteral("Settings for key 'userSettings' are already in the current format.")));
     EXPECT_EQ(logLines.filter(QStringLiteral("Successfully migrated")), QStringList());
     EXPECT_EQ(logLines.filter(QStringLiteral("userSettingsBackup_")), QStringList());
     EXPECT_EQ(onDisk(kGeneral), migrated);
-    EXPECT_EQ(onDisk(UserSettings::backupKeyPrefix + kGeneral), oldGeneral);
+    EXPECT_EQ(onDisk(UserSettingsMigration::backupKeyPrefix + kGeneral), oldGeneral);
 }
 
 TEST_F(UserSettingsMigrationTest, OldSavedSearchEntriesConvertOrDrop) {
@@ -144,7 +146,7 @@ TEST_F(UserSettingsMigrationTest, OldSavedSearchEntriesConvertOrDrop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         store(kAnna, QByteArray(R"({"defaultTenant":"no","savedSearches":[)") + c.entry + "]}");
-        UserSettings::migrateSettingsIfNeeded();
+        settingsStore.migrateSettingsIfNeeded();
         auto settings = decoded(kAnna);
         ASSERT_TRUE(settings);
         if (!c.icon) {
@@ -165,7 +167,7 @@ TEST_F(UserSettingsMigrationTest, MissingOrMistypedOldMembersTakeTheMigrationFal
           R"({"showPriceWithVAT":"no","defaultWarehouseId":"L9","globalShortcut":null,"defaultTenant":3})");
     // Flat saved searches with no other members; an array holding a non-object counts as absent.
     store(kGeneral, R"({"savedSearches":[{"name":"a","tenant":"se","searchText":"x"}, 1]})");
-    UserSettings::migrateSettingsIfNeeded();
+    settingsStore.migrateSettingsIfNeeded();
 
     auto anna = decoded(kAnna);
     ASSERT_TRUE(anna);
@@ -176,7 +178,7 @@ TEST_F(UserSettingsMigrationTest, MissingOrMistypedOldMembersTakeTheMigrationFal
     EXPECT_EQ(anna->globalShortcut(), QStringLiteral("⌃⌥S"));
     // The owner is taken from the old record, not from the key; loading supplies it anyway.
     EXPECT_FALSE(onDisk(kAnna)->contains("userId"));
-    EXPECT_EQ(UserSettings::loadForUser(QStringLiteral("anna@kelmo.se"))->userId(),
+    EXPECT_EQ(settingsStore.loadForUser(QStringLiteral("anna@kelmo.se"))->userId(),
               QStringLiteral("anna@kelmo.se"));
 
     auto general = decoded(kGeneral);
@@ -194,7 +196,7 @@ TEST_F(UserSettingsMigrationTest, BrokenCurrentRecordIsMigratedAndKeptInTheBacku
         R"("searchParameters":{"tenant":"fi","warehouse":"","category":"","subcategory":"","searchText":"a",)"
         R"("excludeText":""}}]})";
     store(kAnna, broken);
-    UserSettings::migrateSettingsIfNeeded();
+    settingsStore.migrateSettingsIfNeeded();
     auto anna = decoded(kAnna);
     ASSERT_TRUE(anna);
     EXPECT_EQ(anna->defaultTenant(), QStringLiteral("fi"));
@@ -202,13 +204,13 @@ TEST_F(UserSettingsMigrationTest, BrokenCurrentRecordIsMigratedAndKeptInTheBacku
     EXPECT_TRUE(anna->savedSearches().isEmpty());
     EXPECT_EQ(anna->contentScale(), 1.0);
     EXPECT_FALSE(anna->showFinancing12());
-    EXPECT_EQ(onDisk(UserSettings::backupKeyPrefix + kAnna), broken);
+    EXPECT_EQ(onDisk(UserSettingsMigration::backupKeyPrefix + kAnna), broken);
 }
 
 TEST_F(UserSettingsMigrationTest, OldRecordWithoutSavedSearchesAlreadyDecodesAndKeepsItsGaps) {
     const QByteArray record = R"({"defaultWarehouseName":"Malmö","savedSearches":[]})";
     store(kGeneral, record);
-    UserSettings::migrateSettingsIfNeeded();
+    settingsStore.migrateSettingsIfNeeded();
     EXPECT_EQ(onDisk(kGeneral), record);
-    EXPECT_EQ(UserSettings::loadGeneral()->defaultTenant(), QString());
+    EXPECT_EQ(settingsStore.loadGeneral()->defaultTenant(), QString());
 }

@@ -169,7 +169,7 @@ TEST_F(UserSettingsDecodingTest, EncodesMembersInTheirFixedOrderAndReadsThemBack
 using UserSettingsStorageTest = SettingsFixture;
 
 TEST_F(UserSettingsStorageTest, FreshGeneralDefaultsDifferFromTheDecodingDefaults) {
-    auto general = UserSettings::loadGeneral();
+    auto general = settingsStore.loadGeneral();
     EXPECT_EQ(general->globalShortcut(), QStringLiteral("⌘⌃⌥I"));
     EXPECT_EQ(general->defaultWarehouseName(), QString());
     EXPECT_EQ(general->defaultTenant(), QString());
@@ -187,18 +187,18 @@ TEST_F(UserSettingsStorageTest, FreshGeneralDefaultsDifferFromTheDecodingDefault
 }
 
 TEST_F(UserSettingsStorageTest, SaveWithoutUserWritesTheGeneralRecordLogsAndPostsSynchronously) {
-    auto settings = UserSettings::loadGeneral();
+    auto settings = settingsStore.loadGeneral();
     settings->setDefaultTenant(QStringLiteral("se"));
     settings->setDefaultWarehouseName(QStringLiteral("Lund"));
     logLines.clear();
     bool postedBeforeReturn = false;
-    const auto id = NotificationCenter::defaultCenter().addObserver(
+    const auto id = notifications.addObserver(
         NotificationNames::userSettingsChanged, nullptr, [&](const Notification& notification) {
             postedBeforeReturn =
-                notification.userInfo.isEmpty() && UserSettings::storedRecord(UserSettings::generalKey);
+                notification.userInfo.isEmpty() && settingsStore.storedRecord(UserSettings::generalKey);
         });
     settings->save();
-    NotificationCenter::defaultCenter().removeObserver(id);
+    notifications.removeObserver(id);
 
     EXPECT_TRUE(postedBeforeReturn);
     EXPECT_EQ(posted, std::vector<UserSettings*>{settings.get()});
@@ -221,7 +221,7 @@ TEST_F(UserSettingsStorageTest, UserWithoutRecordStartsFromGeneralAndSavesOnlyTh
     store(UserSettings::generalKey, general);
     const QString user = QStringLiteral("a/b@kelmo.se"); // a slash must not become a settings group
 
-    auto settings = UserSettings::loadForUser(user);
+    auto settings = settingsStore.loadForUser(user);
     EXPECT_EQ(settings->defaultTenant(), QStringLiteral("dk"));
     EXPECT_EQ(settings->userId(), user);
     EXPECT_EQ(
@@ -247,7 +247,7 @@ TEST_F(UserSettingsStorageTest, UserWithoutRecordStartsFromGeneralAndSavesOnlyTh
     // The user's own record now wins, and its id is the one asked for whatever the record says.
     store(UserSettings::userKeyPrefix + user, R"({"defaultTenant":"fi","userId":"stale@kelmo.se"})");
     logLines.clear();
-    auto reloaded = UserSettings::loadForUser(user);
+    auto reloaded = settingsStore.loadForUser(user);
     EXPECT_EQ(reloaded->defaultTenant(), QStringLiteral("fi"));
     EXPECT_EQ(reloaded->userId(), user);
     EXPECT_EQ(logLines.last(), QStringLiteral("✅ Successfully loaded user-specific settings - tenant: fi, "
@@ -256,7 +256,7 @@ TEST_F(UserSettingsStorageTest, UserWithoutRecordStartsFromGeneralAndSavesOnlyTh
 
 TEST_F(UserSettingsStorageTest, GeneralRecordNeverCarriesAUserIdSoASignedOutSaveStaysGeneral) {
     store(UserSettings::generalKey, R"({"defaultTenant":"se","userId":"anna@kelmo.se"})");
-    auto general = UserSettings::loadGeneral();
+    auto general = settingsStore.loadGeneral();
     EXPECT_EQ(general->defaultTenant(), QStringLiteral("se"));
     EXPECT_EQ(general->userId(), std::nullopt);
     general->save();
@@ -268,7 +268,7 @@ TEST_F(UserSettingsStorageTest, UndecodableRecordsFallBackAndStayStored) {
     const QByteArray broken = R"({"showPriceWithVAT":"yes"})";
     store(UserSettings::generalKey, broken);
     store(UserSettings::userKeyPrefix + QStringLiteral("u"), "{not json");
-    auto settings = UserSettings::loadForUser(QStringLiteral("u"));
+    auto settings = settingsStore.loadForUser(QStringLiteral("u"));
     EXPECT_EQ(settings->globalShortcut(), QStringLiteral("⌘⌃⌥I"));
     EXPECT_EQ(settings->userId(), QStringLiteral("u"));
     ASSERT_EQ(logLines.size(), 6);
@@ -286,6 +286,7 @@ TEST_F(UserSettingsStorageTest, UndecodableRecordsFallBackAndStayStored) {
 TEST_F(UserSettingsStorageTest, EncodingFailureStoresAndPostsNothing) {
     UserSettings settings(QString(), QString(), QString(), QString(), true, {}, std::nullopt,
                           std::numeric_limits<double>::quiet_NaN());
+    settings.setStore(&settingsStore);
     settings.save();
     ASSERT_EQ(logLines.size(), 1);
     EXPECT_TRUE(logLines[0].startsWith(QStringLiteral("Error saving settings: ")))
@@ -294,14 +295,23 @@ TEST_F(UserSettingsStorageTest, EncodingFailureStoresAndPostsNothing) {
     EXPECT_FALSE(UserDefaults::standard().contains(UserSettings::generalKey));
 }
 
+TEST_F(UserSettingsStorageTest, RecordWithoutStoreLogsAndSavesNowhere) {
+    auto settings = UserSettings::makeFreshGeneralDefaults();
+    settings->save();
+    EXPECT_EQ(logLines, QStringList{QStringLiteral("Error saving settings: no settings store")});
+    EXPECT_TRUE(posted.empty());
+    EXPECT_TRUE(UserDefaults::standard().keys().isEmpty());
+}
+
 TEST_F(UserSettingsStorageTest, SavedSearchOperationsSaveAsDescribed) {
     UserSettings settings(QString(), QString(), QString(), QString(), true, {}, QStringLiteral("u@kelmo.se"),
                           1.0);
+    settings.setStore(&settingsStore);
     QSignalSpy changes(&settings, &UserSettings::savedSearchesChanged);
-    const auto storedNames = [] {
+    const auto storedNames = [this] {
         QStringList names;
         auto stored =
-            UserSettings::decode(*UserSettings::storedRecord(QStringLiteral("userSettings_u@kelmo.se")));
+            UserSettings::decode(*settingsStore.storedRecord(QStringLiteral("userSettings_u@kelmo.se")));
         for (const SavedSearch& search : (*stored)->savedSearches()) {
             names << search.name;
         }

@@ -52,10 +52,11 @@ MainContentView* mainContent(double contentScale) {
     deps.defaults = &galleryDefaults();
     deps.makeSearchView = [settings](QWidget* parent) {
         TivoraViewModel::Services services;
-        services.searchProducts = [](const ProductSearchParameters&, TivoraViewModel::SearchCompletion done) {
+        services.searchProducts = [](const ProductSearchParameters&, QObject*,
+                                     TivoraViewModel::SearchCompletion done) {
             done(sampleProducts());
         };
-        services.dropdownOptions = [](const QString&, TivoraViewModel::DropdownCompletion done) {
+        services.dropdownOptions = [](const QString&, QObject*, TivoraViewModel::DropdownCompletion done) {
             done(DropdownOptions{});
         };
         const TivoraViewModel::Environment environment{NotificationCenter::defaultCenter(), galleryDefaults(),

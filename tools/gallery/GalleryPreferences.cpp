@@ -68,8 +68,10 @@ struct World {
     QTemporaryDir folder;
     UserDefaults defaults{folder.filePath(QStringLiteral("settings.conf"))};
     CatalogStore loadedStore{
+        NotificationCenter::defaultCenter(),
         CatalogStore::Options{folder.filePath(QStringLiteral("catalog.json")), &defaults, 1h}};
     CatalogStore emptyStore{
+        NotificationCenter::defaultCenter(),
         CatalogStore::Options{folder.filePath(QStringLiteral("none.json")), &defaults, 1h}};
     ConfigurationService loaded{loadedStore};
     ConfigurationService failing{emptyStore};

@@ -93,10 +93,11 @@ public:
         : m_settings(QStringLiteral("se"), QStringLiteral("L1"), QStringLiteral("Lund"),
                      QStringLiteral("⌃⌥S"), true, {}, QStringLiteral("anna@example.com"), options.scale) {
         TivoraViewModel::Services services;
-        services.searchProducts = [](const ProductSearchParameters&, TivoraViewModel::SearchCompletion done) {
+        services.searchProducts = [](const ProductSearchParameters&, QObject*,
+                                     TivoraViewModel::SearchCompletion done) {
             done(TivoraViewModel::SearchResult(sampleProducts()));
         };
-        services.dropdownOptions = [](const QString&, TivoraViewModel::DropdownCompletion done) {
+        services.dropdownOptions = [](const QString&, QObject*, TivoraViewModel::DropdownCompletion done) {
             done(TivoraViewModel::DropdownResult(DropdownOptions{}));
         };
         if (options.services) {
@@ -198,10 +199,11 @@ public:
         : m_settings(QStringLiteral("se"), QStringLiteral("L1"), QStringLiteral("Lund"),
                      QStringLiteral("⌃⌥S"), true, {}, QStringLiteral("anna@example.com"), scale) {
         TivoraViewModel::Services services;
-        services.searchProducts = [](const ProductSearchParameters&, TivoraViewModel::SearchCompletion done) {
+        services.searchProducts = [](const ProductSearchParameters&, QObject*,
+                                     TivoraViewModel::SearchCompletion done) {
             done(TivoraViewModel::SearchResult(sampleProducts()));
         };
-        services.dropdownOptions = [](const QString&, TivoraViewModel::DropdownCompletion done) {
+        services.dropdownOptions = [](const QString&, QObject*, TivoraViewModel::DropdownCompletion done) {
             done(TivoraViewModel::DropdownResult(DropdownOptions{}));
         };
         auto* model = new TivoraViewModel(&m_settings, services,
@@ -235,7 +237,7 @@ const gallery::Registration pages([](gallery::Registry& registry) {
         {QStringLiteral("result-list-welcome-dark"), panel, [] { return new ResultListPage({}); }, true});
     registry.add({QStringLiteral("result-list-loading"), panel, [] {
                       auto* page = new ResultListPage({.services = [](TivoraViewModel::Services& services) {
-                          services.searchProducts = [](const ProductSearchParameters&, auto) {
+                          services.searchProducts = [](const ProductSearchParameters&, QObject*, auto) {
                           }; // never answers
                       }});
                       page->search();
@@ -244,7 +246,7 @@ const gallery::Registration pages([](gallery::Registry& registry) {
     registry.add({QStringLiteral("result-list-error"), panel,
                   [] {
                       return searchedPage({.services = [](TivoraViewModel::Services& services) {
-                          services.searchProducts = [](const ProductSearchParameters&, auto done) {
+                          services.searchProducts = [](const ProductSearchParameters&, QObject*, auto done) {
                               done(TivoraViewModel::SearchResult(std::vector<Product>{}));
                           };
                       }});

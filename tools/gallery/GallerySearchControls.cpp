@@ -2,12 +2,15 @@
 // (empty, with saved searches wrapping over two lines, with an open drop-down) and the saved-search
 // editor sheet, at content scales 0.7 and 1.0 and in the dark palette.
 #include "GalleryRegistry.h"
+#include "platform/NotificationCenter.h"
 #include "search/FilterBarMenus.h"
+#include "search/ProductFixtures.h"
 #include "search/SavedSearchEditorModel.h"
 #include "search/ViewModelEnvironment.h"
 #include "search/ui/DropdownField.h"
 #include "search/ui/FilterOptionsView.h"
 #include "search/ui/PanelMenuWindow.h"
+#include "search/ui/ProductListView.h"
 #include "search/ui/SavedSearchEditorView.h"
 #include "search/ui/TivoraView.h"
 #include "settings/UserSettings.h"
@@ -46,19 +49,35 @@ QList<SavedSearch> sampleSearches() {
 // A search view that owns its settings and its drop-down menu, with the sample drop-down lists.
 class HeaderPage : public QWidget {
 public:
-    HeaderPage(qreal scale, QList<SavedSearch> searches, bool canSeeCost) {
+    HeaderPage(qreal scale, QList<SavedSearch> searches, bool canSeeCost, bool withResults = false) {
         m_settings = std::make_unique<UserSettings>("se", "L1", "Lund", QStringLiteral("⌃⌥S"), true,
                                                     std::move(searches), std::nullopt, scale);
         TivoraViewModel::Services services;
-        services.dropdownOptions = [](const QString&, TivoraViewModel::DropdownCompletion done) {
+        services.dropdownOptions = [](const QString&, QObject*, TivoraViewModel::DropdownCompletion done) {
             done(DropdownOptions{{"iPhone", "MacBook", "iPad", "Accessories"},
                                  {"iPhone 16", "iPhone 16 Pro", "MacBook Air"},
                                  {"Lund", "Malmö", "Stockholm", "Göteborg"}});
+        };
+        services.searchProducts = [](const ProductSearchParameters&, QObject*,
+                                     TivoraViewModel::SearchCompletion done) {
+            done(std::vector<Product>{
+                test::makeProduct({"iPhone 16 128GB Black", "MYE73", QStringLiteral("iPhone 16"), "9990", 3}),
+                test::makeProduct(
+                    {"iPhone 16 256GB Black", "MYE93", QStringLiteral("iPhone 16"), "11490", 0}),
+                test::makeProduct(
+                    {"iPhone 16 Pro 256GB", "MYN13", QStringLiteral("iPhone 16 Pro"), "14490", 7})});
         };
         auto* model = new TivoraViewModel(m_settings.get(), services, test::viewModelEnvironment());
         model->setCanSeeCost(canSeeCost);
         m_view =
             new TivoraView(model, [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&) {});
+        if (withResults) {
+            auto* list = new ProductListView(NotificationCenter::defaultCenter());
+            list->bind(*model, {}, {});
+            m_view->setResultList(list);
+            model->handleAppear();
+            model->search(QStringLiteral("iphone 16"));
+        }
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
@@ -140,6 +159,9 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                           return !static_cast<SavedSearchEditorView*>(widget)->model().isLoadingOptions();
                       }});
     }
+    registry.add({"search-view-with-results-s10", {600, 600}, [] {
+                      return new HeaderPage(1.0, sampleSearches().mid(0, 4), false, true);
+                  }});
     registry.add({"search-header-saved-searches-dark-s10",
                   {600, 340},
                   [] { return new HeaderPage(1.0, sampleSearches(), true); },

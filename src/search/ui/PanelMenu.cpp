@@ -1,5 +1,6 @@
 #include "search/ui/PanelMenu.h"
 
+#include "platform/ClickMonitor.h"
 #include "search/PanelMenuPlacement.h"
 #include "search/ui/PanelMenuWindow.h"
 
@@ -82,6 +83,15 @@ void PanelMenu::dismiss() {
     }
     m_window = nullptr;
     m_anchorWindow = nullptr;
+}
+
+void PanelMenu::setClickMonitor(ClickMonitor* monitor) {
+    disconnect(m_monitorConnection);
+    if (monitor) {
+        m_monitorConnection =
+            connect(monitor, &ClickMonitor::pressed, this,
+                    [this](QPoint position, ClickMonitor::Button) { desktopPressed(position); });
+    }
 }
 
 void PanelMenu::desktopPressed(QPoint globalPosition) {

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace tivora {
 
+class ClickMonitor;
+
 // Opens the search screen's drop-down menus: one at a time, in a window just under the control that
 // opened it (or above it when the screen has no room below), closed by a choice, by Escape, by a click
 // anywhere outside it, or by a second click on the same control.
@@ -37,8 +39,11 @@ public:
     // The open menu's window, or null.
     PanelMenuWindow* window() const { return m_window; }
 
-    // A press anywhere on the desktop (from the click monitor). Presses over this application's own
-    // windows are left to the event filter.
+    // Closes the open menu on presses in other applications seen by `monitor` (the application's
+    // desktop-wide click monitor); null stops watching.
+    void setClickMonitor(ClickMonitor* monitor);
+    // A press anywhere on the desktop. Presses over this application's own windows are left to the
+    // event filter.
     void desktopPressed(QPoint globalPosition);
 
 protected:
@@ -52,6 +57,7 @@ private:
     PanelMenuState m_state;
     QPointer<PanelMenuWindow> m_window;
     QPointer<QWidget> m_anchorWindow;
+    QMetaObject::Connection m_monitorConnection;
     qreal m_scale = 1.0;
 };
 

@@ -1,5 +1,6 @@
 #include "search/ui/PanelMenuWindow.h"
 
+#include "platform/DesktopCompositor.h"
 #include "ui/Colors.h"
 
 #include <QPainter>
@@ -24,6 +25,9 @@ PanelMenuWindow::PanelMenuWindow(PanelMenuEntries entries, qreal scale, PanelMen
     , m_list(new PanelMenuList(std::move(entries), scale, std::move(choose)))
     , m_scrollArea(new QScrollArea(this)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Soft rounded corners need a compositor to blend them; without one a shape mask cuts them.
+    m_translucent = DesktopCompositor::isRunning();
+    setAttribute(Qt::WA_TranslucentBackground, m_translucent);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QStringLiteral("Tivora menu"));
 
@@ -66,8 +70,10 @@ void PanelMenuWindow::resizeEvent(QResizeEvent* event) {
     // Scroll indicators only when the rows do not fit.
     m_scrollArea->setVerticalScrollBarPolicy(height() < contentSize().height() ? Qt::ScrollBarAlwaysOn
                                                                                : Qt::ScrollBarAlwaysOff);
-    // Rounded corners by a shape mask: without a compositor, transparent window pixels would show
-    // black, and the mask works with one as well.
+    if (m_translucent) {
+        return;
+    }
+    // Without a compositor transparent window pixels would show black.
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), radius(), radius());
     setMask(QRegion(path.toFillPolygon().toPolygon()));

@@ -34,6 +34,7 @@ private:
     int radius() const;
 
     qreal m_scale;
+    bool m_translucent = false;
     PanelMenuList* m_list;
     QScrollArea* m_scrollArea;
 };

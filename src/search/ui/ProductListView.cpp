@@ -675,23 +675,28 @@ void ProductListView::changeEvent(QEvent* event) {
 void ProductListView::applyAppearance() {
     setTextColor(m_errorText, Colors::color(Colors::Name::red, palette()));
     setTextColor(m_noProducts, Colors::color(Colors::Name::secondary, palette()));
-    // The light logo on a dark window and the dark one on a light window, fitted into 280 x 150.
+    // The application's logo artwork (built into the application with its other icons): the light
+    // drawing on a dark window, the dark one on a light window, fitted into 280 x 150.
     const bool dark = Colors::isDark(palette());
-    QSvgRenderer renderer(dark ? QStringLiteral(":/tivora/images/logo_white.svg")
-                               : QStringLiteral(":/tivora/images/Logo.svg"));
-    QSize size = renderer.defaultSize();
-    size.scale(280, 150, Qt::KeepAspectRatio);
+    QSvgRenderer renderer(dark ? QStringLiteral(":/tivora/icons/logo_white.svg")
+                               : QStringLiteral(":/tivora/icons/Logo.svg"));
     const qreal ratio = devicePixelRatioF();
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    renderer.render(&painter);
-    painter.end();
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(ratio);
-    m_logo->setPixmap(pixmap);
+    if (renderer.isValid()) {
+        QSize size = renderer.defaultSize();
+        size.scale(280, 150, Qt::KeepAspectRatio);
+        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        renderer.render(&painter);
+        painter.end();
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(ratio);
+        m_logo->setPixmap(pixmap);
+    } else {
+        m_logo->clear(); // a program without the application's artwork (a widget test)
+    }
     m_logo->setProperty("logoName", dark ? QStringLiteral("logo_white") : QStringLiteral("Logo"));
     m_errorIcon->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.triangle"),
                                          Colors::color(Colors::Name::red, palette()), Icons::sizeFor(font()),

@@ -85,7 +85,7 @@ void SavedSearchesView::setContentScale(qreal scale) {
 
 void SavedSearchesView::updateAddButton() {
     const QColor secondary = Colors::color(Colors::Name::secondary, palette());
-    const int side = qRound(TextStyles::system(addIconFraction, m_scale).pointSizeF() * 4.0 / 3.0);
+    const int side = Icons::sizeFor(TextStyles::system(addIconFraction, m_scale), Icons::ImageScale::large);
     m_addButton->setIconSize(QSize(side, side));
     m_addButton->setIcon(Icons::icon(QStringLiteral("plus.circle"), secondary, side));
     QPalette hintPalette = m_hint->palette();

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 
 namespace tivora {
@@ -31,7 +30,8 @@ bool isReturn(const QKeyEvent* key) {
 
 } // namespace
 
-SearchBarView::SearchBarView(SearchParamsBinding params, Actions actions, QWidget* parent)
+SearchBarView::SearchBarView(NotificationCenter& notifications, SearchParamsBinding params, Actions actions,
+                             QWidget* parent)
     : QWidget(parent)
     , m_params(std::move(params))
     , m_actions(std::move(actions))
@@ -71,26 +71,17 @@ SearchBarView::SearchBarView(SearchParamsBinding params, Actions actions, QWidge
         m_params.set(params);
         m_actions.onExcludeTextChanged();
     });
-    connect(m_searchField, &QLineEdit::returnPressed, this, [this] { m_actions.onSearch(); });
-    connect(m_excludeField, &QLineEdit::returnPressed, this, [this] { m_actions.onExcludeTextChanged(); });
     connect(m_searchButton, &QPushButton::clicked, this, [this] { m_actions.onSearch(); });
     connect(m_clearButton, &QToolButton::clicked, this, [this] { m_actions.onClear(); });
 
-    // Return anywhere in the panel searches; the two fields claim their own Return first (below).
-    auto* returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
-    auto* enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this);
-    for (QShortcut* shortcut : {returnKey, enterKey}) {
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] { m_actions.onSearch(); });
-    }
+    // Return in either field is handled here and goes no further (see eventFilter).
     m_searchField->installEventFilter(this);
     m_excludeField->installEventFilter(this);
 
-    NotificationCenter::defaultCenter().addObserver(NotificationNames::resignTextFieldFocus, this,
-                                                    [this](const Notification&) {
-                                                        m_searchField->clearFocus();
-                                                        m_excludeField->clearFocus();
-                                                    });
+    notifications.addObserver(NotificationNames::resignTextFieldFocus, this, [this](const Notification&) {
+        m_searchField->clearFocus();
+        m_excludeField->clearFocus();
+    });
 
     applyScale();
     updateColors();
@@ -98,13 +89,22 @@ SearchBarView::SearchBarView(SearchParamsBinding params, Actions actions, QWidge
 }
 
 bool SearchBarView::eventFilter(QObject* watched, QEvent* event) {
-    // A focused field takes its Return itself, so the exclude field filters instead of searching.
-    if ((watched == m_searchField || watched == m_excludeField) &&
-        event->type() == QEvent::ShortcutOverride && isReturn(static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
+    if ((watched != m_searchField && watched != m_excludeField) ||
+        (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) ||
+        !isReturn(static_cast<QKeyEvent*>(event))) {
+        return QWidget::eventFilter(watched, event);
     }
-    return QWidget::eventFilter(watched, event);
+    // The field claims its Return before any shortcut, and the key stops here: a line edit would pass
+    // it on to its parents, where the search view takes a Return for a search.
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+        if (watched == m_searchField) {
+            m_actions.onSearch();
+        } else {
+            m_actions.onExcludeTextChanged();
+        }
+    }
+    return true;
 }
 
 void SearchBarView::refresh() {

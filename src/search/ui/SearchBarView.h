@@ -11,12 +11,14 @@ class QToolButton;
 
 namespace tivora {
 
+class NotificationCenter;
+
 // The row in which the user types: the search field, the exclude field (red text), the Search button
 // and the clear button. The bar owns no search logic: it edits the search and exclude texts of the
 // search view's parameters and reports three events.
 //
-// Return searches from the search field and wherever no text field has the keyboard; Return in the
-// exclude field only filters the products already found again. Every edit of the exclude text filters
+// Return in the search field searches; Return in the exclude field only filters the products already
+// found again (the search view takes a Return elsewhere for a search). Every edit of the exclude text filters
 // again once. Both fields give up the keyboard on "ResignTextFieldFocus".
 class SearchBarView : public QWidget {
     Q_OBJECT
@@ -28,7 +30,8 @@ public:
         std::function<void()> onExcludeTextChanged; // filters the fetched products again
     };
 
-    SearchBarView(SearchParamsBinding params, Actions actions, QWidget* parent = nullptr);
+    SearchBarView(NotificationCenter& notifications, SearchParamsBinding params, Actions actions,
+                  QWidget* parent = nullptr);
 
     // Shows the parameters' texts again (after a change from elsewhere); a field's cursor and
     // selection are kept when its text has not changed.

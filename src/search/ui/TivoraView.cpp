@@ -8,12 +8,18 @@
 #include "services/ui/ExcelExportDialog.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <chrono>
 
 namespace tivora {
 
 namespace {
+
+bool isPlainReturn(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 // Points, times the content scale.
 constexpr qreal headerPadding = 16;
@@ -76,14 +82,14 @@ void TivoraView::build() {
         model->userSettings(), params, [model] { model->performSearch(false); },
         [model](const QString& tenant, SavedSearchEditorModel::OptionsCompletion done) {
             if (model->services().dropdownOptions) {
-                model->services().dropdownOptions(tenant, std::move(done));
+                model->services().dropdownOptions(tenant, model, std::move(done));
             } else {
                 done(makeUnexpected(QStringLiteral("No catalogue")));
             }
         },
         this);
 
-    m_searchBar = new SearchBarView(params,
+    m_searchBar = new SearchBarView(model->notifications(), params,
                                     {[model] { model->submitSearch(); }, [model] { model->clearSearch(); },
                                      [model] {
                                          model->applyFiltersAndSort();
@@ -138,36 +144,33 @@ void TivoraView::build() {
     source.financingAvailable = TivoraViewModel::financingAvailable;
     m_filterBar = new FilterOptionsView(*m_menu, std::move(source), this);
 
-    auto px = [this](qreal points) {
-        return qRound(points * m_scale);
-    };
     auto* header = new QWidget(this);
-    auto* headerLayout = new QVBoxLayout(header);
-    headerLayout->setContentsMargins(px(headerPadding), 0, px(headerPadding), 0);
-    headerLayout->setSpacing(px(headerSpacing));
-    auto padded = [&](QWidget* child, int top, int bottom) {
+    m_headerLayout = new QVBoxLayout(header);
+    auto padded = [&](QWidget* child) {
         auto* box = new QVBoxLayout;
-        box->setContentsMargins(0, top, 0, bottom);
+        box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(child);
-        headerLayout->addLayout(box);
+        m_headerLayout->addLayout(box);
+        return box;
     };
-    padded(m_savedSearches, px(savedSearchesTopPadding), 0);
-    padded(divider(header), px(dividerPadding), px(dividerPadding));
-    padded(m_searchBar, 0, px(searchBarBottomPadding));
-    padded(m_filterBar, 0, 0);
-    padded(divider(header), px(dividerPadding), px(dividerPadding));
     m_savedSearches->setParent(header);
     m_searchBar->setParent(header);
     m_filterBar->setParent(header);
-    m_savedSearches->setContentScale(m_scale);
-    m_searchBar->setContentScale(m_scale);
-    m_filterBar->setContentScale(m_scale);
+    m_savedSearchesBox = padded(m_savedSearches);
+    m_dividerBoxes[0] = padded(divider(header));
+    m_searchBarBox = padded(m_searchBar);
+    padded(m_filterBar);
+    m_dividerBoxes[1] = padded(divider(header));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(header);
-    column->addStretch(1);
+    // The result list's place, padded like the header.
+    m_resultListBox = new QVBoxLayout;
+    m_resultListBox->addStretch(1); // until the list comes, the header keeps its own height
+    column->addLayout(m_resultListBox, 1);
+    applyScale();
 
     connect(m_model, &TivoraViewModel::exportRequested, this, &TivoraView::showExport);
     connect(m_model, &TivoraViewModel::stateChanged, this, &TivoraView::refreshChildren);
@@ -177,18 +180,52 @@ void TivoraView::build() {
     });
 }
 
+void TivoraView::keyPressEvent(QKeyEvent* event) {
+    // A Return that no control below took (the result list, a button): a new search.
+    if (isPlainReturn(event)) {
+        m_model->submitSearch();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TivoraView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (window() != m_watchedWindow) {
+        if (m_watchedWindow) {
+            m_watchedWindow->removeEventFilter(this);
+        }
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+}
+
+bool TivoraView::eventFilter(QObject* watched, QEvent* event) {
+    // A Return in the panel while nothing in it has the keyboard goes to the window itself: it searches
+    // too. A Return from a field of another screen in the panel (an overlay) never gets here as such:
+    // the window then has a focus widget.
+    if (watched == m_watchedWindow && event->type() == QEvent::KeyPress && isVisible() &&
+        (!m_watchedWindow->focusWidget() || m_watchedWindow->focusWidget() == m_watchedWindow) &&
+        isPlainReturn(static_cast<QKeyEvent*>(event))) {
+        m_model->submitSearch();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TivoraView::setResultList(QWidget* list) {
-    auto* column = static_cast<QVBoxLayout*>(layout());
     if (m_resultList) {
-        column->removeWidget(m_resultList);
+        m_resultListBox->removeWidget(m_resultList);
         m_resultList->deleteLater();
-    } else {
-        // The stretch that held the place.
-        delete column->takeAt(column->count() - 1);
+    }
+    while (QLayoutItem* item = m_resultListBox->takeAt(0)) {
+        delete item;
     }
     m_resultList = list;
     list->setParent(this);
-    column->addWidget(list, 1);
+    m_resultListBox->addWidget(list);
+    list->show();
 }
 
 QStringList TivoraView::availableSubcategories() {
@@ -198,7 +235,30 @@ QStringList TivoraView::availableSubcategories() {
     return *m_availableSubcategories;
 }
 
+void TivoraView::applyScale() {
+    auto px = [this](qreal points) {
+        return qRound(points * m_scale);
+    };
+    m_headerLayout->setContentsMargins(px(headerPadding), 0, px(headerPadding), 0);
+    m_resultListBox->setContentsMargins(px(headerPadding), 0, px(headerPadding), 0);
+    m_headerLayout->setSpacing(px(headerSpacing));
+    m_savedSearchesBox->setContentsMargins(0, px(savedSearchesTopPadding), 0, 0);
+    for (QVBoxLayout* box : m_dividerBoxes) {
+        box->setContentsMargins(0, px(dividerPadding), 0, px(dividerPadding));
+    }
+    m_searchBarBox->setContentsMargins(0, 0, 0, px(searchBarBottomPadding));
+    m_savedSearches->setContentScale(m_scale);
+    m_searchBar->setContentScale(m_scale);
+    m_filterBar->setContentScale(m_scale);
+}
+
 void TivoraView::refreshChildren() {
+    // The preferences change the scale in place; it announces nothing of its own.
+    if (const UserSettings* settings = m_model->userSettings();
+        settings && !qFuzzyCompare(settings->contentScale(), m_scale)) {
+        m_scale = settings->contentScale();
+        applyScale();
+    }
     if (m_savedSearches->model().settings() != m_model->userSettings()) {
         m_savedSearches->setSettings(m_model->userSettings());
     }

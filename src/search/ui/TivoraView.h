@@ -4,11 +4,15 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QVBoxLayout;
 
 namespace tivora {
 
@@ -45,14 +49,21 @@ public:
     SavedSearchesView* savedSearchesView() const { return m_savedSearches; }
     SearchBarView* searchBarView() const { return m_searchBar; }
     FilterOptionsView* filterOptionsView() const { return m_filterBar; }
-    // Puts the result list under the header (its own issue builds it).
+    // Puts the result list under the header, in the room left below it; replaces an earlier one.
     void setResultList(QWidget* list);
+    QWidget* resultList() const { return m_resultList; }
 
     // The subcategories of the current result, worked out once per result.
     QStringList availableSubcategories();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
+    void applyScale();
     void refreshChildren();
     void showExport(const QList<Product>& products, const QHash<QString, QStringList>& tags);
 
@@ -64,6 +75,12 @@ private:
     SearchBarView* m_searchBar = nullptr;
     FilterOptionsView* m_filterBar = nullptr;
     QWidget* m_resultList = nullptr;
+    QPointer<QWidget> m_watchedWindow;
+    QVBoxLayout* m_headerLayout = nullptr;
+    QVBoxLayout* m_resultListBox = nullptr;
+    QVBoxLayout* m_savedSearchesBox = nullptr;
+    QVBoxLayout* m_searchBarBox = nullptr;
+    std::array<QVBoxLayout*, 2> m_dividerBoxes{};
     std::optional<QStringList> m_availableSubcategories;
     qreal m_scale = 1.0;
 };

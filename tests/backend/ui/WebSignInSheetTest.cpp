@@ -270,7 +270,8 @@ protected:
     }
 
     dev::DevServer m_server;
-    CatalogStore m_catalogStore{CatalogStore::Options{}}; // product places: they outlive a late refresh
+    CatalogStore m_catalogStore{NotificationCenter::defaultCenter(),
+                                CatalogStore::Options{}}; // product places: they outlive a late refresh
     StoreSession m_store{m_catalogStore};
     AuthManager m_manager{m_store, NotificationCenter::defaultCenter(), {}};
     WebSignInPresenter m_presenter;

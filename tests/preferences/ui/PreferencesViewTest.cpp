@@ -16,6 +16,7 @@
 #include "preferences/ui/RecordingOverlay.h"
 #include "services/ConfigurationService.h"
 #include "settings/UserSettings.h"
+#include "settings/UserSettingsStore.h"
 #include "support/DevBackend.h"
 
 #include <QAbstractButton>
@@ -67,6 +68,7 @@ public:
         settings = std::make_unique<UserSettings>(
             QStringLiteral("se"), QStringLiteral("LUN"), QStringLiteral("Lund"), QStringLiteral("⌃⌥S"), false,
             QList<SavedSearch>{}, QUuid::createUuid().toString(QUuid::WithoutBraces), 1.0);
+        settings->setStore(&settingsStore);
     }
 
     void TearDown() override {
@@ -104,7 +106,8 @@ public:
     QTemporaryDir home;
     UserDefaults defaults{home.filePath(QStringLiteral("settings.conf"))};
     test::DevBackend backend;
-    CatalogStore store{CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults, 120s}};
+    CatalogStore store{NotificationCenter::defaultCenter(),
+                       CatalogStore::Options{home.filePath(QStringLiteral("catalog.json")), &defaults, 120s}};
     CatalogStoreSession session{store};
     AuthManager auth{session, NotificationCenter::defaultCenter(), [] {
                          return QDateTime::currentDateTimeUtc();
@@ -112,6 +115,7 @@ public:
     ConfigurationService configuration{store};
     XdgAutostart autostart{QStringLiteral("/usr/bin/tivora"), home.filePath(QStringLiteral("autostart"))};
     FakeHotKey hotKey;
+    UserSettingsStore settingsStore{defaults, NotificationCenter::defaultCenter()};
     std::unique_ptr<UserSettings> settings;
     std::unique_ptr<PreferencesView> view;
     int dismissed = 0;
@@ -165,7 +169,7 @@ TEST_F(PreferencesViewTest, SaveWritesTheEditsAndCloses) {
     EXPECT_EQ(settings->defaultWarehouseName(), QStringLiteral("Stockholm"));
     EXPECT_EQ(settings->globalShortcut(), QStringLiteral("⌃⌥K"));
     EXPECT_EQ(hotKey.activated, QStringList{QStringLiteral("⌃⌥K")});
-    EXPECT_TRUE(UserSettings::storedRecord(settings->storageKey()));
+    EXPECT_TRUE(settingsStore.storedRecord(settings->storageKey()));
 }
 
 TEST_F(PreferencesViewTest, EveryWayOutWithoutSaveLeavesTheSettingsAlone) {
@@ -197,7 +201,7 @@ TEST_F(PreferencesViewTest, EveryWayOutWithoutSaveLeavesTheSettingsAlone) {
         EXPECT_EQ(dismissed, 1);
         EXPECT_FALSE(settings->showPriceWithVAT());
         EXPECT_EQ(settings->globalShortcut(), QStringLiteral("⌃⌥S"));
-        EXPECT_FALSE(UserSettings::storedRecord(settings->storageKey()));
+        EXPECT_FALSE(settingsStore.storedRecord(settings->storageKey()));
         EXPECT_TRUE(hotKey.activated.isEmpty());
     }
 }
@@ -265,7 +269,7 @@ TEST_F(PreferencesViewTest, ResetAsksFirstAndSavesOnlyWithSave) {
     EXPECT_TRUE(view->vatSwitch()->isChecked());
     EXPECT_TRUE(view->contentSizeButton(2)->isChecked());
     EXPECT_EQ(settings->defaultWarehouseId(), QStringLiteral("LUN"));
-    EXPECT_FALSE(UserSettings::storedRecord(settings->storageKey()));
+    EXPECT_FALSE(settingsStore.storedRecord(settings->storageKey()));
 
     view->saveButton()->click();
     EXPECT_EQ(dismissed, 1);

@@ -26,12 +26,12 @@ protected:
     void SetUp() override {
         Log::setSink([](const QString&) {});
         TivoraViewModel::Services services;
-        services.searchProducts = [this](const ProductSearchParameters& p,
+        services.searchProducts = [this](const ProductSearchParameters& p, QObject*,
                                          TivoraViewModel::SearchCompletion done) {
             searches.push_back(p);
             pending = std::move(done);
         };
-        services.dropdownOptions = [](const QString&, TivoraViewModel::DropdownCompletion done) {
+        services.dropdownOptions = [](const QString&, QObject*, TivoraViewModel::DropdownCompletion done) {
             done(DropdownOptions{{"Phones", "Audio", "accessories"}, {}, {"Lund", "Malmö"}});
         };
         auto* model = new TivoraViewModel(&settings, services, test::viewModelEnvironment());

@@ -135,6 +135,8 @@ TEST_F(MainContentViewTest, AStockOverviewCoversTheContentUntilItsFadeOutEnds) {
     test::spinEventLoop(std::chrono::milliseconds(MainContentView::fadeMilliseconds + 150));
     EXPECT_TRUE(overlay.isNull());
     EXPECT_FALSE(view->veil()->isVisible());
+    clickContentButton();
+    EXPECT_EQ(contentClicks, 3);
 }
 
 TEST_F(MainContentViewTest, PreferencesOpenBelowAStockOverviewAndClosingThemKeepsTheOverlayForm) {

@@ -1,5 +1,6 @@
 #include "search/ui/PanelMenu.h"
 
+#include "platform/ClickMonitor.h"
 #include "search/ui/DropdownField.h"
 #include "search/ui/PanelMenuWindow.h"
 
@@ -171,13 +172,15 @@ TEST_F(PanelMenuTest, ChoosingARowClosesTheMenuBeforeItsAction) {
 }
 
 TEST_F(PanelMenuTest, ClickFromAnotherApplicationClosesPressesOverOurWindowsAreLeftAlone) {
+    NullClickMonitor monitor;
+    menu.setClickMonitor(&monitor);
     click(first);
-    menu.desktopPressed(first->mapToGlobal(QPoint(2, 2)));
+    Q_EMIT monitor.pressed(first->mapToGlobal(QPoint(2, 2)), ClickMonitor::Button::primary);
     EXPECT_TRUE(menu.isOpen());
-    menu.desktopPressed(menu.window()->geometry().center());
+    Q_EMIT monitor.pressed(menu.window()->geometry().center(), ClickMonitor::Button::primary);
     EXPECT_TRUE(menu.isOpen());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    menu.desktopPressed(screen.bottomRight() - QPoint(2, 2));
+    Q_EMIT monitor.pressed(screen.bottomRight() - QPoint(2, 2), ClickMonitor::Button::secondary);
     EXPECT_FALSE(menu.isOpen());
 }
 

@@ -53,11 +53,11 @@ public:
         : m_settings("se", "L1", "Lund", "⌃⌥S", false, {}, QStringLiteral("anna@example.com"), 1.0) {
         Log::setSink([](const QString&) {});
         TivoraViewModel::Services services;
-        services.searchProducts = [products](const ProductSearchParameters&,
+        services.searchProducts = [products](const ProductSearchParameters&, QObject*,
                                              TivoraViewModel::SearchCompletion done) {
             done(TivoraViewModel::SearchResult(products));
         };
-        services.dropdownOptions = [](const QString&, TivoraViewModel::DropdownCompletion done) {
+        services.dropdownOptions = [](const QString&, QObject*, TivoraViewModel::DropdownCompletion done) {
             done(TivoraViewModel::DropdownResult(DropdownOptions{}));
         };
         model = new TivoraViewModel(&m_settings, services,

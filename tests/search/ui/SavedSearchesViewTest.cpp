@@ -34,7 +34,7 @@ class SavedSearchesViewTest : public test::SettingsFixture {
 protected:
     void SetUp() override {
         SettingsFixture::SetUp();
-        settings = UserSettings::makeFreshGeneralDefaults();
+        settings = settingsStore.makeFreshGeneralDefaults();
         settings->setUserId(QStringLiteral("anna@example.com"));
         bar = new SavedSearchesView(
             settings.get(),

@@ -18,7 +18,8 @@ namespace {
 class SearchBarViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bar = new SearchBarView({[this] { return params; },
+        bar = new SearchBarView(NotificationCenter::defaultCenter(),
+                                {[this] { return params; },
                                  [this](const ProductSearchParameters& p) {
                                      params = p;
                                      events << "set:" + p.searchText + "|" + p.excludeText;
@@ -74,10 +75,24 @@ TEST_F(SearchBarViewTest, EveryExcludeEditFiltersOnceAndReturnThereOnlyFilters) 
     EXPECT_EQ(events, (QStringList{"filter:", "filter:"}));
 }
 
-TEST_F(SearchBarViewTest, ReturnWithNoFieldFocusedSearches) {
-    other->setFocus();
+TEST_F(SearchBarViewTest, ReturnInAFieldGoesNoFurther) {
+    int seenByWindow = 0;
+    struct Spy : QObject {
+        int* seen;
+        explicit Spy(int* s)
+            : seen(s) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            *seen += event->type() == QEvent::KeyPress;
+            return false;
+        }
+    } spy(&seenByWindow);
+    window.installEventFilter(&spy);
+    bar->searchField()->setFocus();
     press(Qt::Key_Return);
-    EXPECT_EQ(events, QStringList{"search"});
+    bar->excludeField()->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(events, (QStringList{"search", "filter:"}));
+    EXPECT_EQ(seenByWindow, 0);
 }
 
 TEST_F(SearchBarViewTest, ButtonsAndRefresh) {

@@ -5,10 +5,15 @@
 #include "platform/NotificationNames.h"
 #include "search/ProductFixtures.h"
 #include "search/ViewModelEnvironment.h"
+#include "search/ui/SearchBarView.h"
 #include "settings/UserSettings.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace tivora {
@@ -21,7 +26,8 @@ TEST(TivoraViewTest, ExportReachesTheExporterAfterTheWindowIsRaised) {
     UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, 1.0);
     std::function<void(TivoraViewModel::SearchResult)> answer;
     TivoraViewModel::Services services;
-    services.searchProducts = [&](const ProductSearchParameters&, TivoraViewModel::SearchCompletion done) {
+    services.searchProducts = [&](const ProductSearchParameters&, QObject*,
+                                  TivoraViewModel::SearchCompletion done) {
         answer = std::move(done);
     };
     struct Export {
@@ -58,6 +64,62 @@ TEST(TivoraViewTest, ExportReachesTheExporterAfterTheWindowIsRaised) {
     EXPECT_TRUE(model.isNull());
     QTest::qWait(300);
     EXPECT_EQ(exports.size(), 1u);
+    Log::setSink({});
+}
+
+// The header follows the content scale the preferences set in place, at the next change of state.
+TEST(TivoraViewTest, HeaderFollowsTheContentScale) {
+    UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, 1.0);
+    TivoraView view(new TivoraViewModel(&settings, {}, test::viewModelEnvironment()),
+                    [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&) {});
+    QLineEdit* field = view.searchBarView()->searchField();
+    EXPECT_EQ(field->height(), 26);
+    EXPECT_EQ(field->minimumWidth(), 200);
+    settings.setContentScale(0.7);
+    view.model().setSearchParams(view.model().searchParams());
+    EXPECT_EQ(field->height(), 18);
+    EXPECT_EQ(field->minimumWidth(), 140);
+}
+
+// Return searches from the search field, from controls of the view that do not take it and when
+// nothing in the panel has the keyboard; never from the exclude field or from another screen's field.
+TEST(TivoraViewTest, ReturnRouting) {
+    Log::setSink([](const QString&) {});
+    UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, 1.0);
+    int searches = 0;
+    TivoraViewModel::Services services;
+    services.searchProducts = [&](const ProductSearchParameters&, QObject*,
+                                  TivoraViewModel::SearchCompletion) {
+        ++searches;
+    };
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new TivoraView(new TivoraViewModel(&settings, services, test::viewModelEnvironment()),
+                                [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&) {});
+    auto* list = new QListView;
+    view->setResultList(list);
+    auto* otherScreenField = new QLineEdit;
+    layout->addWidget(view);
+    layout->addWidget(otherScreenField);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto pressReturn = [&](QWidget* focus) {
+        if (focus) {
+            focus->setFocus();
+        } else if (QWidget* current = QApplication::focusWidget()) {
+            current->clearFocus();
+        }
+        const int before = searches;
+        QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+        return searches - before;
+    };
+    EXPECT_EQ(pressReturn(view->searchBarView()->searchField()), 1);
+    EXPECT_EQ(pressReturn(view->searchBarView()->excludeField()), 0);
+    EXPECT_EQ(pressReturn(list), 1);
+    EXPECT_EQ(pressReturn(nullptr), 1);
+    EXPECT_EQ(pressReturn(otherScreenField), 0);
     Log::setSink({});
 }
 
