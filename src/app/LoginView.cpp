@@ -6,12 +6,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace tivora {

@@ -23,11 +23,6 @@ const QByteArray kCancelled = QByteArrayLiteral("cancelled");
 const QByteArray kFailed = QByteArrayLiteral("failed ");
 const QString kTransientFor = QStringLiteral("--transient-for");
 
-std::optional<QProcessEnvironment>& helperEnvironment() {
-    static std::optional<QProcessEnvironment> environment;
-    return environment;
-}
-
 QString helperFailedText() {
     return QCoreApplication::translate("SignInSheetProcess", "The sign-in page could not be shown.",
                                        "Sign-in error when the sign-in window could not open");
@@ -45,9 +40,6 @@ public:
             arguments << kTransientFor << QString::number(*transientFor);
         }
         m_process.setProgram(QCoreApplication::applicationFilePath());
-        if (helperEnvironment()) {
-            m_process.setProcessEnvironment(*helperEnvironment());
-        }
         m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { readOutcome(); });
@@ -104,10 +96,6 @@ private:
 
 } // namespace
 
-void SignInSheetProcess::setHelperEnvironment(const QProcessEnvironment& environment) {
-    helperEnvironment() = environment;
-}
-
 SignInSheetProcess::SignInSheetProcess(QWidget* anchor)
     : m_anchor(anchor) {}
 
@@ -125,15 +113,15 @@ std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, co
 
 QByteArray SignInSheetProcess::encode(const WebAuthResult& result) {
     switch (result.outcome) {
-    case WebAuthResult::Outcome::Callback:
+    case WebAuthResult::Outcome::callback:
         return kCallback + result.callback.toEncoded();
-    case WebAuthResult::Outcome::Failed: {
+    case WebAuthResult::Outcome::failed: {
         // One line: the text may not break it.
         QString text = result.error;
         text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
         return kFailed + text.toUtf8();
     }
-    case WebAuthResult::Outcome::Cancelled:
+    case WebAuthResult::Outcome::cancelled:
         break;
     }
     return kCancelled;

@@ -110,6 +110,19 @@ protected:
         return ok;
     }
 
+    // Opens the tray menu (About, Check for Updates, Sign Out, ...) and chooses "Sign Out".
+    void chooseSignOut(const QRect& icon) {
+        const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
+        ASSERT_TRUE(m_desktop->click(icon.center(), 3));
+        ASSERT_TRUE(Desktop::waitUntil([&] {
+            return m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before;
+        })) << "the tray menu did not open";
+        m_desktop->screenshot(QStringLiteral("tray-menu"));
+        // About, Check for Updates… (enabled: the launch's update check has ended by now), Sign Out.
+        ASSERT_TRUE(m_desktop->key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                    QStringLiteral("Return")}));
+    }
+
     // Signs in as the first demo user through the real sign-in sheet.
     void signIn(const QRect& loginPanel) {
         // The button sits in the middle of the sign-in content.
@@ -213,17 +226,7 @@ TEST_F(AppEndToEndTest, SignOutFromTheTrayMenuReturnsToSignIn) {
     ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty());
     ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
 
-    // The tray menu: About, Check for Updates, Sign Out, ... (the launch's update check has ended by now,
-    // so Check for Updates is enabled and takes a step of its own).
-    const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
-    ASSERT_TRUE(m_desktop->click(icon.center(), 3));
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        return m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before;
-    })) << "the tray menu did not open";
-    m_desktop->screenshot(QStringLiteral("tray-menu"));
-    ASSERT_TRUE(m_desktop->key(
-        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
-
+    ASSERT_NO_FATAL_FAILURE(chooseSignOut(icon));
     EXPECT_FALSE(waitForPanel(QSize(500, 550)).isEmpty()) << "the sign-in content did not come back";
     m_desktop->screenshot(QStringLiteral("signed-out"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !m_desktop->sessionStored(); }));

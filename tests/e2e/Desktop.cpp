@@ -137,14 +137,24 @@ bool Desktop::start() {
         }
     }
 
-    launch(QStringLiteral("trayer"),
-           {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-            QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-            QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
-            QStringLiteral("true")});
-    if (!waitUntil(
-            [this] { return !findInTree(QStringLiteral("\"panel\": (\"panel\" \"trayer\")")).empty(); })) {
-        m_error = QStringLiteral("the tray host did not come up");
+    // The tray host; on a busy machine it sometimes finds the new display not yet open to it and ends,
+    // so it gets a few tries.
+    const auto trayHostUp = [this] {
+        return !findInTree(QStringLiteral("\"panel\": (\"panel\" \"trayer\")")).empty();
+    };
+    QString trayerMessages;
+    for (int attempt = 0; attempt < 3 && !trayHostUp(); ++attempt) {
+        QProcess* trayer =
+            launch(QStringLiteral("trayer"),
+                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                    QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                    QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
+                    QStringLiteral("true")});
+        waitUntil([&] { return trayHostUp() || trayer->state() == QProcess::NotRunning; });
+        trayerMessages += QString::fromUtf8(trayer->readAllStandardError());
+    }
+    if (!trayHostUp()) {
+        m_error = QStringLiteral("the tray host did not come up: ") + trayerMessages;
         return false;
     }
 

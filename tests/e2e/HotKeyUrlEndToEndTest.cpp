@@ -32,6 +32,10 @@ protected:
             m_desktop->screenshot(QStringLiteral("failure"));
             readOutput();
             std::fprintf(stderr, "--- program output ---\n%s\n", qPrintable(m_output));
+            if (!m_linkLog.isEmpty()) {
+                std::fprintf(stderr, "--- output of the programs links started ---\n%s\n",
+                             qPrintable(linkLog()));
+            }
         }
         if (m_coldStartPid > 0) {
             ::kill(m_coldStartPid, SIGTERM);
@@ -103,6 +107,27 @@ protected:
         ASSERT_EQ(registration.exitCode(), 0) << registration.readAllStandardError().toStdString();
     }
 
+    // Registers a wrapper that starts the program with its output in a log of its own and its process id
+    // in a file, so that the processes the links start can be read and ended.
+    void registerLoggingUrlHandler() {
+        const QDir home(m_desktop->homePath());
+        m_linkLog = home.filePath(QStringLiteral("links.log"));
+        m_linkPidFile = home.filePath(QStringLiteral("links.pid"));
+        const QString wrapper = home.filePath(QStringLiteral("tivora-logged"));
+        QFile script(wrapper);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec '%2' \"$@\" >> '%3' 2>&1\n")
+                         .arg(m_linkPidFile, QStringLiteral(TIVORA_APP_PATH), m_linkLog)
+                         .toUtf8());
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        script.close();
+        registerUrlHandler(wrapper);
+    }
+    QString linkLog() const {
+        QFile file(m_linkLog);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     bool open(const QString& url) {
         return m_desktop->run(QStringLiteral("gio"), {QStringLiteral("open"), url}).has_value();
     }
@@ -114,6 +139,8 @@ protected:
     std::unique_ptr<Desktop> m_desktop;
     QProcess* m_app = nullptr;
     QString m_output;
+    QString m_linkLog;
+    QString m_linkPidFile;
     pid_t m_coldStartPid = 0;
 };
 
@@ -174,7 +201,7 @@ TEST_F(HotKeyUrlEndToEndTest, CombinationAnotherProgramHoldsIsReportedInUse) {
 }
 
 TEST_F(HotKeyUrlEndToEndTest, LinksReachTheRunningProgramAndAColdStart) {
-    registerUrlHandler(QStringLiteral(TIVORA_APP_PATH));
+    registerLoggingUrlHandler();
     launchApp();
     ASSERT_TRUE(waitForPanel(QSize(500, 550)));
     signIn();
@@ -197,38 +224,23 @@ TEST_F(HotKeyUrlEndToEndTest, LinksReachTheRunningProgramAndAColdStart) {
     // Quit (the session stays) and open a link with no program running: the link starts it, and the term
     // is searched once the signed-in content is up.
     EXPECT_EQ(Desktop::terminate(m_app), 0);
-    const QString log = QDir(m_desktop->homePath()).filePath(QStringLiteral("cold-start.log"));
-    const QString pidFile = QDir(m_desktop->homePath()).filePath(QStringLiteral("cold-start.pid"));
-    const QString wrapper = QDir(m_desktop->homePath()).filePath(QStringLiteral("tivora-logged"));
-    {
-        QFile script(wrapper);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec '%2' \"$@\" >> '%3' 2>&1\n")
-                         .arg(pidFile, QStringLiteral(TIVORA_APP_PATH), log)
-                         .toUtf8());
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    }
-    registerUrlHandler(wrapper);
+    QFile::remove(m_linkPidFile);
     ASSERT_TRUE(open(QStringLiteral("tivoraapp://searchTrigger?tenant=se&searchTerm=USB%2DC")));
     ASSERT_TRUE(Desktop::waitUntil([&] {
-        QFile file(pidFile);
+        QFile file(m_linkPidFile);
         if (file.open(QIODevice::ReadOnly)) {
             m_coldStartPid = file.readAll().trimmed().toInt();
         }
         return m_coldStartPid > 0;
     }));
-    const auto coldLog = [&] {
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
     // Whether the content is up before the link's own search or only for the delivery after it, the
     // search view runs the term.
     const auto searched = [&] {
-        const QString text = coldLog();
+        const QString text = linkLog();
         const qsizetype term = text.indexOf(QStringLiteral("Search term: USB-C"));
         return term >= 0 && text.indexOf(QStringLiteral("Fetched "), term) > term;
     };
-    ASSERT_TRUE(Desktop::waitUntil(searched, 30s)) << qPrintable(coldLog());
+    ASSERT_TRUE(Desktop::waitUntil(searched, 30s));
     EXPECT_TRUE(Desktop::waitUntil([&] { return m_desktop->panel().has_value(); }));
     m_desktop->screenshot(QStringLiteral("searched-at-cold-start"));
     EXPECT_TRUE(pendingSearchTerm().isEmpty());

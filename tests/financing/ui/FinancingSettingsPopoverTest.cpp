@@ -16,7 +16,8 @@
 using namespace tivora;
 
 TEST(FinancingSettingsPopoverTest, AChosenPartnerIsSavedInTheSettingsAndReported) {
-    UserSettingsStore store(UserDefaults::standard(), NotificationCenter::defaultCenter());
+    NotificationCenter notifications;
+    UserSettingsStore store(UserDefaults::standard(), notifications);
     auto settings = store.makeFreshGeneralDefaults();
     settings->setUserId(QStringLiteral("popover-test"));
     settings->setSelectedFinancingOffer(QStringLiteral("Old offer"));
