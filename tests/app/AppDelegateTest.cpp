@@ -14,9 +14,11 @@
 #include "platform/NotificationNames.h"
 #include "settings/UserSettings.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -202,6 +204,31 @@ TEST_F(AppDelegateTest, QuitRightAfterSignOutWaitsForTheSecretStore) {
                          });
     ASSERT_TRUE(QTest::qWaitFor([&] { return stored.has_value(); }, 10000));
     EXPECT_FALSE(*stored);
+}
+
+// "Check for Updates…" is offered only with an updater, and only while it may start a check.
+TEST_F(AppDelegateTest, UpdateCommandFollowsTheUpdater) {
+    launch();
+    QAction* command = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(widget)) {
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QStringLiteral("Check for Updates…")) {
+                    command = action;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(command);
+    EXPECT_FALSE(command->isEnabled());
+    int checks = 0;
+    m_delegate.setCheckForUpdatesAction([&checks] { ++checks; });
+    EXPECT_TRUE(command->isEnabled());
+    m_delegate.setCanCheckForUpdates(false);
+    EXPECT_FALSE(command->isEnabled());
+    m_delegate.setCanCheckForUpdates(true);
+    command->trigger();
+    EXPECT_EQ(checks, 1);
 }
 
 } // namespace
