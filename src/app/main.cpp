@@ -17,6 +17,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QTranslator>
 #include <QUrl>
 #include <cstdio>
@@ -88,6 +89,15 @@ int main(int argc, char** argv) {
     // web engine never lives in the tray program.
     if (const std::optional<int> helperExit = SignInSheetProcess::runHelperIfAsked(argc, argv)) {
         return *helperExit;
+    }
+    // Workaround: the X11 platform plugin loads and sets up OpenGL (the GL driver libraries) while the
+    // application object is created: well over a third of the start-up time and about 60 MB of resident
+    // memory, and the tray program draws only plain widgets. The variable is read only by this
+    // process's platform plugin; the sign-in sheet's helper gets the environment as it was, since the
+    // web engine draws with OpenGL.
+    SignInSheetProcess::setHelperEnvironment(QProcessEnvironment::systemEnvironment());
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tivora"));
