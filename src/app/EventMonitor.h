@@ -2,9 +2,13 @@
 
 #include "platform/ClickMonitor.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPoint>
 #include <functional>
+#include <memory>
+
+class QObject;
 
 namespace tivora {
 
@@ -12,6 +16,11 @@ namespace tivora {
 // desktop between `start` and `stop`. Presses over the program's own windows, and over the areas that
 // `isOwnArea` claims (the tray icon, which lives in the tray host's window), are left out, so that a
 // click in the panel, one of its menus or on the tray icon never counts as a click elsewhere.
+//
+// The desktop-wide monitor also reports the presses this program receives itself, and it places them
+// where the pointer is when the report is read. By then the press may have changed the panel (a stock
+// cell's click switches it to its narrower overlay form), so a press this program received a moment
+// before is left out whatever the window geometry says now.
 class EventMonitor {
 public:
     using Handler = std::function<void(QPoint globalPosition)>;
@@ -34,6 +43,8 @@ private:
     Handler m_handler;
     AreaTest m_isOwnArea;
     QMetaObject::Connection m_connection;
+    std::unique_ptr<QObject> m_ownPressWatch; // notes the presses delivered to this program's windows
+    QElapsedTimer m_lastOwnPress;
 };
 
 } // namespace tivora

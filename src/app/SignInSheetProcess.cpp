@@ -125,15 +125,15 @@ std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, co
 
 QByteArray SignInSheetProcess::encode(const WebAuthResult& result) {
     switch (result.outcome) {
-    case WebAuthResult::Outcome::Callback:
+    case WebAuthResult::Outcome::callback:
         return kCallback + result.callback.toEncoded();
-    case WebAuthResult::Outcome::Failed: {
+    case WebAuthResult::Outcome::failed: {
         // One line: the text may not break it.
         QString text = result.error;
         text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
         return kFailed + text.toUtf8();
     }
-    case WebAuthResult::Outcome::Cancelled:
+    case WebAuthResult::Outcome::cancelled:
         break;
     }
     return kCancelled;

@@ -140,7 +140,7 @@ void AuthManager::checkAuthStatus(std::function<void()> done) {
 }
 
 void AuthManager::signIn(WebAuthPresenter& presenter, SignInCompletion done) {
-    // One sign-in at a time: the pending one's sheet closes now, and its caller hears `Cancelled` once
+    // One sign-in at a time: the pending one's sheet closes now, and its caller hears `cancelled` once
     // this one is under way (so that a caller who answers with yet another sign-in replaces this one).
     std::unique_ptr<Attempt> replaced = std::move(m_pending);
     if (replaced) {
@@ -179,13 +179,13 @@ void AuthManager::onSheetFinished(std::uint64_t attemptId, const WebAuthResult& 
         return;
     }
     switch (result.outcome) {
-    case WebAuthResult::Outcome::Cancelled:
+    case WebAuthResult::Outcome::cancelled:
         finishAttempt(attemptId, makeUnexpected(SignInError::cancelled()));
         return;
-    case WebAuthResult::Outcome::Failed:
+    case WebAuthResult::Outcome::failed:
         finishAttempt(attemptId, makeUnexpected(SignInError::sheet(result.error)));
         return;
-    case WebAuthResult::Outcome::Callback:
+    case WebAuthResult::Outcome::callback:
         break;
     }
     // The sheet is done; it goes now, also when the answer turns out to be unusable. Deleting it here is

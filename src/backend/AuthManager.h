@@ -72,7 +72,7 @@ public:
 
     // Opens the sign-in page through `presenter` and exchanges the answer for a session. `done` gets
     // success once the user is signed in, or the error; a failed sign-in changes nothing. A new sign-in
-    // while one is pending cancels the pending one (it ends with `Cancelled`). `done` is never called
+    // while one is pending cancels the pending one (it ends with `cancelled`). `done` is never called
     // from within this call.
     void signIn(WebAuthPresenter& presenter, SignInCompletion done);
 

@@ -54,7 +54,7 @@ std::chrono::milliseconds requestTimeout();
 void setRequestTimeout(std::chrono::milliseconds timeout);
 
 // The largest catalogue body accepted, announced or not; a larger one fails the request with
-// InvalidResponse. A real catalogue is tens of megabytes. Tests lower it.
+// `invalidResponse`. A real catalogue is tens of megabytes. Tests lower it.
 inline constexpr qint64 kDefaultCatalogBodyLimit = 512LL * 1024 * 1024;
 qint64 catalogBodyLimit();
 void setCatalogBodyLimit(qint64 bytes);
@@ -72,13 +72,13 @@ using CatalogCompletion = std::function<void(Expected<CatalogAnswer, BackendErro
 using SessionCompletion = std::function<void(Expected<SessionInfo, BackendError>)>;
 
 // GET "api/catalog" with the bearer token, and "If-None-Match" when `entityTag` is given. 304 gives
-// Unchanged, 200 gives Updated, 401 gives NotSignedIn, any other status Http, a network failure
-// Transport.
+// `unchanged`, 200 gives `updated`, 401 gives `notSignedIn`, any other status `http`, a network failure
+// `transport`.
 void fetchCatalog(const QString& token, const std::optional<QString>& entityTag, QObject* context,
                   CatalogCompletion done);
 
-// POST "api/session" with {code, verifier, device}. 200 gives the decoded session (Decoding when the body
-// is not a strict session record), any other status Http, a network failure Transport.
+// POST "api/session" with {code, verifier, device}. 200 gives the decoded session (`decoding` when the body
+// is not a strict session record), any other status `http`, a network failure `transport`.
 void createSession(const QString& code, const QString& verifier, QObject* context, SessionCompletion done);
 
 // POST "api/logout" with the bearer token. Status, body and failures are ignored: `done` (optional, and

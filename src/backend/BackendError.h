@@ -5,12 +5,12 @@
 
 namespace tivora::Backend {
 
-// Why a backend call failed. The first three kinds are the backend's own answers; `Transport` carries
+// Why a backend call failed. The first three kinds are the backend's own answers; `transport` carries
 // the network layer's error as it came (no connection, time-out, refused redirect, TLS failure, cut-off
-// body), and `Decoding` says why a session answer could not be read.
+// body), and `decoding` says why a session answer could not be read.
 class BackendError {
 public:
-    enum class Kind { Http, NotSignedIn, InvalidResponse, Transport, Decoding };
+    enum class Kind { http, notSignedIn, invalidResponse, transport, decoding };
 
     static BackendError http(int status);
     static BackendError notSignedIn();
@@ -19,9 +19,9 @@ public:
     static BackendError decoding(const QString& message);
 
     Kind kind() const { return m_kind; }
-    // The HTTP status of an `Http` error, 0 otherwise.
+    // The HTTP status of an `http` error, 0 otherwise.
     int status() const { return m_status; }
-    // The network error of a `Transport` error, NoError otherwise.
+    // The network error of a `transport` error, NoError otherwise.
     QNetworkReply::NetworkError networkError() const { return m_networkError; }
     bool isTimeout() const;
 

@@ -17,14 +17,14 @@ KeychainError errorOf(const QKeychain::Job& job) {
     switch (job.error()) {
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
-        error.kind = KeychainError::Kind::Unavailable;
+        error.kind = KeychainError::Kind::unavailable;
         break;
     case QKeychain::AccessDenied:
     case QKeychain::AccessDeniedByUser:
-        error.kind = KeychainError::Kind::AccessDenied;
+        error.kind = KeychainError::Kind::accessDenied;
         break;
     default:
-        error.kind = KeychainError::Kind::Other;
+        error.kind = KeychainError::Kind::other;
         break;
     }
     error.message = job.errorString();

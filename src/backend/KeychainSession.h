@@ -19,9 +19,9 @@ inline constexpr const char* kKeychainKey = "session";
 // A secret-store failure other than "no such item": no Secret Service, a locked store, access denied.
 // Callers keep the stored item when they get one of these; it may hold a perfectly valid session.
 struct KeychainError {
-    enum class Kind { Unavailable, AccessDenied, Other };
+    enum class Kind { unavailable, accessDenied, other };
 
-    Kind kind = Kind::Other;
+    Kind kind = Kind::other;
     // The secret store's own message, for the log; it never contains the secret.
     QString message;
 };

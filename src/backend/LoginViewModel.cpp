@@ -45,7 +45,7 @@ void LoginViewModel::signIn() {
         AuthManager* authManager = &m_authManager;
         QPointer<LoginViewModel> self(this);
         m_authManager.signIn(m_presenter, [authManager, self](Expected<void, SignInError> result) {
-            if (!result && result.error().kind() != SignInError::Kind::Cancelled) {
+            if (!result && result.error().kind() != SignInError::Kind::cancelled) {
                 authManager->setAuthError(result.error().localizedDescription());
             }
             if (self) {

@@ -22,7 +22,7 @@ public:
 
     // The code of `callback` when its first "state" item equals `expectedState` exactly (letter case
     // included) and it has a first "code" item with a value (which may be empty); otherwise
-    // `BadCallback`.
+    // `badCallback`.
     static Expected<QString, SignInError> authorizationCode(const QUrl& callback,
                                                             const QString& expectedState);
 

@@ -6,15 +6,15 @@ namespace tivora {
 
 QString SignInError::localizedDescription() const {
     switch (m_kind) {
-    case Kind::Cancelled:
+    case Kind::cancelled:
         //: User closed the sign-in sheet
         return QCoreApplication::translate("AuthManager", "Sign-in was cancelled.");
-    case Kind::BadCallback:
+    case Kind::badCallback:
         //: Bad sign-in callback
         return QCoreApplication::translate("AuthManager",
                                            "The sign-in page sent an answer the app could not use.");
-    case Kind::Sheet:
-    case Kind::Exchange:
+    case Kind::sheet:
+    case Kind::exchange:
         return m_description;
     }
     return m_description;

@@ -7,23 +7,23 @@
 
 namespace tivora {
 
-// Why a sign-in did not complete. `Cancelled` and `BadCallback` are the sign-in's own errors; the
+// Why a sign-in did not complete. `cancelled` and `badCallback` are the sign-in's own errors; the
 // others carry the description of an error that came from the web sheet or from the code exchange,
 // which reaches the sign-in view unchanged.
 class SignInError {
 public:
     enum class Kind {
-        Cancelled,   // the user closed the sheet, or a newer sign-in replaced this one
-        BadCallback, // the sheet could not start, or its answer had no matching state or no code
-        Sheet,       // the web sheet failed (page could not be shown)
-        Exchange,    // the code exchange failed (backend status, undecodable answer, network)
+        cancelled,   // the user closed the sheet, or a newer sign-in replaced this one
+        badCallback, // the sheet could not start, or its answer had no matching state or no code
+        sheet,       // the web sheet failed (page could not be shown)
+        exchange,    // the code exchange failed (backend status, undecodable answer, network)
     };
 
-    static SignInError cancelled() { return SignInError(Kind::Cancelled, {}); }
-    static SignInError badCallback() { return SignInError(Kind::BadCallback, {}); }
-    static SignInError sheet(const QString& description) { return SignInError(Kind::Sheet, description); }
+    static SignInError cancelled() { return SignInError(Kind::cancelled, {}); }
+    static SignInError badCallback() { return SignInError(Kind::badCallback, {}); }
+    static SignInError sheet(const QString& description) { return SignInError(Kind::sheet, description); }
     static SignInError exchange(const Backend::BackendError& error) {
-        SignInError result(Kind::Exchange, error.description());
+        SignInError result(Kind::exchange, error.description());
         result.m_backendError = error;
         return result;
     }

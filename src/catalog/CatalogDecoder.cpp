@@ -388,28 +388,40 @@ bool DocumentReader::readItem(element value, std::size_t position, Catalog::Item
     if (value.get_object().get(record) != simdjson::SUCCESS) {
         return fail(QStringLiteral("items[%1]: expected an object").arg(position));
     }
-    enum Key { Code, Name, Group, Price, Cost, LastCost, Supplier, Type, Classes, Stock, KeyCount };
-    element storage[KeyCount];
-    const element* fields[KeyCount] = {};
+    enum Key {
+        codeKey,
+        nameKey,
+        groupKey,
+        priceKey,
+        costKey,
+        lastCostKey,
+        supplierKey,
+        typeKey,
+        classesKey,
+        stockKey,
+        keyCount
+    };
+    element storage[keyCount];
+    const element* fields[keyCount] = {};
     for (auto field : record) {
         const std::string_view key = field.key;
         int index = -1;
         switch (key.size()) {
         case 4:
-            index = key == "code"   ? Code
-                    : key == "name" ? Name
-                    : key == "cost" ? Cost
-                    : key == "type" ? Type
+            index = key == "code"   ? codeKey
+                    : key == "name" ? nameKey
+                    : key == "cost" ? costKey
+                    : key == "type" ? typeKey
                                     : -1;
             break;
         case 5:
-            index = key == "group" ? Group : key == "price" ? Price : key == "stock" ? Stock : -1;
+            index = key == "group" ? groupKey : key == "price" ? priceKey : key == "stock" ? stockKey : -1;
             break;
         case 7:
-            index = key == "classes" ? Classes : -1;
+            index = key == "classes" ? classesKey : -1;
             break;
         case 8:
-            index = key == "lastCost" ? LastCost : key == "supplier" ? Supplier : -1;
+            index = key == "lastCost" ? lastCostKey : key == "supplier" ? supplierKey : -1;
             break;
         default:
             break;
@@ -419,21 +431,21 @@ bool DocumentReader::readItem(element value, std::size_t position, Catalog::Item
             fields[index] = &storage[index];
         }
     }
-    if (!readText(fields[Code], item.code, where("code")) ||
-        !readText(fields[Name], item.name, where("name")) ||
-        !readPooledText(fields[Group], item.group, where("group")) ||
-        !readNumber(fields[Price], item.price, where("price")) ||
-        !readOptionalNumber(fields[Cost], item.cost, where("cost")) ||
-        !readOptionalNumber(fields[LastCost], item.lastCost, where("lastCost")) ||
-        !readPooledText(fields[Supplier], item.supplier, where("supplier")) ||
-        !readPooledText(fields[Type], item.type, where("type"))) {
+    if (!readText(fields[codeKey], item.code, where("code")) ||
+        !readText(fields[nameKey], item.name, where("name")) ||
+        !readPooledText(fields[groupKey], item.group, where("group")) ||
+        !readNumber(fields[priceKey], item.price, where("price")) ||
+        !readOptionalNumber(fields[costKey], item.cost, where("cost")) ||
+        !readOptionalNumber(fields[lastCostKey], item.lastCost, where("lastCost")) ||
+        !readPooledText(fields[supplierKey], item.supplier, where("supplier")) ||
+        !readPooledText(fields[typeKey], item.type, where("type"))) {
         return false;
     }
-    if (!required(fields[Classes], where("classes"))) {
+    if (!required(fields[classesKey], where("classes"))) {
         return false;
     }
     array classes;
-    if (!readArray(*fields[Classes], classes, where("classes"))) {
+    if (!readArray(*fields[classesKey], classes, where("classes"))) {
         return false;
     }
     if (classes.size() > 0) {
@@ -460,10 +472,10 @@ bool DocumentReader::readItem(element value, std::size_t position, Catalog::Item
         }
         item.classes = it->second;
     }
-    if (!required(fields[Stock], where("stock"))) {
+    if (!required(fields[stockKey], where("stock"))) {
         return false;
     }
-    return readStock(*fields[Stock], where("stock"), item.stock);
+    return readStock(*fields[stockKey], where("stock"), item.stock);
 }
 
 bool DocumentReader::readStock(element value, const Place& where, StockMap& out) {

@@ -19,7 +19,7 @@ void CatalogStoreBackend::fetch(const QString& token, const std::optional<QStrin
                 outcome.kind = result->isUpdated() ? CatalogFetchOutcome::Kind::updated
                                                    : CatalogFetchOutcome::Kind::unchanged;
                 outcome.answer = std::move(*result);
-            } else if (result.error().kind() == Backend::BackendError::Kind::NotSignedIn) {
+            } else if (result.error().kind() == Backend::BackendError::Kind::notSignedIn) {
                 outcome.kind = CatalogFetchOutcome::Kind::rejected;
             } else {
                 outcome.kind = CatalogFetchOutcome::Kind::failed;

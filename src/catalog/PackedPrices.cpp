@@ -49,7 +49,7 @@ std::optional<Decimal> PackedPrices::withVat(const std::optional<Decimal>& price
     if (!price) {
         return std::nullopt;
     }
-    return (*price * vatFactor()).rounded(2, Decimal::Rounding::HalfAwayFromZero);
+    return (*price * vatFactor()).rounded(2, Decimal::Rounding::halfAwayFromZero);
 }
 
 } // namespace tivora

@@ -252,7 +252,7 @@ QString StockOverviewState::amountText(const Decimal& amount) {
     if (const auto whole = amount.toInt64()) {
         return integerText(*whole);
     }
-    return amount.rounded(0, Decimal::Rounding::TowardZero).toString();
+    return amount.rounded(0, Decimal::Rounding::towardZero).toString();
 }
 
 QString StockOverviewState::averageText(double value) {

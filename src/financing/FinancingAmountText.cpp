@@ -50,7 +50,7 @@ QString monthlyAmountText(const Decimal& monthlyPayment, const QLocale& locale) 
     const double shown = rounded.isWhole() ? rounded.whole : rounded.cents;
     // A number formatter without fraction digits rounds ties to even; done in decimal so that a
     // binary 0.5 is a real tie.
-    const auto whole = Decimal::fromDouble(shown).value_or(Decimal()).rounded(0, Decimal::Rounding::HalfEven);
+    const auto whole = Decimal::fromDouble(shown).value_or(Decimal()).rounded(0, Decimal::Rounding::halfEven);
     QLocale plain = locale;
     plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
     return plain.toString(static_cast<qlonglong>(whole.toInt64().value_or(0)));

@@ -27,12 +27,12 @@ std::optional<T> FinancingJsonReader::take(Expected<T, JsonObjectReader::MemberE
     const JsonObjectReader::MemberError& failure = read.error();
     if (failure.isMissing()) {
         if (required) {
-            m_error = FinancingRecordError{FinancingRecordError::Kind::MissingKey, failure.key};
+            m_error = FinancingRecordError{FinancingRecordError::Kind::missingKey, failure.key};
         }
     } else if (failure.kind == JsonObjectReader::MemberError::Kind::notWholeNumber) {
-        m_error = FinancingRecordError{FinancingRecordError::Kind::NotAWholeNumber, failure.key};
+        m_error = FinancingRecordError{FinancingRecordError::Kind::notAWholeNumber, failure.key};
     } else {
-        m_error = FinancingRecordError{FinancingRecordError::Kind::TypeMismatch, failure.key};
+        m_error = FinancingRecordError{FinancingRecordError::Kind::typeMismatch, failure.key};
     }
     return std::nullopt;
 }

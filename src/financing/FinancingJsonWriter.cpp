@@ -10,7 +10,7 @@ void FinancingJsonWriter::integer(const char* key, std::int64_t value) {
 
 void FinancingJsonWriter::decimal(const char* key, const Decimal& value) {
     // A whole amount stays an exact integer; a fraction can only travel as a JSON double.
-    if (value.rounded(0, Decimal::Rounding::TowardZero) == value) {
+    if (value.rounded(0, Decimal::Rounding::towardZero) == value) {
         if (const auto whole = value.toInt64()) {
             integer(key, *whole);
             return;

@@ -9,12 +9,12 @@ namespace tivora {
 class FinancingRecordError {
 public:
     enum class Kind {
-        MissingKey,      // a required member is absent or null
-        TypeMismatch,    // a member has another JSON type than its field
-        NotAWholeNumber, // an integer member is fractional or does not fit 64 bits
+        missingKey,      // a required member is absent or null
+        typeMismatch,    // a member has another JSON type than its field
+        notAWholeNumber, // an integer member is fractional or does not fit 64 bits
     };
 
-    Kind kind = Kind::MissingKey;
+    Kind kind = Kind::missingKey;
     QString key;
 
     QString description() const;

@@ -47,9 +47,12 @@ Unsigned divideRounded(Unsigned value, int n, bool negative, Decimal::Rounding r
         // Everything is fraction; the quotient is 0, and only Up/Down/away can make it 1.
         const bool nonZero = value != 0;
         switch (rounding) {
-        case Decimal::Rounding::Up: return (!negative && nonZero) ? 1 : 0;
-        case Decimal::Rounding::Down: return (negative && nonZero) ? 1 : 0;
-        default: return 0;
+        case Decimal::Rounding::up:
+            return (!negative && nonZero) ? 1 : 0;
+        case Decimal::Rounding::down:
+            return (negative && nonZero) ? 1 : 0;
+        default:
+            return 0;
         }
     }
     const Unsigned divisor = powerOfTen(n);
@@ -60,15 +63,19 @@ Unsigned divideRounded(Unsigned value, int n, bool negative, Decimal::Rounding r
     }
     const Unsigned half = divisor / 2;
     switch (rounding) {
-    case Decimal::Rounding::HalfAwayFromZero: return remainder >= half ? quotient + 1 : quotient;
-    case Decimal::Rounding::HalfEven:
+    case Decimal::Rounding::halfAwayFromZero:
+        return remainder >= half ? quotient + 1 : quotient;
+    case Decimal::Rounding::halfEven:
         if (remainder > half || (remainder == half && (quotient % 2) == 1)) {
             return quotient + 1;
         }
         return quotient;
-    case Decimal::Rounding::TowardZero: return quotient;
-    case Decimal::Rounding::Down: return negative ? quotient + 1 : quotient;
-    case Decimal::Rounding::Up: return negative ? quotient : quotient + 1;
+    case Decimal::Rounding::towardZero:
+        return quotient;
+    case Decimal::Rounding::down:
+        return negative ? quotient + 1 : quotient;
+    case Decimal::Rounding::up:
+        return negative ? quotient : quotient + 1;
     }
     return quotient;
 }
@@ -103,7 +110,7 @@ void align(Coefficient& a, int& ea, Coefficient& b, int& eb) {
         Coefficient& finer = ea > eb ? b : a;
         int& finerExp = ea > eb ? eb : ea;
         const int drop = biggerExp - finerExp;
-        finer = withSign(divideRounded(magnitude(finer), drop, finer < 0, Decimal::Rounding::HalfEven),
+        finer = withSign(divideRounded(magnitude(finer), drop, finer < 0, Decimal::Rounding::halfEven),
                          finer < 0);
         finerExp = biggerExp;
     }
@@ -204,8 +211,8 @@ Decimal Decimal::operator+(const Decimal& other) const {
     Coefficient sum;
     if (CompilerBuiltins::addOverflows(a, b, &sum)) {
         // Both are at most 38 digits, so one digit less each always fits.
-        a = withSign(divideRounded(magnitude(a), 1, a < 0, Rounding::HalfEven), a < 0);
-        b = withSign(divideRounded(magnitude(b), 1, b < 0, Rounding::HalfEven), b < 0);
+        a = withSign(divideRounded(magnitude(a), 1, a < 0, Rounding::halfEven), a < 0);
+        b = withSign(divideRounded(magnitude(b), 1, b < 0, Rounding::halfEven), b < 0);
         return Decimal(a + b, ea + 1);
     }
     return Decimal(sum, ea);
@@ -225,7 +232,7 @@ Decimal Decimal::operator*(const Decimal& other) const {
     // Keep the product within 38 digits by rounding the longer factor first.
     while (digitCount(ma) + digitCount(mb) > kMaxDigits) {
         Unsigned& longer = digitCount(ma) >= digitCount(mb) ? ma : mb;
-        longer = divideRounded(longer, 1, false, Rounding::HalfEven);
+        longer = divideRounded(longer, 1, false, Rounding::halfEven);
         ++exponent;
     }
     return Decimal(withSign(ma * mb, negative), exponent);
@@ -243,7 +250,7 @@ std::optional<Decimal> Decimal::dividedBy(const Decimal& divisor, int places, Ro
     // value = (na / nb) * 10^(ea - eb); we want the quotient scaled by 10^places, plus one guard digit
     // handled through the remainder.
     int shift = places + a.m_exponent - b.m_exponent; // multiply numerator by 10^shift
-    int dropped = 0;                                   // digits to drop from the quotient afterwards
+    int dropped = 0;                                  // digits to drop from the quotient afterwards
     while (shift > 0 && digitCount(numerator) < kMaxDigits) {
         numerator *= 10;
         --shift;
@@ -272,11 +279,21 @@ std::optional<Decimal> Decimal::dividedBy(const Decimal& divisor, int places, Ro
     if (remainder != 0) {
         const Unsigned twice = remainder * 2;
         switch (rounding) {
-        case Rounding::HalfAwayFromZero: up = twice >= denominator; break;
-        case Rounding::HalfEven: up = twice > denominator || (twice == denominator && quotient % 2 == 1); break;
-        case Rounding::TowardZero: up = false; break;
-        case Rounding::Down: up = negative; break;
-        case Rounding::Up: up = !negative; break;
+        case Rounding::halfAwayFromZero:
+            up = twice >= denominator;
+            break;
+        case Rounding::halfEven:
+            up = twice > denominator || (twice == denominator && quotient % 2 == 1);
+            break;
+        case Rounding::towardZero:
+            up = false;
+            break;
+        case Rounding::down:
+            up = negative;
+            break;
+        case Rounding::up:
+            up = !negative;
+            break;
         }
     }
     return Decimal(withSign(quotient + (up ? 1 : 0), negative), -places);
@@ -288,9 +305,9 @@ Decimal Decimal::rounded(int places, Rounding rounding) const {
         return *this;
     }
     const bool negative = m_coefficient < 0;
-    return Decimal(withSign(divideRounded(magnitude(m_coefficient), target - m_exponent, negative, rounding),
-                            negative),
-                   target);
+    return Decimal(
+        withSign(divideRounded(magnitude(m_coefficient), target - m_exponent, negative, rounding), negative),
+        target);
 }
 
 std::strong_ordering Decimal::operator<=>(const Decimal& other) const {
@@ -310,14 +327,15 @@ double Decimal::toDouble() const {
 }
 
 std::optional<std::int64_t> Decimal::toInt64() const {
-    const Decimal whole = rounded(0, Rounding::TowardZero);
+    const Decimal whole = rounded(0, Rounding::towardZero);
     Coefficient value = whole.m_coefficient;
     for (int e = whole.m_exponent; e > 0; --e) {
         if (CompilerBuiltins::multiplyOverflows(value, Coefficient(10), &value)) {
             return std::nullopt;
         }
     }
-    if (value > std::numeric_limits<std::int64_t>::max() || value < std::numeric_limits<std::int64_t>::min()) {
+    if (value > std::numeric_limits<std::int64_t>::max() ||
+        value < std::numeric_limits<std::int64_t>::min()) {
         return std::nullopt;
     }
     return static_cast<std::int64_t>(value);
@@ -367,7 +385,7 @@ std::string Decimal::toStdString() const {
 }
 
 std::string Decimal::toFixed(int places) const {
-    const Decimal r = rounded(places, Rounding::HalfAwayFromZero);
+    const Decimal r = rounded(places, Rounding::halfAwayFromZero);
     std::string text = r.toStdString();
     if (places <= 0) {
         return text;

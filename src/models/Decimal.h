@@ -18,11 +18,11 @@ public:
     __extension__ typedef __int128 Coefficient;
 
     enum class Rounding {
-        HalfAwayFromZero, // "plain" rounding: 0.125 -> 0.13, -0.125 -> -0.13
-        HalfEven,         // banker's rounding: 0.125 -> 0.12
-        TowardZero,       // truncation
-        Down,             // toward negative infinity
-        Up,               // toward positive infinity
+        halfAwayFromZero, // "plain" rounding: 0.125 -> 0.13, -0.125 -> -0.13
+        halfEven,         // banker's rounding: 0.125 -> 0.12
+        towardZero,       // truncation
+        down,             // toward negative infinity
+        up,               // toward positive infinity
     };
 
     constexpr Decimal() = default;
@@ -54,10 +54,10 @@ public:
 
     // Quotient rounded to `places` decimal places; nothing when dividing by zero.
     std::optional<Decimal> dividedBy(const Decimal& divisor, int places,
-                                     Rounding rounding = Rounding::HalfAwayFromZero) const;
+                                     Rounding rounding = Rounding::halfAwayFromZero) const;
 
     // Rounded to `places` digits after the point (negative `places` round to tens, hundreds, ...).
-    Decimal rounded(int places, Rounding rounding = Rounding::HalfAwayFromZero) const;
+    Decimal rounded(int places, Rounding rounding = Rounding::halfAwayFromZero) const;
 
     // Value comparison: 1.5 == 1.50.
     std::strong_ordering operator<=>(const Decimal& other) const;

@@ -125,7 +125,7 @@ QString PriceFormatter::formatCurrency(qint64 amount) const {
 }
 
 QString PriceFormatter::formatPrice(const std::optional<Decimal>& price) const {
-    const Decimal whole = price.value_or(Decimal()).rounded(0, Decimal::Rounding::TowardZero);
+    const Decimal whole = price.value_or(Decimal()).rounded(0, Decimal::Rounding::towardZero);
     if (const std::optional<qint64> units = whole.toInt64()) {
         return formatCurrency(*units);
     }

@@ -102,7 +102,7 @@ QString ExcelExporter::currencyText(const std::optional<Decimal>& amount, const 
     }
     // Rounded in decimal first (QLocale would round the binary double, halves away from zero); the
     // double of a two-place decimal then formats back to exactly those two places.
-    const Decimal rounded = amount->rounded(2, Decimal::Rounding::HalfEven);
+    const Decimal rounded = amount->rounded(2, Decimal::Rounding::halfEven);
     const bool negative = rounded.isNegative();
     // QLocale writes some negative amounts in parentheses; a leading minus sign is what spreadsheets
     // read.

@@ -10,11 +10,11 @@ TEST(SignInSheetProcessTest, OutcomeLinesRoundTripAndNothingElseIsAnOutcome) {
     const std::optional<WebAuthResult> back =
         SignInSheetProcess::decode(SignInSheetProcess::encode(WebAuthResult::fromCallback(callback)) + '\n');
     ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(back->outcome, WebAuthResult::Outcome::Callback);
+    EXPECT_EQ(back->outcome, WebAuthResult::Outcome::callback);
     EXPECT_EQ(back->callback, callback);
 
     EXPECT_EQ(SignInSheetProcess::decode(SignInSheetProcess::encode(WebAuthResult::cancelled()))->outcome,
-              WebAuthResult::Outcome::Cancelled);
+              WebAuthResult::Outcome::cancelled);
 
     // A failure text with line breaks stays one line.
     const QByteArray failed =

@@ -473,28 +473,28 @@ INSTANTIATE_TEST_SUITE_P(
             [](const QString& code, const QString& state) {
                 return QStringLiteral("tivoraapp://auth?code=%1&state=%2").arg(code, flipCase(state));
             },
-            SignInError::Kind::BadCallback, 0},
+            SignInError::Kind::badCallback, 0},
         CallbackCase{"stateMissing",
                      [](const QString& code, const QString&) {
                          return QStringLiteral("tivoraapp://auth?code=%1").arg(code);
                      },
-                     SignInError::Kind::BadCallback, 0},
+                     SignInError::Kind::badCallback, 0},
         CallbackCase{"codeMissing",
                      [](const QString&, const QString& state) {
                          return QStringLiteral("tivoraapp://auth?state=%1").arg(state);
                      },
-                     SignInError::Kind::BadCallback, 0},
+                     SignInError::Kind::badCallback, 0},
         CallbackCase{"codeWithoutEquals",
                      [](const QString&, const QString& state) {
                          return QStringLiteral("tivoraapp://auth?code&state=%1").arg(state);
                      },
-                     SignInError::Kind::BadCallback, 0},
+                     SignInError::Kind::badCallback, 0},
         // An empty code is a value: it is exchanged, and the backend refuses it.
         CallbackCase{"codeEmpty",
                      [](const QString&, const QString& state) {
                          return QStringLiteral("tivoraapp://auth?code=&state=%1").arg(state);
                      },
-                     SignInError::Kind::Exchange, 1},
+                     SignInError::Kind::exchange, 1},
         CallbackCase{
             "repeatedItemsFirstCounts",
             [](const QString& code, const QString& state) {
@@ -505,12 +505,12 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const QString& code, const QString& state) {
                          return QStringLiteral("tivoraapp://auth?state=x&state=%2&code=%1").arg(code, state);
                      },
-                     SignInError::Kind::BadCallback, 0},
+                     SignInError::Kind::badCallback, 0},
         CallbackCase{"wrongCode",
                      [](const QString&, const QString& state) {
                          return QStringLiteral("tivoraapp://auth?code=forged&state=%1").arg(state);
                      },
-                     SignInError::Kind::Exchange, 1}),
+                     SignInError::Kind::exchange, 1}),
     [](const ::testing::TestParamInfo<CallbackCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AuthManagerTest, SheetOutcomesWithoutACallback) {
@@ -519,7 +519,7 @@ TEST_F(AuthManagerTest, SheetOutcomesWithoutACallback) {
         auto pending = startSignIn(presenter);
         presenter.answer(WebAuthResult::cancelled());
         ASSERT_TRUE(pending->wait());
-        EXPECT_EQ(pending->result->error().kind(), SignInError::Kind::Cancelled);
+        EXPECT_EQ(pending->result->error().kind(), SignInError::Kind::cancelled);
         EXPECT_EQ(pending->result->error().localizedDescription(), QStringLiteral("Sign-in was cancelled."));
         EXPECT_FALSE(presenter.sheetAlive);
     }
@@ -528,7 +528,7 @@ TEST_F(AuthManagerTest, SheetOutcomesWithoutACallback) {
         auto pending = startSignIn(presenter);
         presenter.answer(WebAuthResult::failed(QStringLiteral("no page")));
         ASSERT_TRUE(pending->wait());
-        EXPECT_EQ(pending->result->error().kind(), SignInError::Kind::Sheet);
+        EXPECT_EQ(pending->result->error().kind(), SignInError::Kind::sheet);
         EXPECT_EQ(pending->result->error().localizedDescription(), QStringLiteral("no page"));
     }
     {
@@ -538,7 +538,7 @@ TEST_F(AuthManagerTest, SheetOutcomesWithoutACallback) {
         // Never from within the call itself.
         EXPECT_FALSE(pending->result.has_value());
         ASSERT_TRUE(pending->wait());
-        EXPECT_EQ(pending->result->error().kind(), SignInError::Kind::BadCallback);
+        EXPECT_EQ(pending->result->error().kind(), SignInError::Kind::badCallback);
         EXPECT_EQ(pending->result->error().localizedDescription(),
                   QStringLiteral("The sign-in page sent an answer the app could not use."));
     }
@@ -554,7 +554,7 @@ TEST_F(AuthManagerTest, ABackendRefusalReachesTheCallerUnchanged) {
     ASSERT_TRUE(pending->wait());
     ASSERT_FALSE(pending->result->has_value());
     const SignInError& error = pending->result->error();
-    EXPECT_EQ(error.kind(), SignInError::Kind::Exchange);
+    EXPECT_EQ(error.kind(), SignInError::Kind::exchange);
     ASSERT_TRUE(error.backendError().has_value());
     EXPECT_EQ(*error.backendError(), Backend::BackendError::http(500));
     EXPECT_EQ(error.localizedDescription(), QStringLiteral("The server answered 500."));
@@ -570,7 +570,7 @@ TEST_F(AuthManagerTest, ANewSignInCancelsThePendingOne) {
     FakePresenter second;
     auto secondPending = startSignIn(second);
     ASSERT_TRUE(firstPending->result.has_value());
-    EXPECT_EQ(firstPending->result->error().kind(), SignInError::Kind::Cancelled);
+    EXPECT_EQ(firstPending->result->error().kind(), SignInError::Kind::cancelled);
     EXPECT_FALSE(first.sheetAlive);
     EXPECT_TRUE(second.sheetAlive);
     EXPECT_NE(first.state(), second.state());
@@ -597,7 +597,7 @@ TEST_F(AuthManagerTest, ANewSignInCancelsOneWaitingForTheCodeExchange) {
     FakePresenter second;
     auto secondPending = startSignIn(second);
     ASSERT_TRUE(firstPending->result.has_value());
-    EXPECT_EQ(firstPending->result->error().kind(), SignInError::Kind::Cancelled);
+    EXPECT_EQ(firstPending->result->error().kind(), SignInError::Kind::cancelled);
 
     second.answer(callbackFor(second, kOlof));
     ASSERT_TRUE(secondPending->wait());

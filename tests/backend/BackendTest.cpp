@@ -169,7 +169,7 @@ TEST_F(BackendTest, UnknownOrMissingTokenIsNotSignedIn) {
     for (const QString& token : {QStringLiteral("not-a-token"), QString()}) {
         const CatalogResult result = fetch(token);
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error().kind(), BackendError::Kind::NotSignedIn);
+        EXPECT_EQ(result.error().kind(), BackendError::Kind::notSignedIn);
     }
 }
 
@@ -257,7 +257,7 @@ TEST_F(BackendTest, BrokenTransfersAreTransportErrorsAndMalformedBodiesArePassed
         backend.server().addFault(QStringLiteral("api/catalog"), fault);
         const CatalogResult result = fetch(token);
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error().kind(), BackendError::Kind::Transport);
+        EXPECT_EQ(result.error().kind(), BackendError::Kind::transport);
     }
     // The client never parses the catalogue: a complete but broken body is the store's to reject.
     Fault malformed;
@@ -308,7 +308,7 @@ TEST_F(BackendTest, SameOriginRedirectIsFollowedButTokenNeverLeavesTheOrigin) {
         backend.server().addFault(QStringLiteral("api/catalog"), away);
         const CatalogResult result = fetch(token);
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error().kind(), BackendError::Kind::Transport);
+        EXPECT_EQ(result.error().kind(), BackendError::Kind::transport);
         backend.server().addFault(QStringLiteral("api/logout"), away);
         EXPECT_TRUE(logoutCompletes(token));
     }
@@ -425,7 +425,7 @@ TEST_F(BackendTest, SessionAnswerIsDecodedStrictly) {
         const SessionResult result = exchange(QStringLiteral("c"), kVerifier);
         EXPECT_EQ(result.has_value(), c.decodes);
         if (!result) {
-            EXPECT_EQ(result.error().kind(), BackendError::Kind::Decoding);
+            EXPECT_EQ(result.error().kind(), BackendError::Kind::decoding);
             EXPECT_FALSE(result.error().description().isEmpty());
         }
     }
@@ -447,7 +447,7 @@ TEST(SessionInfo, RoundTripsThroughJson) {
 TEST_F(BackendTest, LogoutEndsTheTokenAndAlwaysCompletes) {
     const QString token = backend.token();
     ASSERT_TRUE(logoutCompletes(token));
-    EXPECT_EQ(fetch(token).error().kind(), BackendError::Kind::NotSignedIn);
+    EXPECT_EQ(fetch(token).error().kind(), BackendError::Kind::notSignedIn);
     const auto requests = backend.server().requests();
     ASSERT_FALSE(requests.isEmpty());
     EXPECT_EQ(requests[0].method, QLatin1String("POST"));
@@ -474,9 +474,9 @@ TEST(BackendOffline, LogoutCompletesAndOtherCallsFailWhenNothingListens) {
     EXPECT_TRUE(logoutCompletes(QStringLiteral("token")));
     const CatalogResult catalog = fetch(QStringLiteral("token"));
     ASSERT_FALSE(catalog.has_value());
-    EXPECT_EQ(catalog.error().kind(), BackendError::Kind::Transport);
+    EXPECT_EQ(catalog.error().kind(), BackendError::Kind::transport);
     EXPECT_EQ(catalog.error().networkError(), QNetworkReply::ConnectionRefusedError);
-    EXPECT_EQ(exchange(QStringLiteral("c"), kVerifier).error().kind(), BackendError::Kind::Transport);
+    EXPECT_EQ(exchange(QStringLiteral("c"), kVerifier).error().kind(), BackendError::Kind::transport);
 }
 
 // --- threads and contexts ----------------------------------------------------------------------------
@@ -643,7 +643,7 @@ TEST_F(BackendTest, TlsFailureIsAnErrorNeverIgnored) {
     tivora::Backend::setBaseUrl(url);
     const CatalogResult result = fetch(backend.token());
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error().kind(), BackendError::Kind::Transport);
+    EXPECT_EQ(result.error().kind(), BackendError::Kind::transport);
     EXPECT_TRUE(backend.server().requests().isEmpty());
 }
 
@@ -680,7 +680,7 @@ TEST(BackendTls, UntrustedCertificateEndsTheCallBeforeAnythingIsSent) {
     tivora::Backend::setBaseUrl(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort())));
     const CatalogResult result = fetch(QStringLiteral("secret-token"));
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error().kind(), BackendError::Kind::Transport);
+    EXPECT_EQ(result.error().kind(), BackendError::Kind::transport);
     EXPECT_EQ(result.error().networkError(), QNetworkReply::SslHandshakeFailedError);
     tivora::test::spinEventLoop(100ms);
     EXPECT_TRUE(received.isEmpty());

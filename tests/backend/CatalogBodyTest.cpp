@@ -139,7 +139,7 @@ TEST(CatalogBodyTest, ACatalogueOverTheLimitFailsTheRequest) {
 
     for (const auto& result : {announced, outgrown}) {
         ASSERT_TRUE(result && !result->has_value());
-        EXPECT_EQ(result->error().kind(), BackendError::Kind::InvalidResponse);
+        EXPECT_EQ(result->error().kind(), BackendError::Kind::invalidResponse);
     }
     // The next request is served as usual.
     const auto next = fetch(backend);

@@ -11,7 +11,7 @@ const QString kState = QStringLiteral("Xy9_aBc-DEF");
 struct CallbackCase {
     const char* name;
     const char* url;
-    std::optional<QString> code; // none: BadCallback
+    std::optional<QString> code; // none: badCallback
 };
 
 class SignInCallbackTest : public ::testing::TestWithParam<CallbackCase> {};
@@ -24,7 +24,7 @@ TEST_P(SignInCallbackTest, ReadsTheCodeOnlyForTheMatchingState) {
         EXPECT_EQ(*result, *c.code);
     } else {
         ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error().kind(), SignInError::Kind::BadCallback);
+        EXPECT_EQ(result.error().kind(), SignInError::Kind::badCallback);
     }
 }
 

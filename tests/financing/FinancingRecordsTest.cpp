@@ -98,23 +98,23 @@ TEST(FinancingRecordsTest, BrokenPriceFactorFailsAsAWhole) {
         const char* key;
     };
     const Case cases[] = {
-        {"required rate missing", withoutMember(good, "insurance_yearly_rate"), Kind::MissingKey,
+        {"required rate missing", withoutMember(good, "insurance_yearly_rate"), Kind::missingKey,
          "insurance_yearly_rate"},
-        {"required id missing", withoutMember(good, "id"), Kind::MissingKey, "id"},
-        {"required text null", withMember(good, "offer", QJsonValue::Null), Kind::MissingKey, "offer"},
-        {"id as text", withMember(good, "id", QStringLiteral("41")), Kind::TypeMismatch, "id"},
-        {"floor as text", withMember(good, "amount_floor", QStringLiteral("10000")), Kind::TypeMismatch,
+        {"required id missing", withoutMember(good, "id"), Kind::missingKey, "id"},
+        {"required text null", withMember(good, "offer", QJsonValue::Null), Kind::missingKey, "offer"},
+        {"id as text", withMember(good, "id", QStringLiteral("41")), Kind::typeMismatch, "id"},
+        {"floor as text", withMember(good, "amount_floor", QStringLiteral("10000")), Kind::typeMismatch,
          "amount_floor"},
-        {"flag as number", withMember(good, "is_active", 1), Kind::TypeMismatch, "is_active"},
-        {"partner as number", withMember(good, "financing_partner", 5), Kind::TypeMismatch,
+        {"flag as number", withMember(good, "is_active", 1), Kind::typeMismatch, "is_active"},
+        {"partner as number", withMember(good, "financing_partner", 5), Kind::typeMismatch,
          "financing_partner"},
-        {"optional text as number", withMember(good, "term", 36), Kind::TypeMismatch, "term"},
-        {"optional integer as text", withMember(good, "offer_id", QStringLiteral("3")), Kind::TypeMismatch,
+        {"optional text as number", withMember(good, "term", 36), Kind::typeMismatch, "term"},
+        {"optional integer as text", withMember(good, "offer_id", QStringLiteral("3")), Kind::typeMismatch,
          "offer_id"},
-        {"fractional term", withMember(good, "period_months", 36.5), Kind::NotAWholeNumber, "period_months"},
-        {"fractional optional integer", withMember(good, "term_id", 0.5), Kind::NotAWholeNumber, "term_id"},
-        {"id beyond 64 bits", withMember(good, "id", 9223372036854775808.0), Kind::NotAWholeNumber, "id"},
-        {"id far beyond 64 bits", withMember(good, "id", 1e300), Kind::NotAWholeNumber, "id"},
+        {"fractional term", withMember(good, "period_months", 36.5), Kind::notAWholeNumber, "period_months"},
+        {"fractional optional integer", withMember(good, "term_id", 0.5), Kind::notAWholeNumber, "term_id"},
+        {"id beyond 64 bits", withMember(good, "id", 9223372036854775808.0), Kind::notAWholeNumber, "id"},
+        {"id far beyond 64 bits", withMember(good, "id", 1e300), Kind::notAWholeNumber, "id"},
     };
     for (const Case& c : cases) {
         const auto row = FinancingPriceFactor::fromJson(c.object);
@@ -158,7 +158,7 @@ TEST(FinancingRecordsTest, OtherPartnerRecordsReadStrictlyAndRoundTrip) {
     EXPECT_EQ(info->description, QStringLiteral("Rente 0 %"));
     EXPECT_EQ(FinancingOfferInfo::fromJson(info->toJson()).value(), *info);
     EXPECT_EQ(FinancingOfferInfo::fromJson(withMember(offer, "is_active", QStringLiteral("no"))).error(),
-              (FinancingRecordError{Kind::TypeMismatch, QStringLiteral("is_active")}));
+              (FinancingRecordError{Kind::typeMismatch, QStringLiteral("is_active")}));
 
     const auto plan =
         ProtexaProductInfo::fromJson(parseObject(R"({"mpn": "PX-2Y", "before_tax_price": 599.2})"));
@@ -167,7 +167,7 @@ TEST(FinancingRecordsTest, OtherPartnerRecordsReadStrictlyAndRoundTrip) {
     EXPECT_FALSE(plan->name.has_value());
     EXPECT_EQ(ProtexaProductInfo::fromJson(plan->toJson()).value(), *plan);
     EXPECT_EQ(ProtexaProductInfo::fromJson(parseObject(R"({"before_tax_price": 1})")).error().kind,
-              Kind::MissingKey);
+              Kind::missingKey);
 }
 
 TEST(FinancingRecordsTest, OptionForPeriodReturnsTheFirstOptionOfThatTerm) {

@@ -1,7 +1,6 @@
 #include "models/Decimal.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using tivora::Decimal;
@@ -51,19 +50,19 @@ TEST(DecimalTest, RoundsInDecimalByEachMode) {
         const char* expected;
     };
     const Case cases[] = {
-        {"24.9875", 2, Rounding::HalfAwayFromZero, "24.99"},
-        {"0.025", 2, Rounding::HalfAwayFromZero, "0.03"},
-        {"-0.025", 2, Rounding::HalfAwayFromZero, "-0.03"},
-        {"10.075", 2, Rounding::HalfAwayFromZero, "10.08"},
-        {"125.575", 2, Rounding::HalfAwayFromZero, "125.58"},
-        {"0.125", 2, Rounding::HalfEven, "0.12"},
-        {"0.135", 2, Rounding::HalfEven, "0.14"},
-        {"1999.99", 0, Rounding::TowardZero, "1999"},
-        {"-1999.99", 0, Rounding::TowardZero, "-1999"},
-        {"-1.01", 0, Rounding::Down, "-2"},
-        {"1.01", 0, Rounding::Up, "2"},
-        {"1234", -2, Rounding::HalfAwayFromZero, "1200"},
-        {"3", 2, Rounding::HalfAwayFromZero, "3"},
+        {"24.9875", 2, Rounding::halfAwayFromZero, "24.99"},
+        {"0.025", 2, Rounding::halfAwayFromZero, "0.03"},
+        {"-0.025", 2, Rounding::halfAwayFromZero, "-0.03"},
+        {"10.075", 2, Rounding::halfAwayFromZero, "10.08"},
+        {"125.575", 2, Rounding::halfAwayFromZero, "125.58"},
+        {"0.125", 2, Rounding::halfEven, "0.12"},
+        {"0.135", 2, Rounding::halfEven, "0.14"},
+        {"1999.99", 0, Rounding::towardZero, "1999"},
+        {"-1999.99", 0, Rounding::towardZero, "-1999"},
+        {"-1.01", 0, Rounding::down, "-2"},
+        {"1.01", 0, Rounding::up, "2"},
+        {"1234", -2, Rounding::halfAwayFromZero, "1200"},
+        {"3", 2, Rounding::halfAwayFromZero, "3"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dec(c.value).rounded(c.places, c.rounding).toStdString(), c.expected) << c.value;
@@ -77,7 +76,7 @@ TEST(DecimalTest, ArithmeticIsExact) {
     EXPECT_EQ((dec("5") - dec("7.5")).toStdString(), "-2.5");
     EXPECT_EQ(dec("1").dividedBy(dec("3"), 4)->toStdString(), "0.3333");
     EXPECT_EQ(dec("2").dividedBy(dec("3"), 2)->toStdString(), "0.67");
-    EXPECT_EQ(dec("1").dividedBy(dec("8"), 2, Rounding::HalfEven)->toStdString(), "0.12");
+    EXPECT_EQ(dec("1").dividedBy(dec("8"), 2, Rounding::halfEven)->toStdString(), "0.12");
     EXPECT_FALSE(dec("1").dividedBy(Decimal(), 2).has_value());
     EXPECT_TRUE(dec("1.50") == dec("1.5"));
     EXPECT_TRUE(dec("-2") < dec("0.001"));

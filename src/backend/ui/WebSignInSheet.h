@@ -28,8 +28,8 @@ public:
     QWebEnginePage* page() const;
 
 Q_SIGNALS:
-    // Emitted exactly once: the callback address, `Cancelled` when the sheet was closed without one,
-    // or `Failed` when the page could not be loaded.
+    // Emitted exactly once: the callback address, `cancelled` when the sheet was closed without one,
+    // or `failed` when the page could not be loaded.
     void completed(const tivora::WebAuthResult& result);
 
 private:

@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tivora {
 
@@ -65,13 +66,16 @@ QString rgba(const QColor& color) {
 }
 
 // A picker with its label; the spinner stands in its place while its names load.
-QWidget* pickerRow(const QString& label, QComboBox* picker, QWidget* spinner, QWidget* parent) {
+// Both labels take `labelWidth`, so the pickers line up.
+QWidget* pickerRow(const QString& label, int labelWidth, QComboBox* picker, QWidget* spinner,
+                   QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* text = new QLabel(row);
     text->setTextFormat(Qt::PlainText);
     text->setText(label);
+    text->setFixedWidth(labelWidth);
     layout->addWidget(text);
     layout->addWidget(picker, 1);
     layout->addWidget(spinner);
@@ -179,16 +183,19 @@ FinancingSettingsPopover::FinancingSettingsPopover(UserSettings* settings, QStri
     m_error->setWordWrap(true);
     column->addWidget(m_error);
 
+    const QString partnerLabel = tr("Partner", "Financing partner picker label");
+    const QString offerLabel = tr("Offer", "Financing offer picker label");
+    const int labelWidth =
+        std::max(fontMetrics().horizontalAdvance(partnerLabel), fontMetrics().horizontalAdvance(offerLabel)) +
+        4;
     m_partnerPicker = new QComboBox(this);
     m_partnerPicker->setObjectName(QStringLiteral("partnerPicker"));
     m_partnerSpinner = new ActivityIndicator(13, this);
-    column->addWidget(
-        pickerRow(tr("Partner", "Financing partner picker label"), m_partnerPicker, m_partnerSpinner, this));
+    column->addWidget(pickerRow(partnerLabel, labelWidth, m_partnerPicker, m_partnerSpinner, this));
     m_offerPicker = new QComboBox(this);
     m_offerPicker->setObjectName(QStringLiteral("offerPicker"));
     m_offerSpinner = new ActivityIndicator(13, this);
-    column->addWidget(
-        pickerRow(tr("Offer", "Financing offer picker label"), m_offerPicker, m_offerSpinner, this));
+    column->addWidget(pickerRow(offerLabel, labelWidth, m_offerPicker, m_offerSpinner, this));
     // `activated` comes only from the user; clears and refills of the lists stay silent.
     connect(m_partnerPicker, &QComboBox::activated, this,
             [this](int index) { m_controller.choosePartner(valueAt(m_partnerPicker, index)); });

@@ -15,7 +15,6 @@ HelpButton::HelpButton(HelpHint& hint, QWidget* parent)
     setFixedSize(30, 30);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(QStringLiteral("Help"));
     m_frames.setInterval(16);
     connect(&m_frames, &QTimer::timeout, this, [this] {
         if (!m_hint.isAnimatingHelp()) {

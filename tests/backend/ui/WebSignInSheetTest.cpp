@@ -137,7 +137,7 @@ TEST_F(WebSignInSheetTest, EveryWayOfLeavingForTheCallbackSchemeIsCaught) {
         EXPECT_TRUE(sheet->isModal() || sheet->windowModality() == Qt::WindowModal);
         sheet->page()->runJavaScript(c.script);
         ASSERT_TRUE(waitForResult());
-        EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::Callback);
+        EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::callback);
         EXPECT_EQ(m_result->callback.scheme(), QStringLiteral("tivoraapp"));
         EXPECT_EQ(m_result->callback.query(), QStringLiteral("code=%1&state=S").arg(c.code));
         EXPECT_FALSE(sheet->isVisible());
@@ -152,7 +152,7 @@ TEST_F(WebSignInSheetTest, ClosingTheSheetIsCancelled) {
     ASSERT_NE(sheet, nullptr);
     sheet->close();
     ASSERT_TRUE(waitForResult());
-    EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::Cancelled);
+    EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::cancelled);
     EXPECT_EQ(m_completions, 1);
     closeSession(sheet);
 }
@@ -174,7 +174,7 @@ TEST_F(WebSignInSheetTest, ASheetDestroyedWithItsAnchorIsCancelled) {
     EXPECT_EQ(sheet->parentWidget(), panel);
     delete panel;
     ASSERT_TRUE(waitForResult());
-    EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::Cancelled);
+    EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::cancelled);
     m_session.reset();
     EXPECT_EQ(m_completions, 1);
 }
@@ -189,7 +189,7 @@ TEST_F(WebSignInSheetTest, APageThatCannotBeFetchedFails) {
     WebSignInSheet* sheet = open(QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(closedPort)), false);
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(waitForResult());
-    EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::Failed);
+    EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::failed);
     EXPECT_FALSE(m_result->error.isEmpty());
     closeSession(sheet);
 }
@@ -292,7 +292,7 @@ TEST_F(WebSignInEndToEndTest, ClosingTheSheetCancelsTheSignIn) {
     const auto result = signInChoosing(QString());
     ASSERT_TRUE(result.has_value());
     ASSERT_FALSE(result->has_value());
-    EXPECT_EQ(result->error().kind(), SignInError::Kind::Cancelled);
+    EXPECT_EQ(result->error().kind(), SignInError::Kind::cancelled);
     EXPECT_FALSE(m_manager.isAuthenticated());
     EXPECT_FALSE(m_store.started);
 }
