@@ -90,11 +90,12 @@ int main(int argc, char** argv) {
     if (const std::optional<int> helperExit = SignInSheetProcess::runHelperIfAsked(argc, argv)) {
         return *helperExit;
     }
-    // Workaround: the X11 platform plugin loads and sets up OpenGL (the GL driver libraries) while the
-    // application object is created: well over a third of the start-up time and about 60 MB of resident
-    // memory, and the tray program draws only plain widgets. The variable is read only by this
-    // process's platform plugin; the sign-in sheet's helper gets the environment as it was, since the
-    // web engine draws with OpenGL.
+    // Workaround: the web engine library (linked for the sign-in sheet's helper, which is this
+    // executable) has the application object create a shared OpenGL context, and on X11 that loads the
+    // GL driver: well over a third of the start-up time and about 55 MB of resident memory, for a tray
+    // program that draws only plain widgets. Without the X11 plugin's OpenGL set-up Qt warns once that
+    // it cannot create that context; nothing in this process uses it. The variable is read by this
+    // process's platform plugin only; the helper gets the environment as it was, for the web engine.
     SignInSheetProcess::setHelperEnvironment(QProcessEnvironment::systemEnvironment());
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
