@@ -54,6 +54,8 @@ void setTextColor(QWidget* widget, const QColor& color) {
 // A vertical and horizontal centring frame around `content`.
 QWidget* centred(QWidget* content, QWidget* parent) {
     auto* page = new QWidget(parent);
+    // The content keeps its own width; given more, its left-aligned children would sit off the middle.
+    content->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     auto* column = new QVBoxLayout(page);
     column->addStretch();
     auto* row = new QHBoxLayout;
@@ -97,7 +99,7 @@ ProductListView::ProductListView(NotificationCenter& notifications, QWidget* par
     m_errorText = plainLabel(QString(), error);
     m_errorText->setWordWrap(true);
     errorRow->addWidget(m_errorIcon);
-    errorRow->addWidget(m_errorText, 1);
+    errorRow->addWidget(m_errorText);
     m_errorPage = centred(error, this);
 
     // Empty: "no products" after a search, the welcome block before the first one.
