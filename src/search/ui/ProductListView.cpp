@@ -294,8 +294,12 @@ void ProductListView::relayoutColumns() {
     const qreal stockWidth = std::max(QFontMetricsF(ProductListHeader::headerFont(m_inputs.contentScale))
                                           .horizontalAdvance(ProductListHeader::title(Column::stock)),
                                       StockHoverView::contentWidth(QStringLiteral("-8888"), style.stockFont));
-    m_columns =
-        ProductListColumns(m_inputs.columnOptions(std::ceil(stockWidth)), m_table->viewport()->width());
+    // The widest price a shop lists, in the currency of the search's prices.
+    const QString tenant = m_inputs.priceTenant.isEmpty() ? m_inputs.defaultTenant : m_inputs.priceTenant;
+    const qreal priceWidth =
+        style.priceMetrics.horizontalAdvance(PriceFormatter(tenant).formatCurrency(999999));
+    m_columns = ProductListColumns(m_inputs.columnOptions(std::ceil(stockWidth), std::ceil(priceWidth)),
+                                   m_table->viewport()->width());
     m_header->setColumns(m_columns);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "search/PriceFormatter.h"
 #include "search/ProductFixtures.h"
 #include "search/SearchResultModel.h"
 #include "search/TivoraViewModel.h"
@@ -299,6 +300,27 @@ TEST(ProductListViewTest, WelcomeLogoFollowsTheAppearance) {
     dark.setColor(QPalette::WindowText, Qt::white);
     list.setPalette(dark);
     EXPECT_EQ(logo->property("logoName").toString(), QStringLiteral("logo_white"));
+}
+
+// A six-figure price in the tenant's currency fits its column whole at every content scale: the
+// column widens past its nominal width only when the font needs it, and the header follows.
+TEST(ProductListViewTest, SixFigurePricesFitTheirColumn) {
+    NotificationCenter notifications;
+    ProductListView list(notifications);
+    list.resize(600, 480);
+    for (const QString tenant : {QStringLiteral("se"), QStringLiteral("fi")}) {
+        for (const qreal scale : {0.7, 0.85, 1.0}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(tenant).arg(scale).toStdString());
+            ProductListInputs inputs;
+            inputs.contentScale = scale;
+            inputs.priceTenant = tenant;
+            list.setInputs(inputs);
+            const QString price = PriceFormatter(tenant).formatCurrency(999999);
+            const auto span = list.columns().span(ProductListColumns::Column::price);
+            EXPECT_GE(span.width, list.rowStyle().priceMetrics.horizontalAdvance(price));
+            EXPECT_GE(span.width, 70 * scale);
+        }
+    }
 }
 
 // The loading and error lines sit in the middle of the list both ways, however short their text.
