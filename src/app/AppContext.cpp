@@ -7,6 +7,10 @@
 #include "financing/FinancingService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "platform/XdgAutostart.h"
+#include "preferences/AppInfo.h"
+#include "preferences/AppUpdater.h"
+#include "preferences/ui/PreferencesView.h"
 #include "search/ui/PanelMenu.h"
 #include "search/ui/ProductListView.h"
 #include "search/ui/TivoraView.h"
@@ -29,7 +33,8 @@ AppContext::AppContext()
     , m_productService(std::make_unique<ProductService>(m_catalogStore))
     , m_configurationService(std::make_unique<ConfigurationService>(m_catalogStore))
     , m_catalogSession(std::make_unique<CatalogStoreSession>(m_catalogStore))
-    , m_panelMenu(std::make_unique<PanelMenu>()) {}
+    , m_panelMenu(std::make_unique<PanelMenu>())
+    , m_loginItems(std::make_unique<XdgAutostart>()) {}
 
 AppContext::~AppContext() = default;
 
@@ -59,6 +64,22 @@ TivoraView* AppContext::makeSearchView(UserSettings* settings, QWidget* parent) 
                [&distributors](const QString& mpn) { return distributors.distributorStock(mpn); });
     view->setResultList(list);
     return view;
+}
+
+AppUpdater& AppContext::updater() {
+    if (!m_updater) {
+        const auto feed = AppUpdater::feedUrlFromEnvironment();
+        m_updater =
+            std::make_unique<AppUpdater>(feed ? *feed : QUrl(AppUpdater::defaultFeedUrl), AppInfo::version());
+    }
+    return *m_updater;
+}
+
+PreferencesView* AppContext::makePreferencesView(UserSettings& settings, std::function<void()> dismiss,
+                                                 QWidget* parent) {
+    return new PreferencesView(PreferencesView::Services{settings, authManager(), *m_configurationService,
+                                                         *m_loginItems, m_hotKeyControl, &updater()},
+                               std::move(dismiss), parent);
 }
 
 } // namespace tivora

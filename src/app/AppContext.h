@@ -2,21 +2,26 @@
 
 #include "search/TivoraViewModel.h"
 
+#include <functional>
 #include <memory>
 
 class QWidget;
 
 namespace tivora {
 
+class AppUpdater;
 class AuthManager;
 class CatalogSessionTarget;
 class CatalogStore;
 class ConfigurationService;
 class FinancingCache;
 class FinancingService;
+class HotKeyControl;
+class LoginItemService;
 class NotificationCenter;
 class PanelMenu;
 class PopularAccessoriesCache;
+class PreferencesView;
 class ProductService;
 class TivoraView;
 class UserDefaults;
@@ -59,6 +64,18 @@ public:
     PanelMenu& panelMenu() const { return *m_panelMenu; }
     TivoraView* makeSearchView(UserSettings* settings, QWidget* parent = nullptr) const;
 
+    // The notify-only updater over the release feed (TIVORA_UPDATE_FEED_URL when set, which the entry
+    // point checks before anything starts; the production feed otherwise). Made on first use.
+    AppUpdater& updater();
+    // Open at login: the XDG autostart entry of the running program.
+    LoginItemService& loginItems() const { return *m_loginItems; }
+    // The hot key the preferences try a recorded shortcut on and release while recording; none until
+    // the application has a hot-key manager (and then the shortcut is only saved).
+    void setHotKeyControl(HotKeyControl* control) { m_hotKeyControl = control; }
+    // The preferences screen over `settings`; `dismiss` is called for every way out of it.
+    PreferencesView* makePreferencesView(UserSettings& settings, std::function<void()> dismiss,
+                                         QWidget* parent = nullptr);
+
 private:
     NotificationCenter& m_notifications;
     UserDefaults& m_defaults;
@@ -72,6 +89,9 @@ private:
     std::unique_ptr<CatalogSessionTarget> m_catalogSession;
     std::unique_ptr<AuthManager> m_authManager;
     std::unique_ptr<PanelMenu> m_panelMenu;
+    std::unique_ptr<AppUpdater> m_updater;
+    std::unique_ptr<LoginItemService> m_loginItems;
+    HotKeyControl* m_hotKeyControl = nullptr;
 };
 
 } // namespace tivora

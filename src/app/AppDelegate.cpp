@@ -91,7 +91,7 @@ QMenu* AppDelegate::buildMenu() {
     menu->addSeparator();
     m_checkForUpdatesItem = menu->addAction(tr("Check for Updates…", "Application menu item"), this,
                                             &AppDelegate::checkForUpdates);
-    m_checkForUpdatesItem->setEnabled(static_cast<bool>(m_checkForUpdatesAction));
+    m_checkForUpdatesItem->setEnabled(m_checkForUpdatesAction && m_canCheckForUpdates);
     menu->addSeparator();
     menu->addAction(tr("Sign Out", "Application menu item"), this, &AppDelegate::signOut);
     menu->addAction(tr("Preferences...", "Preferences menu item"), this, &AppDelegate::showPreferences);
@@ -126,7 +126,14 @@ void AppDelegate::setShowingMainContent(bool showing) {
 void AppDelegate::setCheckForUpdatesAction(std::function<void()> action) {
     m_checkForUpdatesAction = std::move(action);
     if (m_checkForUpdatesItem != nullptr) {
-        m_checkForUpdatesItem->setEnabled(static_cast<bool>(m_checkForUpdatesAction));
+        m_checkForUpdatesItem->setEnabled(m_checkForUpdatesAction && m_canCheckForUpdates);
+    }
+}
+
+void AppDelegate::setCanCheckForUpdates(bool canCheck) {
+    m_canCheckForUpdates = canCheck;
+    if (m_checkForUpdatesItem != nullptr) {
+        m_checkForUpdatesItem->setEnabled(m_checkForUpdatesAction && m_canCheckForUpdates);
     }
 }
 

@@ -82,6 +82,8 @@ public:
     // Replaces the signed-in content (tests).
     void setMainContentFactory(ContentFactory factory) { m_mainContent = std::move(factory); }
     void setCheckForUpdatesAction(std::function<void()> action);
+    // "Check for Updates…" is enabled only while the updater may start a check.
+    void setCanCheckForUpdates(bool canCheck);
 
     Scheduler& scheduler() const { return m_scheduler; }
     PanelPresenter& presenter() const { return *m_presenter; }
@@ -155,6 +157,7 @@ private:
     std::function<void(const QString&)> m_urlHandler;
     std::function<void(const QString&)> m_hotKeyRegistrar;
     std::function<void()> m_aboutAction;
+    bool m_canCheckForUpdates = true;
     std::function<void()> m_checkForUpdatesAction;
     QAction* m_checkForUpdatesItem = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/MainContentFactory.h"
 
 #include "app/AppContext.h"
+#include "preferences/ui/PreferencesView.h"
 #include "search/ui/MainContentView.h"
 #include "search/ui/TivoraView.h"
 
@@ -18,6 +19,10 @@ QWidget* makeMainContent(AppContext& context, UserSettings& settings, PanelHost&
         TivoraView* view = context.makeSearchView(&settings, parent);
         view->model().handleAppear();
         return view;
+    };
+    deps.makePreferences = [&context](UserSettings& preferencesSettings, AuthManager*,
+                                      std::function<void()> dismiss, QWidget* parent) {
+        return context.makePreferencesView(preferencesSettings, std::move(dismiss), parent);
     };
     deps.stockServices = StockOverviewState::servicesFor(context.productService());
     deps.serialSource = SerialNumbersState::sourceFor(context.productService());

@@ -11,6 +11,10 @@
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "preferences/AppUpdater.h"
+#include "preferences/GlobalShortcutControl.h"
+#include "preferences/ui/AboutView.h"
+#include "preferences/ui/UpdateAlert.h"
 #include "search/ui/PanelMenu.h"
 
 #include <QApplication>
@@ -103,6 +107,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tivora: %s\n", qPrintable(backend.error()));
         return 2;
     }
+    if (const Expected<QUrl, QString> feed = AppUpdater::feedUrlFromEnvironment(); !feed) {
+        std::fprintf(stderr, "tivora: %s\n", qPrintable(feed.error()));
+        return 2;
+    }
 
     // Before the tray icon, the hot key or the settings exist: a second launch only hands over.
     SingleInstance instance;
@@ -128,6 +136,14 @@ int main(int argc, char** argv) {
     // The search screen's drop-downs close on a click in another application too.
     context.panelMenu().setClickMonitor(clickMonitor.get());
     AppDelegate delegate(context, *clickMonitor, scheduler);
+    // About opens its own window; update checks answer in message boxes and run at launch and daily.
+    delegate.setAboutAction([&delegate] { AboutView::showInWindow([&delegate] { delegate.hideWindow(); }); });
+    AppUpdater& updater = context.updater();
+    UpdateAlert::attach(updater);
+    delegate.setCheckForUpdatesAction([&updater] { updater.checkForUpdates(); });
+    QObject::connect(&updater, &AppUpdater::canCheckForUpdatesChanged, &delegate,
+                     &AppDelegate::setCanCheckForUpdates);
+    updater.start();
 
     QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate, [&delegate](int) {
         Log::line(QStringLiteral("Termination signal received - quitting"));
@@ -140,6 +156,9 @@ int main(int argc, char** argv) {
     GlobalShortcutManager hotKey(GlobalShortcutFactory::create(),
                                  &GlobalShortcutFactory::isApplicationWindowKey);
     delegate.setHotKeyRegistrar([&hotKey](const QString& shortcut) { hotKey.registerHotKey(shortcut); });
+    // The preferences try a recorded shortcut on it before saving, and release it while recording.
+    GlobalShortcutControl hotKeyControl(hotKey);
+    context.setHotKeyControl(&hotKeyControl);
     UrlSchemeHandler urlHandler(urlPanel(delegate), scheduler, context.defaults(), context.notifications());
     delegate.setUrlHandler([&urlHandler](const QString& url) { urlHandler.openUrls({url}); });
     delegate.setPendingSearchCheck([&urlHandler] { urlHandler.checkPendingSearchTerm(); });

@@ -4,11 +4,15 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "preferences/AppUpdater.h"
+#include "preferences/PreferencesViewModel.h"
+#include "preferences/ui/PreferencesView.h"
 #include "search/ui/ProductListView.h"
 #include "search/ui/TivoraView.h"
 #include "settings/UserSettings.h"
 
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -40,6 +44,30 @@ TEST(AppContextTest, SearchScreenIsWiredToTheRootsObjects) {
     context.notifications().post(NotificationNames::performSearch, QString("ipad"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.searchParams().searchText == "ipad"; }, 2000));
     model.removeObservers();
+    Log::setSink({});
+}
+
+// The preferences screen gets the root's sign-in manager, updater and login items; the updater reads the
+// feed address from the environment.
+TEST(AppContextTest, PreferencesScreenIsWiredToTheRootsObjects) {
+    Log::setSink([](const QString&) {});
+    qputenv("TIVORA_UPDATE_FEED_URL", "http://127.0.0.1:9/updates/release.json");
+    AppContext context;
+    EXPECT_EQ(&context.updater(), &context.updater());
+    EXPECT_EQ(context.updater().feedUrl(), QUrl(QStringLiteral("http://127.0.0.1:9/updates/release.json")));
+    qunsetenv("TIVORA_UPDATE_FEED_URL");
+
+    UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, 1.0);
+    int dismissed = 0;
+    QWidget window;
+    PreferencesView* view = context.makePreferencesView(
+        settings, [&dismissed] { ++dismissed; }, &window);
+    ASSERT_EQ(view->parentWidget(), &window);
+    EXPECT_EQ(&view->viewModel().authManager(), &context.authManager());
+    EXPECT_EQ(&view->viewModel().userSettings(), &settings);
+    EXPECT_TRUE(view->checkForUpdatesButton()->isEnabled());
+    view->cancelButton()->click();
+    EXPECT_EQ(dismissed, 1);
     Log::setSink({});
 }
 

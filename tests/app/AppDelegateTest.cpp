@@ -13,7 +13,9 @@
 #include "platform/NotificationNames.h"
 #include "settings/UserSettings.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -141,6 +143,31 @@ TEST_F(AppDelegateTest, LaterLaunchesReopenThePanelOrHandTheirUrlOver) {
     // Handed over as it came: the command's letter case counts.
     m_delegate.handleInstanceMessage("tivoraapp://searchTrigger?searchTerm=AirPods%20Pro");
     EXPECT_EQ(urls, QStringList{"tivoraapp://searchTrigger?searchTerm=AirPods%20Pro"});
+}
+
+// "Check for Updates…" is offered only with an updater, and only while it may start a check.
+TEST_F(AppDelegateTest, UpdateCommandFollowsTheUpdater) {
+    launch();
+    QAction* command = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(widget)) {
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QStringLiteral("Check for Updates…")) {
+                    command = action;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(command);
+    EXPECT_FALSE(command->isEnabled());
+    int checks = 0;
+    m_delegate.setCheckForUpdatesAction([&checks] { ++checks; });
+    EXPECT_TRUE(command->isEnabled());
+    m_delegate.setCanCheckForUpdates(false);
+    EXPECT_FALSE(command->isEnabled());
+    m_delegate.setCanCheckForUpdates(true);
+    command->trigger();
+    EXPECT_EQ(checks, 1);
 }
 
 } // namespace

@@ -258,6 +258,28 @@ TEST(DevServerProgram, ServesFromTheCommandLineAndIsControlledOverHttp) {
     EXPECT_EQ(program.output().count('\n'), 6) << program.output().toStdString();
 }
 
+TEST(DevServerProgram, ReleaseFeedAnnouncesWhatItIsToldTo) {
+    tivora::test::DevServerProcess program(
+        {"--release-version", "2.3.4", "--release-page", "https://tivora.kelmo.com/releases/2.3.4"});
+    ASSERT_TRUE(program.isRunning());
+    const QUrl base = program.baseUrl();
+    Client client;
+    const auto release = [&] {
+        const Answer answer = client.send("GET", at(base, "updates/release.json"));
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_TRUE(answer.headers.value("content-type").startsWith("application/json"));
+        return QJsonDocument::fromJson(answer.body).object();
+    };
+    EXPECT_EQ(release(),
+              (QJsonObject{{"version", "2.3.4"}, {"page", "https://tivora.kelmo.com/releases/2.3.4"}}));
+
+    EXPECT_EQ(client.send("PUT", at(base, "_dev/release?version=3.0&page=https://example.com/3")).status,
+              204);
+    EXPECT_EQ(release(), (QJsonObject{{"version", "3.0"}, {"page", "https://example.com/3"}}));
+    EXPECT_EQ(client.send("PUT", at(base, "_dev/release?version=3.1")).status, 400);
+    EXPECT_EQ(release().value("version").toString(), QStringLiteral("3.0"));
+}
+
 TEST(DevServerProgram, BadArgumentsStopItWithAMessage) {
     for (const QStringList& arguments :
          {QStringList{"--users", "/nonexistent/users.json"}, QStringList{"--fault", "api/catalog:explode"},

@@ -118,9 +118,9 @@ protected:
             return m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before;
         })) << "the tray menu did not open";
         m_desktop->screenshot(QStringLiteral("tray-menu"));
-        // "Check for Updates…" is disabled and skipped.
-        ASSERT_TRUE(
-            m_desktop->key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+        // About, Check for Updates… (enabled: the launch's update check has ended by now), Sign Out.
+        ASSERT_TRUE(m_desktop->key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                    QStringLiteral("Return")}));
     }
 
     // Signs in as the first demo user through the real sign-in sheet.
@@ -253,12 +253,13 @@ TEST_F(AppEndToEndTest, AnOverlayFixesThePanelAndTheGearsQuitEndsThroughTheTermi
     m_desktop->screenshot(QStringLiteral("main-content"));
 
     // The tray menu's Preferences... lays the preferences over the content: the fixed overlay form.
+    // (About, Check for Updates, Sign Out, Preferences...: the launch's update check has ended by now.)
     const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
     ASSERT_TRUE(m_desktop->click(icon.center(), 3));
     ASSERT_TRUE(Desktop::waitUntil(
         [&] { return m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before; }));
-    ASSERT_TRUE(m_desktop->key(
-        {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                QStringLiteral("Down"), QStringLiteral("Return")}));
     const QRect overlay = waitForPanel(QSize(500, 850));
     ASSERT_FALSE(overlay.isEmpty()) << "the preferences overlay did not fix the panel at 500 x 850";
     QThread::msleep(300); // the fade-in

@@ -78,8 +78,9 @@ bool Desktop::start() {
     folder("XDG_DATA_HOME", QStringLiteral("home/.local/share"));
     const QString runtime = folder("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
-                             "GNOME_KEYRING_CONTROL", "TIVORA_BACKEND_URL", "SESSION_MANAGER"}) {
+    for (const char* name :
+         {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "GNOME_KEYRING_CONTROL",
+          "TIVORA_BACKEND_URL", "TIVORA_UPDATE_FEED_URL", "SESSION_MANAGER"}) {
         environment.remove(QString::fromLatin1(name));
     }
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
@@ -163,6 +164,10 @@ bool Desktop::start() {
         return false;
     }
     m_environment.insert(QStringLiteral("TIVORA_BACKEND_URL"), m_backend->baseUrl().toString());
+    // The updater reads the development backend's release feed, never the production one.
+    m_environment.insert(
+        QStringLiteral("TIVORA_UPDATE_FEED_URL"),
+        m_backend->baseUrl().resolved(QUrl(QStringLiteral("updates/release.json"))).toString());
     return true;
 }
 

@@ -135,6 +135,9 @@ struct DevServer::State {
     std::optional<QDateTime> checked;
     bool sourceOk = true;
 
+    QString releaseVersion = DevServer::defaultReleaseVersion();
+    QString releasePage = DevServer::defaultReleasePage();
+
     QList<DemoUser> users = DevServer::defaultUsers();
     struct Code {
         QString challenge;
@@ -284,6 +287,18 @@ struct DevServer::State {
             return;
         }
         response.status = 204;
+    }
+
+    void answerRelease(httplib::Response& response) {
+        QJsonObject release;
+        {
+            const std::lock_guard lock(mutex);
+            release = QJsonObject{{QStringLiteral("version"), releaseVersion},
+                                  {QStringLiteral("page"), releasePage}};
+        }
+        response.status = 200;
+        setBody(response, QJsonDocument(release).toJson(QJsonDocument::Compact),
+                "application/json; charset=utf-8");
     }
 
     void answerSignInPage(const httplib::Request& request, httplib::Response& response) {
@@ -450,6 +465,11 @@ struct DevServer::State {
             serve(QStringLiteral("auth/app"), request, response,
                   [&](bool) { answerChoice(request, response); });
         });
+        server.Get("/updates/release.json",
+                   [this](const httplib::Request& request, httplib::Response& response) {
+                       serve(QStringLiteral("updates/release.json"), request, response,
+                             [&](bool) { answerRelease(response); });
+                   });
         installControlRoutes();
     }
 
@@ -490,6 +510,19 @@ struct DevServer::State {
         server.Delete("/_dev/faults", [this](const httplib::Request&, httplib::Response& response) {
             const std::lock_guard lock(mutex);
             faults.clear();
+            response.status = 204;
+        });
+        server.Put("/_dev/release", [this](const httplib::Request& request, httplib::Response& response) {
+            const QString version = queryValue(request, "version");
+            const QString page = queryValue(request, "page");
+            if (version.isEmpty() || page.isEmpty()) {
+                response.status = 400;
+                setBody(response, "need ?version=&page=\n", "text/plain; charset=utf-8");
+                return;
+            }
+            const std::lock_guard lock(mutex);
+            releaseVersion = version;
+            releasePage = page;
             response.status = 204;
         });
         server.Put("/_dev/catalog", [this](const httplib::Request& request, httplib::Response& response) {
@@ -585,6 +618,20 @@ void DevServer::setSourceStatus(std::optional<QDateTime> checked, bool ok) {
     const std::lock_guard lock(m_state->mutex);
     m_state->checked = std::move(checked);
     m_state->sourceOk = ok;
+}
+
+void DevServer::setRelease(const QString& version, const QString& page) {
+    const std::lock_guard lock(m_state->mutex);
+    m_state->releaseVersion = version;
+    m_state->releasePage = page;
+}
+
+QString DevServer::defaultReleaseVersion() {
+    return QStringLiteral("1.0.0");
+}
+
+QString DevServer::defaultReleasePage() {
+    return QStringLiteral("https://tivora.kelmo.com/releases/1.0.0");
 }
 
 QList<DemoUser> DevServer::defaultUsers() {

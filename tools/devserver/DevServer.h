@@ -36,7 +36,8 @@ struct RequestRecord {
 };
 
 // The project's stand-in for the chain's backend: a real HTTP server on 127.0.0.1 that speaks what the
-// program sends and relies on ("api/catalog", "api/session", "api/logout", the sign-in page "auth/app"),
+// program sends and relies on ("api/catalog", "api/session", "api/logout", the sign-in page "auth/app",
+// the release feed "updates/release.json"),
 // with fault injection and a request log for tests. It serves from its own thread pool (bounded), and
 // every member function may be called from any thread.
 class DevServer {
@@ -65,6 +66,12 @@ public:
     // healthy source.
     void setSourceStatus(std::optional<QDateTime> checked, bool ok);
 
+    // What the release feed "updates/release.json" announces: the latest version and its release page.
+    // The default is version "1.0.0" with a page on the production host.
+    void setRelease(const QString& version, const QString& page);
+    static QString defaultReleaseVersion();
+    static QString defaultReleasePage();
+
     static QList<DemoUser> defaultUsers();
     // A JSON array of {"id", "name", "email", "cost"} objects.
     static std::optional<QList<DemoUser>> parseUsers(const QByteArray& json, QString* error = nullptr);
@@ -78,7 +85,8 @@ public:
     QString issueToken(const QString& email);
 
     // Applies `fault` to the next `times` requests whose path is `path` ("api/catalog", "api/session",
-    // "api/logout", "auth/app", or "*" for any); `times` < 0 means every such request from now on.
+    // "api/logout", "auth/app", "updates/release.json", or "*" for any); `times` < 0 means every such request
+    // from now on.
     void addFault(const QString& path, const Fault& fault, int times = 1);
     void clearFaults();
 

@@ -65,8 +65,14 @@ int main(int argc, char** argv) {
                        "\"*:delay=2000\". Items: status=N, delay=MS, drop, truncate, malformed, omit=HEADER, "
                        "header=NAME:VALUE, whole-seconds, body=TEXT. Repeatable."),
         QStringLiteral("PATH:SPEC"));
-    parser.addOptions(
-        {portOption, catalogOption, itemsOption, locationsOption, seedOption, usersOption, faultOption});
+    const QCommandLineOption releaseVersionOption(
+        QStringLiteral("release-version"), QStringLiteral("Version the release feed announces."),
+        QStringLiteral("VERSION"), tivora::dev::DevServer::defaultReleaseVersion());
+    const QCommandLineOption releasePageOption(
+        QStringLiteral("release-page"), QStringLiteral("Release page the release feed announces."),
+        QStringLiteral("URL"), tivora::dev::DevServer::defaultReleasePage());
+    parser.addOptions({portOption, catalogOption, itemsOption, locationsOption, seedOption, usersOption,
+                       faultOption, releaseVersionOption, releasePageOption});
     parser.process(app);
 
     bool ok = true;
@@ -103,6 +109,7 @@ int main(int argc, char** argv) {
     }
 
     tivora::dev::DevServer server(catalog);
+    server.setRelease(parser.value(releaseVersionOption), parser.value(releasePageOption));
     if (parser.isSet(usersOption)) {
         const QByteArray json = readFile(parser.value(usersOption), &error);
         if (!error.isEmpty()) {

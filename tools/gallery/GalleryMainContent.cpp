@@ -9,6 +9,7 @@
 #include "search/ui/HelpPopoverView.h"
 #include "search/ui/MainContentView.h"
 #include "search/ui/OverlayVeil.h"
+#include "search/ui/ProductListView.h"
 #include "search/ui/TivoraView.h"
 #include "services/PopularAccessoriesCache.h"
 #include "settings/UserSettings.h"
@@ -63,6 +64,9 @@ MainContentView* mainContent(double contentScale) {
                                                        FinancingCache::shared(), FinancingService::shared(),
                                                        PopularAccessoriesCache::shared()};
         auto* view = new TivoraView(new TivoraViewModel(settings, services, environment), parent);
+        auto* list = new ProductListView(NotificationCenter::defaultCenter());
+        list->bind(view->model(), {}, {});
+        view->setResultList(list);
         view->model().handleAppear();
         view->model().search(QStringLiteral("iphone"));
         return view;

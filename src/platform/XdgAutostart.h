@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/LoginItemService.h"
+
+#include <QString>
+
+namespace tivora {
+
+// The login item of freedesktop sessions: the desktop entry "com.kelmo.Tivora.desktop" in the user's
+// autostart folder ($XDG_CONFIG_HOME/autostart, usually ~/.config/autostart). Enabled means the file
+// exists, is of Type=Application and is not Hidden=true, which is what session managers honour.
+class XdgAutostart : public LoginItemService {
+public:
+    static inline const QString entryFileName = QStringLiteral("com.kelmo.Tivora.desktop");
+
+    // The running executable and the user's autostart folder.
+    XdgAutostart();
+    // For tests: an explicit program path (empty: it could not be found) and folder.
+    XdgAutostart(QString executablePath, QString autostartFolder);
+
+    std::optional<QString> enable() override;
+    std::optional<QString> disable() override;
+    bool isEnabled() const override;
+
+    QString entryPath() const;
+
+    // The absolute path of the running executable as the kernel knows it (/proc/self/exe), never from
+    // argv[0], the working folder or PATH, which a caller could make point elsewhere. Empty when it is
+    // not known.
+    static QString runningExecutablePath();
+    // The user's autostart folder.
+    static QString defaultAutostartFolder();
+
+    // The entry's "Exec" value for `path`: one argument quoted by the Desktop Entry rules (inside
+    // double quotes '"', '`', '$' and '\' are backslash-escaped, then the string-value escapes apply
+    // and '%' is doubled). Nothing when the path holds a character an entry cannot carry (controls).
+    static std::optional<QString> execValue(const QString& path);
+    // The whole entry written for `executablePath`.
+    static std::optional<QByteArray> entryContents(const QString& executablePath);
+
+private:
+    QString m_executablePath;
+    QString m_folder;
+};
+
+} // namespace tivora

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "preferences/HotKeyControl.h"
+
+namespace tivora {
+
+class GlobalShortcutManager;
+
+// The preferences' hold on the application's hot-key manager: a recorded shortcut is grabbed before
+// it is saved, and the grab is let go while the recorder listens.
+class GlobalShortcutControl : public HotKeyControl {
+public:
+    // `manager` must outlive this object.
+    explicit GlobalShortcutControl(GlobalShortcutManager& manager);
+
+    // Nothing when the combination is now the hot key, or when this session has no global hot key at
+    // all (then there is nothing to refuse); otherwise why it cannot be, and the previous one stays.
+    std::optional<QString> activate(const QString& shortcut) override;
+    void setSuspended(bool suspended) override;
+
+    // Whether the manager knows the shortcut's key; an unknown key would quietly become another one.
+    static bool knowsKeyOf(const QString& shortcut);
+
+private:
+    GlobalShortcutManager& m_manager;
+};
+
+} // namespace tivora

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace tivora {
+
+// What the preferences need of the global hot key: try a new shortcut before it is saved, and let go of
+// the grab while the recorder listens (a grabbed combination never reaches the recorder). The
+// application hands in its hot-key manager behind this.
+class HotKeyControl {
+public:
+    virtual ~HotKeyControl() = default;
+
+    // Makes `shortcut` the active hot key. On failure (unknown key, combination in use) the previous
+    // shortcut stays active and the localized reason is returned.
+    virtual std::optional<QString> activate(const QString& shortcut) = 0;
+    // True releases the active grab; false takes it again.
+    virtual void setSuspended(bool suspended) = 0;
+};
+
+} // namespace tivora

@@ -1,0 +1,40 @@
+#include "preferences/ui/PreferenceRow.h"
+
+#include "ui/Colors.h"
+#include "ui/Icons.h"
+#include "ui/TextStyles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpacerItem>
+
+namespace tivora {
+
+PreferenceRow::PreferenceRow(const QString& icon, const QString& title, QWidget* content, qreal scale,
+                             QWidget* parent)
+    : QWidget(parent)
+    , m_title(new QLabel(title, this))
+    , m_content(content) {
+    const QFont body = TextStyles::font(TextStyles::Style::body, scale);
+    auto* symbol = new QLabel(this);
+    const int iconWidth = qRound(TextStyles::scaled(24, scale));
+    symbol->setFixedWidth(iconWidth);
+    symbol->setAlignment(Qt::AlignCenter);
+    symbol->setPixmap(Icons::pixmap(icon, Colors::color(Colors::Name::accent, palette()),
+                                    Icons::sizeFor(body, Icons::ImageScale::large), devicePixelRatioF()));
+
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(body);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(qRound(TextStyles::scaled(16, scale)));
+    layout->addWidget(symbol, 0, Qt::AlignVCenter);
+    layout->addWidget(m_title, 0, Qt::AlignVCenter);
+    layout->addSpacerItem(new QSpacerItem(qRound(TextStyles::scaled(20, scale)), 0, QSizePolicy::Expanding,
+                                          QSizePolicy::Minimum));
+    content->setParent(this);
+    layout->addWidget(content);
+}
+
+} // namespace tivora

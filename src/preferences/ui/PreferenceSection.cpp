@@ -1,0 +1,60 @@
+#include "preferences/ui/PreferenceSection.h"
+
+#include "ui/Colors.h"
+#include "ui/TextStyles.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace tivora {
+
+class PreferenceSection::Card : public QWidget {
+public:
+    Card(qreal radius, QWidget* parent)
+        : QWidget(parent)
+        , m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+        // The control background: the base colour, which sets the card apart from the window.
+        painter.fillPath(path, palette().color(QPalette::Base));
+    }
+
+private:
+    qreal m_radius;
+};
+
+PreferenceSection::PreferenceSection(const QString& title, qreal scale, QWidget* parent)
+    : QWidget(parent)
+    , m_title(new QLabel(title, this))
+    , m_card(new Card(TextStyles::scaled(10, scale), this))
+    , m_rows(new QVBoxLayout(m_card)) {
+    const int padding = qRound(TextStyles::scaled(16, scale));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(TextStyles::font(TextStyles::Style::headline, scale));
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, Colors::color(Colors::Name::primary, titlePalette));
+    m_title->setPalette(titlePalette);
+
+    m_rows->setContentsMargins(padding, padding, padding, padding);
+    m_rows->setSpacing(padding);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(padding);
+    layout->addWidget(m_title);
+    layout->addWidget(m_card);
+}
+
+void PreferenceSection::addRow(QWidget* row) {
+    row->setParent(m_card);
+    m_rows->addWidget(row);
+}
+
+} // namespace tivora

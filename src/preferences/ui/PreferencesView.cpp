@@ -1,0 +1,527 @@
+#include "preferences/ui/PreferencesView.h"
+
+#include "backend/AuthManager.h"
+#include "models/PlainTextOrder.h"
+#include "preferences/AppInfo.h"
+#include "preferences/AppUpdater.h"
+#include "preferences/LaunchAtLoginModel.h"
+#include "preferences/PreferencesViewModel.h"
+#include "preferences/ui/KeyRecorderView.h"
+#include "preferences/ui/LaunchAtLoginToggle.h"
+#include "preferences/ui/PreferenceRow.h"
+#include "preferences/ui/PreferenceSection.h"
+#include "preferences/ui/RecordingOverlay.h"
+#include "settings/UserSettings.h"
+#include "ui/Colors.h"
+#include "ui/Icons.h"
+#include "ui/TextStyles.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tivora {
+
+// One line of text shortened in the middle when it does not fit (a long e-mail keeps its domain).
+class MiddleElidedLabel : public QWidget {
+public:
+    explicit MiddleElidedLabel(QWidget* parent)
+        : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+    void setText(const QString& text) {
+        m_text = text;
+        updateGeometry();
+        update();
+    }
+    QString text() const { return m_text; }
+    QString shownText() const { return fontMetrics().elidedText(m_text, Qt::ElideMiddle, width()); }
+
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(m_text) + 1, fontMetrics().height()};
+    }
+    QSize minimumSizeHint() const override { return {minimumWidth(), fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, shownText());
+    }
+
+private:
+    QString m_text;
+};
+
+namespace {
+
+void setTextColor(QWidget* widget, Colors::Name name) {
+    QPalette palette = widget->palette();
+    const QColor color = Colors::color(name, palette);
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+QFrame* makeDivider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    setTextColor(line, Colors::Name::separator);
+    return line;
+}
+
+// A text button drawn as plain text (no bezel), as the screen's link-like buttons are.
+QPushButton* makePlainButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// Texts on buttons: '&' would otherwise start a mnemonic.
+QString buttonText(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
+PreferencesView::PreferencesView(const Services& services, std::function<void()> dismissAction,
+                                 QWidget* parent)
+    : QWidget(parent)
+    , m_viewModel(std::make_unique<PreferencesViewModel>(services.settings, services.authManager,
+                                                         services.configuration, services.hotKey))
+    , m_launchAtLogin(std::make_unique<LaunchAtLoginModel>(services.loginItems))
+    , m_dismissAction(std::move(dismissAction))
+    , m_updater(services.updater) {
+    const qreal scale = services.settings.contentScale();
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
+    setMinimumSize(500, 600);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeHeader(scale));
+    layout->addSpacing(qRound(TextStyles::scaled(10, scale)));
+    layout->addWidget(makeDivider(this));
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(makeSections(services, scale));
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->widget()->setAutoFillBackground(false);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(makeDivider(this));
+    layout->addWidget(makeFooter(scale));
+
+    // Return saves and Escape closes, except while a shortcut is recorded (then the recorder has them).
+    m_returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    m_returnKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_returnKey, &QShortcut::activated, this, &PreferencesView::save);
+    auto* enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this);
+    enterKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(enterKey, &QShortcut::activated, m_returnKey, &QShortcut::activated);
+    m_escapeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escapeKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_escapeKey, &QShortcut::activated, this, [this] { m_dismissAction(); });
+
+    m_overlay = new RecordingOverlay(scale, this);
+    KeyRecorder& recorder = m_overlay->recorderView()->recorder();
+    connect(m_overlay, &RecordingOverlay::cancelRequested, this,
+            [this] { m_viewModel->setRecording(false); });
+    connect(&recorder, &KeyRecorder::keyRecorded, this,
+            [this](const QString& shortcut) { m_viewModel->recordShortcut(shortcut); });
+    // Escape stops the recorder itself; the overlay goes with it.
+    connect(&recorder, &KeyRecorder::isRecordingChanged, this, [this](bool recording) {
+        if (!recording) {
+            m_viewModel->setRecording(false);
+        }
+    });
+
+    connect(m_viewModel.get(), &PreferencesViewModel::changed, this, &PreferencesView::refresh);
+    connect(m_viewModel.get(), &PreferencesViewModel::signOutFinished, this, [this] { m_dismissAction(); });
+    connect(&services.authManager, &AuthManager::currentUserChanged, this, &PreferencesView::refresh);
+    refresh();
+}
+
+PreferencesView::~PreferencesView() = default;
+
+QString PreferencesView::versionText() {
+    // The version goes in as an argument, not as part of the key.
+    return tr("Version %1", "Version line in the preferences footer")
+        .arg(AppInfo::version() + QStringLiteral(" (") + AppInfo::buildNumber() + QLatin1Char(')'));
+}
+
+QString PreferencesView::emailText() const {
+    return m_email->text();
+}
+
+QString PreferencesView::shownEmailText() const {
+    return m_email->shownText();
+}
+
+QAbstractButton* PreferencesView::contentSizeButton(int index) const {
+    return m_contentSizes->button(index);
+}
+
+QWidget* PreferencesView::makeHeader(qreal scale) {
+    auto* header = new QWidget(this);
+    m_back = makePlainButton(tr("Back", "Navigation back button"), header);
+    QFont backFont = TextStyles::font(TextStyles::Style::body, scale, QFont::Medium);
+    m_back->setFont(backFont);
+    m_back->setIcon(Icons::icon(QStringLiteral("chevron.left"),
+                                Colors::color(Colors::Name::primary, palette()),
+                                Icons::sizeFor(backFont, Icons::ImageScale::small)));
+    connect(m_back, &QPushButton::clicked, this, [this] { m_dismissAction(); });
+
+    auto* title = makeLabel(tr("Preferences", "Preferences view title"),
+                            TextStyles::font(TextStyles::Style::headline, scale, QFont::DemiBold), header);
+    // Balances the back button, so that the title stays centred.
+    auto* balance = new QWidget(header);
+    balance->setFixedWidth(qRound(TextStyles::scaled(60, scale)));
+
+    auto* layout = new QHBoxLayout(header);
+    const int padding = qRound(TextStyles::scaled(16, scale));
+    layout->setContentsMargins(padding, padding, padding, 0);
+    layout->addWidget(m_back);
+    layout->addStretch(1);
+    layout->addWidget(title);
+    layout->addStretch(1);
+    layout->addWidget(balance);
+    // The back button and the balance are as wide as each other.
+    m_back->setFixedWidth(std::max(m_back->sizeHint().width(), balance->width()));
+    balance->setFixedWidth(m_back->width());
+    return header;
+}
+
+QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
+    const auto points = [scale](qreal value) {
+        return qRound(TextStyles::scaled(value, scale));
+    };
+    const int controlWidth = points(180);
+    const QFont body = TextStyles::font(TextStyles::Style::body, scale);
+    const QFont subheadline = TextStyles::font(TextStyles::Style::subheadline, scale);
+    const QFont caption = TextStyles::font(TextStyles::Style::caption, scale);
+
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(points(16), points(20), points(16), points(20));
+    layout->setSpacing(points(24));
+
+    // General: warehouse, prices, account.
+    auto* general = new PreferenceSection(tr("General", "General preferences section"), scale, content);
+    m_warehouseControl = new QStackedWidget(general);
+    m_warehouseControl->setFixedWidth(controlWidth);
+    auto* loading = new QWidget(m_warehouseControl);
+    auto* loadingLayout = new QHBoxLayout(loading);
+    loadingLayout->setContentsMargins(0, 0, 0, 0);
+    loadingLayout->setSpacing(points(8));
+    auto* spinner = new QProgressBar(loading);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(points(16), points(16) / 2);
+    auto* loadingText = makeLabel(tr("Loading...", "Loading warehouses indicator"), subheadline, loading);
+    setTextColor(loadingText, Colors::Name::secondary);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(spinner);
+    loadingLayout->addWidget(loadingText);
+    loadingLayout->addStretch(1);
+    m_warehousePicker = new QComboBox(m_warehouseControl);
+    m_warehousePicker->setFont(body);
+    connect(m_warehousePicker, &QComboBox::activated, this, [this](int index) {
+        m_viewModel->selectWarehouse(m_warehousePicker->itemData(index).toString());
+    });
+    m_warehouseError = makeLabel(QString(), subheadline, m_warehouseControl);
+    m_warehouseError->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColor(m_warehouseError, Colors::Name::red);
+    m_warehouseControl->addWidget(loading);
+    m_warehouseControl->addWidget(m_warehousePicker);
+    m_warehouseControl->addWidget(m_warehouseError);
+    general->addRow(new PreferenceRow(QStringLiteral("building.2"),
+                                      tr("Default Warehouse", "Default warehouse selection field label"),
+                                      m_warehouseControl, scale));
+
+    m_vatSwitch = new QCheckBox(tr("With VAT included", "Option to show prices with VAT"), general);
+    m_vatSwitch->setFont(body);
+    m_vatSwitch->setLayoutDirection(Qt::RightToLeft);
+    m_vatSwitch->setMinimumWidth(controlWidth);
+    connect(m_vatSwitch, &QCheckBox::toggled, this,
+            [this](bool on) { m_viewModel->setShowPriceWithVAT(on); });
+    general->addRow(new PreferenceRow(QStringLiteral("banknote"),
+                                      tr("Show prices:", "Price display setting label"), m_vatSwitch, scale));
+
+    auto* account = new QWidget(general);
+    account->setMinimumWidth(controlWidth);
+    // Takes the row's free width, so that only an address longer than that is shortened.
+    account->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* accountLayout = new QHBoxLayout(account);
+    accountLayout->setContentsMargins(0, 0, 0, 0);
+    accountLayout->setSpacing(points(12));
+    m_email = new MiddleElidedLabel(account);
+    m_email->setFont(subheadline);
+    m_email->setMinimumWidth(points(80));
+    setTextColor(m_email, Colors::Name::secondary);
+    m_signOut = makePlainButton(QString(), account);
+    m_signOut->setFont(body);
+    setTextColor(m_signOut, Colors::Name::accent);
+    connect(m_signOut, &QPushButton::clicked, this, [this] { m_viewModel->signOut(); });
+    accountLayout->addWidget(m_email, 1);
+    accountLayout->addWidget(m_signOut);
+    general->addRow(new PreferenceRow(QStringLiteral("person.crop.circle"),
+                                      tr("Account", "Account section label"), account, scale));
+    layout->addWidget(general);
+
+    // Interface: content size.
+    auto* interface = new PreferenceSection(tr("Interface", "Interface preferences section"), scale, content);
+    auto* sizes = new QWidget(interface);
+    sizes->setMinimumWidth(controlWidth);
+    auto* sizesLayout = new QHBoxLayout(sizes);
+    sizesLayout->setContentsMargins(0, 0, 0, 0);
+    sizesLayout->setSpacing(0);
+    m_contentSizes = new QButtonGroup(this);
+    const QString sizeNames[] = {tr("Small", "Small content size option"),
+                                 tr("Medium", "Medium content size option"),
+                                 tr("Large", "Large content size option")};
+    for (int i = 0; i < 3; ++i) {
+        auto* segment = new QPushButton(sizeNames[i], sizes);
+        segment->setCheckable(true);
+        segment->setFont(body);
+        m_contentSizes->addButton(segment, i);
+        sizesLayout->addWidget(segment);
+    }
+    connect(m_contentSizes, &QButtonGroup::idClicked, this,
+            [this](int id) { m_viewModel->setContentScale(PreferencesViewModel::contentScales.at(id)); });
+    interface->addRow(new PreferenceRow(QStringLiteral("textformat.size"),
+                                        tr("Content Size:", "Content size setting label"), sizes, scale));
+    layout->addWidget(interface);
+
+    // Behavior: shortcut, open at login, updates.
+    auto* behavior = new PreferenceSection(tr("Behavior", "Behavior preferences section"), scale, content);
+    auto* shortcut = new QWidget(behavior);
+    shortcut->setMinimumWidth(controlWidth);
+    auto* shortcutLayout = new QGridLayout(shortcut);
+    shortcutLayout->setContentsMargins(0, 0, 0, 0);
+    shortcutLayout->setHorizontalSpacing(points(8));
+    shortcutLayout->setVerticalSpacing(points(2));
+    m_shortcut = makeLabel(QString(), QFontDatabase::systemFont(QFontDatabase::FixedFont), shortcut);
+    QFont mono = m_shortcut->font();
+    mono.setPointSizeF(body.pointSizeF());
+    m_shortcut->setFont(mono);
+    m_shortcut->setMinimumWidth(points(80));
+    m_shortcut->setContentsMargins(points(8), points(3), points(8), points(3));
+    m_shortcut->setAutoFillBackground(true);
+    // The text-background box, set apart from the card it sits on.
+    m_shortcut->setBackgroundRole(QPalette::AlternateBase);
+    m_record = new QPushButton(shortcut);
+    m_record->setFont(subheadline);
+    connect(m_record, &QPushButton::clicked, this,
+            [this] { m_viewModel->setRecording(!m_viewModel->isRecording()); });
+    // Why the recorded combination cannot be the hot key.
+    m_shortcutError = makeLabel(QString(), caption, shortcut);
+    m_shortcutError->setWordWrap(true);
+    m_shortcutError->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColor(m_shortcutError, Colors::Name::red);
+    shortcutLayout->addWidget(m_shortcut, 0, 0);
+    shortcutLayout->addWidget(m_record, 0, 1);
+    shortcutLayout->addWidget(m_shortcutError, 1, 0, 1, 2);
+    behavior->addRow(new PreferenceRow(QStringLiteral("command"),
+                                       tr("Global Shortcut:", "Global keyboard shortcut field label"),
+                                       shortcut, scale));
+
+    auto* toggle = new LaunchAtLoginToggle(*m_launchAtLogin, scale, behavior);
+    toggle->setMinimumWidth(controlWidth);
+    behavior->addRow(new PreferenceRow(QStringLiteral("power"),
+                                       tr("Open at Login:", "Launch at login setting label"), toggle, scale));
+
+    m_checkForUpdates = makePlainButton(tr("Check for Updates", "Check for updates button"), behavior);
+    m_checkForUpdates->setFont(body);
+    setTextColor(m_checkForUpdates, Colors::Name::accent);
+    m_checkForUpdates->setEnabled(m_updater != nullptr);
+    connect(m_checkForUpdates, &QPushButton::clicked, this, [this] {
+        if (m_updater) {
+            m_updater->checkForUpdates();
+        }
+    });
+    auto* updates = new QWidget(behavior);
+    updates->setMinimumWidth(controlWidth);
+    auto* updatesLayout = new QHBoxLayout(updates);
+    updatesLayout->setContentsMargins(0, 0, 0, 0);
+    updatesLayout->addStretch(1);
+    updatesLayout->addWidget(m_checkForUpdates);
+    behavior->addRow(new PreferenceRow(QStringLiteral("arrow.clockwise"),
+                                       tr("Updates:", "Updates section label"), updates, scale));
+    layout->addWidget(behavior);
+
+    // Reset, Cancel and Save.
+    auto* buttons = new QWidget(content);
+    auto* buttonsLayout = new QHBoxLayout(buttons);
+    buttonsLayout->setContentsMargins(0, points(16), 0, 0);
+    buttonsLayout->setSpacing(points(12));
+    m_reset = makePlainButton(tr("Reset to Defaults", "Reset preferences to default values"), buttons);
+    m_reset->setFont(body);
+    setTextColor(m_reset, Colors::Name::red);
+    connect(m_reset, &QPushButton::clicked, this, &PreferencesView::confirmReset);
+    m_cancel = new QPushButton(tr("Cancel", "Cancel button"), buttons);
+    m_cancel->setFont(body);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_dismissAction(); });
+    m_save = new QPushButton(tr("Save", "Save button"), buttons);
+    m_save->setFont(body);
+    m_save->setDefault(true);
+    connect(m_save, &QPushButton::clicked, this, &PreferencesView::save);
+    buttonsLayout->addWidget(m_reset);
+    buttonsLayout->addStretch(1);
+    buttonsLayout->addWidget(m_cancel);
+    buttonsLayout->addWidget(m_save);
+    layout->addWidget(buttons);
+    layout->addStretch(1);
+    return content;
+}
+
+QWidget* PreferencesView::makeFooter(qreal scale) {
+    auto* footer = new QWidget(this);
+    const QFont caption = TextStyles::font(TextStyles::Style::caption, scale);
+    m_signOutError = makeLabel(QString(), caption, footer);
+    setTextColor(m_signOutError, Colors::Name::red);
+    auto* version = makeLabel(versionText(), caption, footer);
+    setTextColor(version, Colors::Name::secondary);
+    auto* layout = new QHBoxLayout(footer);
+    const int vertical = qRound(TextStyles::scaled(12, scale));
+    const int horizontal = qRound(TextStyles::scaled(16, scale));
+    layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
+    layout->addWidget(m_signOutError);
+    layout->addStretch(1);
+    layout->addWidget(version);
+    return footer;
+}
+
+void PreferencesView::confirmReset() {
+    if (m_confirmation) {
+        return;
+    }
+    m_confirmation = new QMessageBox(this);
+    m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
+    m_confirmation->setWindowModality(Qt::WindowModal);
+    m_confirmation->setTextFormat(Qt::PlainText);
+    m_confirmation->setIcon(QMessageBox::Warning);
+    m_confirmation->setText(tr("Reset all preferences?", "Reset confirmation dialog title"));
+    m_confirmation->setInformativeText(
+        tr("This will reset all preferences to their default values. This action cannot be undone.",
+           "Reset confirmation message"));
+    QPushButton* reset =
+        m_confirmation->addButton(tr("Reset", "Confirm reset button"), QMessageBox::DestructiveRole);
+    QPushButton* cancel =
+        m_confirmation->addButton(tr("Cancel", "Cancel reset button"), QMessageBox::RejectRole);
+    m_confirmation->setDefaultButton(cancel);
+    m_confirmation->setEscapeButton(cancel);
+    connect(reset, &QPushButton::clicked, this, [this] { m_viewModel->resetToDefaults(); });
+    m_confirmation->open();
+}
+
+void PreferencesView::save() {
+    if (m_viewModel->isRecording()) {
+        return;
+    }
+    // A shortcut that cannot be grabbed keeps the screen open with the reason in its row.
+    if (m_viewModel->saveSettings()) {
+        m_dismissAction();
+    }
+}
+
+void PreferencesView::refresh() {
+    const PreferencesViewModel& model = *m_viewModel;
+    refreshWarehouses();
+
+    m_vatSwitch->setChecked(model.showPriceWithVAT());
+
+    const auto user = model.authManager().currentUser();
+    const QString email = user ? user->email : tr("Guest", "Default display name when not logged in");
+    m_email->setText(email);
+    m_signOut->setText(model.isSigningOut() ? tr("Signing out...", "Sign out in progress")
+                                            : tr("Sign Out", "Sign out button"));
+    m_signOut->setEnabled(!model.isSigningOut());
+
+    m_contentSizes->setExclusive(false);
+    for (int i = 0; i < 3; ++i) {
+        m_contentSizes->button(i)->setChecked(PreferencesViewModel::contentScales.at(i) ==
+                                              model.contentScale());
+    }
+    m_contentSizes->setExclusive(true);
+
+    m_shortcut->setText(model.globalShortcut());
+    m_shortcutError->setText(model.shortcutError().value_or(QString()));
+    m_shortcutError->setVisible(model.shortcutError().has_value());
+    m_record->setText(model.isRecording() ? tr("Cancel", "Cancel recording button")
+                                          : tr("Record", "Start recording button"));
+
+    m_signOutError->setText(model.signOutError().value_or(QString()));
+    m_signOutError->setVisible(model.signOutError().has_value());
+
+    m_returnKey->setEnabled(!model.isRecording());
+    m_escapeKey->setEnabled(!model.isRecording());
+    m_overlay->recorderView()->recorder().setRecording(model.isRecording());
+    m_overlay->setShown(model.isRecording());
+    // The keyboard leaves the fading overlay, so that Return and Escape reach the screen at once.
+    if (!model.isRecording() && m_overlay->isAncestorOf(QApplication::focusWidget())) {
+        m_record->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void PreferencesView::refreshWarehouses() {
+    const PreferencesViewModel& model = *m_viewModel;
+    if (model.isLoading()) {
+        m_warehouseControl->setCurrentIndex(0);
+        return;
+    }
+    if (model.errorMessage()) {
+        m_warehouseControl->setCurrentIndex(2);
+        // One line: elided, the whole text in the tooltip.
+        const QString text = *model.errorMessage();
+        m_warehouseError->setText(
+            m_warehouseError->fontMetrics().elidedText(text, Qt::ElideRight, m_warehouseControl->width()));
+        m_warehouseError->setToolTip(text);
+        return;
+    }
+    m_warehouseControl->setCurrentIndex(1);
+    std::vector<QString> ids;
+    for (const Warehouse& warehouse : model.warehouses()) {
+        ids.push_back(warehouse._id + QLatin1Char('\n') + warehouse.name);
+    }
+    if (ids != m_listedIds || m_warehousePicker->count() == 0) {
+        m_listedIds = ids;
+        m_warehousePicker->clear();
+        m_warehousePicker->addItem(tr("All Warehouses", "Option to show all warehouses"), QString());
+        std::vector<Warehouse> sorted = model.warehouses();
+        sortByPlainText(sorted, [](const Warehouse& warehouse) { return warehouse.name; });
+        if (!sorted.empty()) {
+            m_warehousePicker->insertSeparator(1);
+        }
+        for (const Warehouse& warehouse : sorted) {
+            m_warehousePicker->addItem(warehouse.name, warehouse._id);
+        }
+    }
+    m_warehousePicker->setCurrentIndex(std::max(0, m_warehousePicker->findData(model.selectedWarehouseId())));
+}
+
+} // namespace tivora

@@ -1,0 +1,75 @@
+#include "preferences/ui/UpdateAlert.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tivora {
+
+namespace {
+
+QString tr(const char* text, const char* comment) {
+    return QCoreApplication::translate("tivora::UpdateAlert", text, comment);
+}
+
+} // namespace
+
+void UpdateAlert::attach(AppUpdater& updater) {
+    QObject::connect(&updater, &AppUpdater::resultReady, &updater, [](const AppUpdater::Result& result) {
+        QMessageBox* box = create(result);
+        box->show();
+        box->raise();
+        box->activateWindow();
+    });
+}
+
+QMessageBox* UpdateAlert::create(const AppUpdater::Result& result, QWidget* parent) {
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowTitle(tr("Software Update", "Update alert window title"));
+    switch (result.kind) {
+    case AppUpdater::Result::Kind::updateAvailable: {
+        box->setIcon(QMessageBox::Information);
+        box->setText(tr("A new version of Tivora is available.", "Update alert title"));
+        box->setInformativeText(tr("Tivora %1 is available. You have version %2.",
+                                   "Update alert message; the arguments are the new and the running version")
+                                    .arg(result.latestVersion, result.currentVersion));
+        QPushButton* open =
+            box->addButton(tr("Open Release Page", "Update alert button"), QMessageBox::AcceptRole);
+        box->addButton(tr("Later", "Update alert button"), QMessageBox::RejectRole);
+        box->setDefaultButton(open);
+        const QUrl page = result.releasePage;
+        QObject::connect(open, &QPushButton::clicked, box, [page] {
+            // The feed reader admits only https pages; checked again where the browser is started.
+            if (page.scheme() == QLatin1String("https")) {
+                QDesktopServices::openUrl(page);
+            }
+        });
+        break;
+    }
+    case AppUpdater::Result::Kind::upToDate:
+        box->setIcon(QMessageBox::Information);
+        box->setText(tr("You're up to date.", "Update alert title"));
+        box->setInformativeText(tr("Tivora %1 is the newest version available.",
+                                   "Update alert message; the argument is the running version")
+                                    .arg(result.currentVersion));
+        box->addButton(QMessageBox::Ok);
+        break;
+    case AppUpdater::Result::Kind::failed:
+        box->setIcon(QMessageBox::Warning);
+        box->setText(tr("Could not check for updates.", "Update alert title"));
+        box->setInformativeText(result.error);
+        box->addButton(QMessageBox::Ok);
+        break;
+    }
+    // The texts carry versions and a network error message: never markup.
+    for (auto* label : box->findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+    }
+    return box;
+}
+
+} // namespace tivora
