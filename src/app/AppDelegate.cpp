@@ -398,6 +398,9 @@ void AppDelegate::handleTrayClick(QPoint pointer) {
     m_clickGuard.trayClicked();
     m_pointerAtClick = pointer;
     togglePopover();
+    // The monitor's press of this same click waits in the queue behind the work of showing the panel
+    // (building its content takes long on a busy machine), so the window also counts from here.
+    m_clickGuard.trayClicked();
 }
 
 void AppDelegate::handleOutsidePress() {

@@ -144,8 +144,9 @@ protected:
         ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
         // After a sign-in the program brings the panel forward a few times over 1.5 s (and more when it
         // was hidden at the last try); the test acts once that has run.
-        ASSERT_TRUE(waitForOutput(QStringLiteral("Attempt 3 of 3"))) << "the panel was not brought forward";
-        if (m_output.contains(QStringLiteral("Login success popover notification received"))) {
+        // The last attempt that finds the panel hidden shows it and asks for the success schedule.
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Attempt 3 of 3: "))) << "the panel was not brought forward";
+        if (m_output.contains(QStringLiteral("Attempt 3 of 3: Showing"))) {
             ASSERT_TRUE(waitForOutput(QStringLiteral("Final attempt to show window")));
         }
     }

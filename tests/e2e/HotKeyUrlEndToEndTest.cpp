@@ -103,6 +103,14 @@ protected:
         ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
         ASSERT_TRUE(waitForMainPanel()) << "the signed-in content did not show";
         ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
+        // After a sign-in the program brings the panel forward a few times over 1.5 s (and once more when
+        // the sheet's success notice arrived); a link that hides the panel before the last of them would
+        // be undone, so the test acts once they have run.
+        // The last attempt that finds the panel hidden shows it and asks for the success schedule.
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Attempt 3 of 3: "))) << "the panel was not brought forward";
+        if (m_output.contains(QStringLiteral("Attempt 3 of 3: Showing"))) {
+            ASSERT_TRUE(waitForOutput(QStringLiteral("Final attempt to show window")));
+        }
     }
 
     // Registers `program` for tivoraapp: links in the desktop's home, as the run command does.
@@ -212,16 +220,9 @@ TEST_F(HotKeyUrlEndToEndTest, LinksReachTheRunningProgramAndAColdStart) {
     registerLoggingUrlHandler();
     launchApp();
     ASSERT_TRUE(waitForPanel(QSize(500, 550)));
-    signIn();
-    // After a sign-in the panel is brought forward again a few times (within about 2 s, later on a busy
-    // machine); a close that such an attempt undoes is tried again.
-    QThread::msleep(2500);
-    bool closed = false;
-    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
-        ASSERT_TRUE(open(QStringLiteral("tivoraapp://closeWindow")));
-        closed = waitForPanelHidden();
-    }
-    ASSERT_TRUE(closed) << "closeWindow did not hide the panel";
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_TRUE(open(QStringLiteral("tivoraapp://closeWindow")));
+    ASSERT_TRUE(waitForPanelHidden()) << "closeWindow did not hide the panel";
     ASSERT_TRUE(open(QStringLiteral("tivoraapp://searchTrigger?searchTerm=iPhone%2015")));
     ASSERT_TRUE(waitForMainPanel()) << "a search link did not bring the panel forward";
     ASSERT_TRUE(waitForOutput(QStringLiteral("Posted search notification for term: iPhone 15")));
