@@ -71,13 +71,13 @@ ProductListColumns::ProductListColumns(const Options& options, qreal totalWidth)
     const qreal s = options.scale;
     const qreal gap = spacing();
     // Everything right of the name column, laid out from the right edge leftwards.
-    const qreal stockWidth = std::max(requestedWidth(Column::stock, s), options.stockContentWidth);
+    const qreal stockWidth = widthOf(Column::stock);
     // Too narrow for every column: lay out at the least width and let the view clip the right side,
     // rather than pushing the right-hand columns over the MPN.
     qreal fixedWidth = leadingPadding + requestedWidth(Column::mpn, s) + gap + stockWidth;
     for (int i = indexOf(Column::purchasePrice); i <= indexOf(Column::distributor); ++i) {
         if (isShown(static_cast<Column>(i))) {
-            fixedWidth += gap + requestedWidth(static_cast<Column>(i), s);
+            fixedWidth += gap + widthOf(static_cast<Column>(i));
         }
     }
     qreal right = std::max(totalWidth, fixedWidth);
@@ -89,7 +89,7 @@ ProductListColumns::ProductListColumns(const Options& options, qreal totalWidth)
             m_spans[i] = {right, 0};
             continue;
         }
-        const qreal width = requestedWidth(column, s);
+        const qreal width = widthOf(column);
         right -= gap + width;
         m_spans[i] = {right, width};
     }
@@ -98,6 +98,18 @@ ProductListColumns::ProductListColumns(const Options& options, qreal totalWidth)
     const qreal nameLeft = leadingPadding + mpnWidth + gap;
     // The name column gives way first; below its minimum of 0 the row is simply clipped on the right.
     m_spans[indexOf(Column::name)] = {nameLeft, std::max<qreal>(0, right - gap - nameLeft)};
+}
+
+qreal ProductListColumns::widthOf(Column column) const {
+    const qreal requested = requestedWidth(column, m_options.scale);
+    switch (column) {
+    case Column::price:
+        return std::max(requested, m_options.priceContentWidth);
+    case Column::stock:
+        return std::max(requested, m_options.stockContentWidth);
+    default:
+        return requested;
+    }
 }
 
 ProductListColumns::Span ProductListColumns::span(Column column) const {

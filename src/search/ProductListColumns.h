@@ -48,6 +48,9 @@ public:
         // The width the stock column's content needs, measured once per scale by the view (its header
         // and a typical stock text); the column is at least 30 x scale wide.
         qreal stockContentWidth = 0;
+        // Likewise the width of a six-figure price in the tenant's currency: the price column is at least
+        // 70 x scale wide, and wider where the font needs it, so that no price is cut short.
+        qreal priceContentWidth = 0;
         bool operator==(const Options&) const = default;
     };
 
@@ -77,6 +80,9 @@ public:
     static qreal requestedWidth(Column column, qreal scale);
 
 private:
+    // The width the column takes when shown: its requested width, or its content's where that is wider.
+    qreal widthOf(Column column) const;
+
     Options m_options;
     qreal m_totalWidth = 0;
     std::array<Span, columnCount> m_spans{};

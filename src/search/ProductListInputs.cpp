@@ -25,12 +25,14 @@ QString ProductListInputs::accessoriesKey(const Product& product) {
     return product.category.value_or(QString()) + QLatin1Char('-') + product.subcategory.value_or(QString());
 }
 
-ProductListColumns::Options ProductListInputs::columnOptions(qreal stockContentWidth) const {
+ProductListColumns::Options ProductListInputs::columnOptions(qreal stockContentWidth,
+                                                             qreal priceContentWidth) const {
     ProductListColumns::Options options;
     options.scale = contentScale;
     options.showPriceIn = showPriceIn;
     options.financing = financingFlags();
     options.stockContentWidth = stockContentWidth;
+    options.priceContentWidth = priceContentWidth;
     return options;
 }
 

@@ -48,7 +48,7 @@ struct ProductListInputs {
     bool hasAccessories(const Product& product) const {
         return accessoriesAvailabilityCache.contains(accessoriesKey(product));
     }
-    ProductListColumns::Options columnOptions(qreal stockContentWidth) const;
+    ProductListColumns::Options columnOptions(qreal stockContentWidth, qreal priceContentWidth = 0) const;
 
     bool operator==(const ProductListInputs&) const = default;
 };

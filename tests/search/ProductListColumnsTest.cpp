@@ -1,5 +1,6 @@
 #include "search/ProductListColumns.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tivora;
@@ -72,4 +73,24 @@ TEST(ProductListColumnsTest, TooNarrowAListClipsOnTheRightInsteadOfOverlapping) 
     const ProductListColumns columns(allColumns(1.0), 200);
     EXPECT_EQ(columns.span(Column::name).width, 0);
     EXPECT_GE(columns.span(Column::purchasePrice).left, columns.span(Column::mpn).right());
+}
+
+// A price text wider than the nominal column widens it; the name gives the room and the header and
+// rows, sharing the columns, stay together. A narrower one leaves the nominal width.
+TEST(ProductListColumnsTest, PriceColumnWidensForItsContentOnly) {
+    for (const qreal content : {40.0, 72.5}) {
+        ProductListColumns::Options options;
+        options.scale = 1.0;
+        options.showPriceIn = true;
+        options.priceContentWidth = content;
+        const ProductListColumns columns(options, 600);
+        const qreal price = std::max<qreal>(70, content);
+        EXPECT_DOUBLE_EQ(columns.span(Column::price).width, price) << content;
+        EXPECT_DOUBLE_EQ(columns.span(Column::purchasePrice).width, 60) << content;
+        EXPECT_DOUBLE_EQ(columns.span(Column::stock).right(), 600) << content;
+        EXPECT_DOUBLE_EQ(columns.span(Column::purchasePrice).right() + 8, columns.span(Column::price).left)
+            << content;
+        EXPECT_DOUBLE_EQ(columns.span(Column::name).width, 600 - 109 - 30 - 20 - 20 - price - 60 - 5 * 8)
+            << content;
+    }
 }

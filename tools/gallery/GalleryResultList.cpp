@@ -298,34 +298,36 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                           return !model.isLoading() && model.hasPerformedSearch();
                       }});
     }
-    registry.add(
-        {QStringLiteral("stock-popover"),
-         {},
-         [] {
-             StockPopoverState::Services services;
-             services.warehouseStock = [](const QString&, auto done) {
-                 done(StockPopoverState::WarehouseResult(std::vector<WarehouseStockInfo>{
-                     {QUuid::createUuid(), QStringLiteral("Lund"), 2, 5},
-                     {QUuid::createUuid(), QStringLiteral("Malmö"), 4, 4},
-                     {QUuid::createUuid(), QStringLiteral("Göteborg"), 7, 2},
-                     {QUuid::createUuid(), QStringLiteral("Stockholm Gallerian (pick-up point)"), 12, 0}}));
-             };
-             services.distributorStock = [](const QString&) {
-                 return QList<DistributorStockLevel>{{QStringLiteral("Nordic Supply"), 40}};
-             };
-             return popover(new StockPopoverView(
-                 new StockPopoverState(sampleProducts().front(), QStringLiteral("se"), services)));
-         },
-         false,
-         [](QWidget* widget) {
-             auto* view = widget->findChild<StockPopoverView*>();
-             if (view->state().content() != StockPopoverState::Content::rows ||
-                 view->state().distributorStockData().isEmpty()) {
-                 return false;
-             }
-             widget->adjustSize();
-             return true;
-         }});
+    for (const bool dark : {false, true}) {
+        registry.add({dark ? QStringLiteral("stock-popover-dark") : QStringLiteral("stock-popover"),
+                      {},
+                      [] {
+                          StockPopoverState::Services services;
+                          services.warehouseStock = [](const QString&, auto done) {
+                              done(StockPopoverState::WarehouseResult(std::vector<WarehouseStockInfo>{
+                                  {QUuid::createUuid(), QStringLiteral("Lund"), 2, 5},
+                                  {QUuid::createUuid(), QStringLiteral("Malmö"), 4, 4},
+                                  {QUuid::createUuid(), QStringLiteral("Göteborg"), 7, 2},
+                                  {QUuid::createUuid(), QStringLiteral("Stockholm Gallerian (pick-up point)"),
+                                   12, 0}}));
+                          };
+                          services.distributorStock = [](const QString&) {
+                              return QList<DistributorStockLevel>{{QStringLiteral("Nordic Supply"), 40}};
+                          };
+                          return popover(new StockPopoverView(new StockPopoverState(
+                              sampleProducts().front(), QStringLiteral("se"), services)));
+                      },
+                      dark,
+                      [](QWidget* widget) {
+                          auto* view = widget->findChild<StockPopoverView*>();
+                          if (view->state().content() != StockPopoverState::Content::rows ||
+                              view->state().distributorStockData().isEmpty()) {
+                              return false;
+                          }
+                          widget->adjustSize();
+                          return true;
+                      }});
+    }
     registry.add({QStringLiteral("stock-popover-empty"),
                   {},
                   [] {
@@ -358,11 +360,17 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                       widget->adjustSize();
                       return true;
                   }});
-    registry.add(
-        {QStringLiteral("financing-breakdown-popover"), {}, [] {
-             return popover(new FinancingBreakdownPopover(
-                 sampleBreakdown(), FinancingAmountText::CurrencyFormat::forCode(QStringLiteral("SEK"))));
-         }});
+    for (const bool dark : {false, true}) {
+        registry.add(
+            {dark ? QStringLiteral("financing-breakdown-popover-dark")
+                  : QStringLiteral("financing-breakdown-popover"),
+             {},
+             [] {
+                 return popover(new FinancingBreakdownPopover(
+                     sampleBreakdown(), FinancingAmountText::CurrencyFormat::forCode(QStringLiteral("SEK"))));
+             },
+             dark});
+    }
 });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "details/ui/SerialNumberRows.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QCoreApplication>
@@ -18,14 +19,6 @@
 namespace tivora {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    return label;
-}
 
 void setTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();

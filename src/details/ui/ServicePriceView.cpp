@@ -3,6 +3,7 @@
 #include "details/ui/ActivityIndicator.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QComboBox>
@@ -21,14 +22,6 @@ namespace tivora {
 namespace {
 
 constexpr int standardPadding = 16;
-
-QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    return label;
-}
 
 void setTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();

@@ -4,6 +4,7 @@
 #include "settings/UserSettings.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QCheckBox>
@@ -24,17 +25,6 @@ namespace tivora {
 namespace {
 
 constexpr int standardPadding = 16;
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QLabel* symbolLabel(const QString& symbol, const QColor& tint, int side, QWidget* parent) {
     auto* label = new QLabel(parent);

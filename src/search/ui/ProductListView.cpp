@@ -54,6 +54,8 @@ void setTextColor(QWidget* widget, const QColor& color) {
 // A vertical and horizontal centring frame around `content`.
 QWidget* centred(QWidget* content, QWidget* parent) {
     auto* page = new QWidget(parent);
+    // The content keeps its own width; given more, its left-aligned children would sit off the middle.
+    content->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     auto* column = new QVBoxLayout(page);
     column->addStretch();
     auto* row = new QHBoxLayout;
@@ -97,7 +99,7 @@ ProductListView::ProductListView(NotificationCenter& notifications, QWidget* par
     m_errorText = plainLabel(QString(), error);
     m_errorText->setWordWrap(true);
     errorRow->addWidget(m_errorIcon);
-    errorRow->addWidget(m_errorText, 1);
+    errorRow->addWidget(m_errorText);
     m_errorPage = centred(error, this);
 
     // Empty: "no products" after a search, the welcome block before the first one.
@@ -292,8 +294,12 @@ void ProductListView::relayoutColumns() {
     const qreal stockWidth = std::max(QFontMetricsF(ProductListHeader::headerFont(m_inputs.contentScale))
                                           .horizontalAdvance(ProductListHeader::title(Column::stock)),
                                       StockHoverView::contentWidth(QStringLiteral("-8888"), style.stockFont));
-    m_columns =
-        ProductListColumns(m_inputs.columnOptions(std::ceil(stockWidth)), m_table->viewport()->width());
+    // The widest price a shop lists, in the currency of the search's prices.
+    const QString tenant = m_inputs.priceTenant.isEmpty() ? m_inputs.defaultTenant : m_inputs.priceTenant;
+    const qreal priceWidth =
+        style.priceMetrics.horizontalAdvance(PriceFormatter(tenant).formatCurrency(999999));
+    m_columns = ProductListColumns(m_inputs.columnOptions(std::ceil(stockWidth), std::ceil(priceWidth)),
+                                   m_table->viewport()->width());
     m_header->setColumns(m_columns);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/Icons.h"
 #include "ui/TextStyles.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -81,6 +82,14 @@ void SavedSearchesView::setContentScale(qreal scale) {
     m_addButton->setFixedSize(px(addButtonSide), px(addButtonSide));
     updateAddButton();
     rebuild();
+}
+
+void SavedSearchesView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The add symbol and the hint carry colours of the palette they were made with.
+    if (event->type() == QEvent::PaletteChange) {
+        updateAddButton();
+    }
 }
 
 void SavedSearchesView::updateAddButton() {

@@ -45,6 +45,9 @@ public:
     void beginAdding();
     void beginEditing(const SavedSearch& search);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void rebuild();
     void applySavedSearch(const SavedSearch& search);

@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "search/PriceFormatter.h"
 #include "search/ProductFixtures.h"
 #include "search/SearchResultModel.h"
 #include "search/TivoraViewModel.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tivora {
@@ -298,6 +300,71 @@ TEST(ProductListViewTest, WelcomeLogoFollowsTheAppearance) {
     dark.setColor(QPalette::WindowText, Qt::white);
     list.setPalette(dark);
     EXPECT_EQ(logo->property("logoName").toString(), QStringLiteral("logo_white"));
+}
+
+// A six-figure price in the tenant's currency fits its column whole at every content scale: the
+// column widens past its nominal width only when the font needs it, and the header follows.
+TEST(ProductListViewTest, SixFigurePricesFitTheirColumn) {
+    NotificationCenter notifications;
+    ProductListView list(notifications);
+    list.resize(600, 480);
+    for (const QString tenant : {QStringLiteral("se"), QStringLiteral("fi")}) {
+        for (const qreal scale : {0.7, 0.85, 1.0}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(tenant).arg(scale).toStdString());
+            ProductListInputs inputs;
+            inputs.contentScale = scale;
+            inputs.priceTenant = tenant;
+            list.setInputs(inputs);
+            const QString price = PriceFormatter(tenant).formatCurrency(999999);
+            const auto span = list.columns().span(ProductListColumns::Column::price);
+            EXPECT_GE(span.width, list.rowStyle().priceMetrics.horizontalAdvance(price));
+            EXPECT_GE(span.width, 70 * scale);
+        }
+    }
+}
+
+// The loading and error lines sit in the middle of the list both ways, however short their text.
+TEST(ProductListViewTest, LoadingAndErrorContentIsCentred) {
+    NotificationCenter notifications;
+    ProductListView list(notifications);
+    list.resize(600, 480);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    auto centreOfShownContent = [&](const QString& text) {
+        QTest::qWait(20); // the layouts settle on the event loop
+        const QLabel* label = nullptr;
+        for (const QLabel* candidate : list.findChildren<QLabel*>()) {
+            if (candidate->isVisible() && candidate->text() == text) {
+                label = candidate;
+            }
+        }
+        EXPECT_NE(label, nullptr) << text.toStdString();
+        if (!label) {
+            return QPoint();
+        }
+        // From the indicator or symbol on the left to the end of the drawn text.
+        int left = label->mapTo(&list, QPoint(0, 0)).x();
+        for (const QWidget* sibling : label->parentWidget()->findChildren<QWidget*>()) {
+            if (sibling->isVisible()) {
+                left = std::min(left, sibling->mapTo(&list, QPoint(0, 0)).x());
+            }
+        }
+        const int right = label->mapTo(&list, QPoint(0, 0)).x() + label->contentsMargins().left() +
+                          label->fontMetrics().horizontalAdvance(text);
+        return QPoint((left + right) / 2, label->mapTo(&list, label->rect().center()).y());
+    };
+    ProductListInputs inputs;
+    inputs.isLoading = true;
+    list.setInputs(inputs);
+    QPoint centre = centreOfShownContent(QStringLiteral("Loading..."));
+    EXPECT_NEAR(centre.x(), 300, 2);
+    EXPECT_NEAR(centre.y(), 240, 2);
+    inputs.isLoading = false;
+    inputs.errorMessage = QStringLiteral("No products found");
+    list.setInputs(inputs);
+    centre = centreOfShownContent(QStringLiteral("No products found"));
+    EXPECT_NEAR(centre.x(), 300, 2);
+    EXPECT_NEAR(centre.y(), 240, 2);
 }
 
 TEST(ProductListViewTest, DistributorCellOnlyForDistributorStockAndItsPopoverIsNeverEmptyForever) {

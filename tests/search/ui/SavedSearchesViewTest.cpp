@@ -6,6 +6,7 @@
 #include "search/ui/SavedSearchButton.h"
 #include "search/ui/SavedSearchEditorView.h"
 #include "settings/SettingsFixture.h"
+#include "ui/Colors.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,21 @@ TEST_F(SavedSearchesViewTest, HintOnlyWhileEmptyButtonsInListOrder) {
     EXPECT_EQ(bar->buttons()[0]->savedSearch().name, "Pads & Pens");
     EXPECT_EQ(bar->buttons()[0]->accessibleName(), "Pads & Pens");
     EXPECT_FALSE(bar->hintLabel()->isVisibleTo(bar));
+}
+
+// A desktop switching between light and dark while the panel runs recolours the hint and the add
+// symbol in the new palette's secondary colour.
+TEST_F(SavedSearchesViewTest, HintAndAddSymbolFollowAPaletteChange) {
+    QPalette dark = bar->palette();
+    dark.setColor(QPalette::Window, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+    dark.setColor(QPalette::Text, Qt::white);
+    const QImage lightSymbol = bar->addButton()->icon().pixmap(bar->addButton()->iconSize()).toImage();
+    bar->setPalette(dark);
+    EXPECT_EQ(bar->hintLabel()->palette().color(QPalette::WindowText),
+              Colors::color(Colors::Name::secondary, bar->palette()));
+    EXPECT_NE(bar->addButton()->icon().pixmap(bar->addButton()->iconSize()).toImage(), lightSymbol);
 }
 
 TEST_F(SavedSearchesViewTest, ClickAppliesKeepingTenantAndWarehouseThenSearchesOnce) {

@@ -81,6 +81,28 @@ TEST(TivoraViewTest, HeaderFollowsTheContentScale) {
     EXPECT_EQ(field->minimumWidth(), 140);
 }
 
+// The result list is padded on both sides like the header above it, at every content scale.
+TEST(TivoraViewTest, ResultListIsPaddedLikeTheHeader) {
+    for (const qreal scale : {0.7, 0.85, 1.0}) {
+        SCOPED_TRACE(scale);
+        UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, scale);
+        TivoraView view(new TivoraViewModel(&settings, {}, test::viewModelEnvironment()),
+                        [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&) {});
+        auto* list = new QListView;
+        view.setResultList(list);
+        view.resize(600, 700);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const QRect field = view.searchBarView()->searchField()->geometry().translated(
+            view.searchBarView()->searchField()->parentWidget()->mapTo(&view, QPoint(0, 0)));
+        const int padding = qRound(16 * scale);
+        EXPECT_EQ(field.left(), padding);
+        EXPECT_EQ(list->geometry().left(), padding);
+        EXPECT_EQ(view.width() - 1 - list->geometry().right(), padding);
+        EXPECT_GT(list->geometry().top(), field.bottom());
+    }
+}
+
 // Return searches from the search field, from controls of the view that do not take it and when
 // nothing in the panel has the keyboard; never from the exclude field or from another screen's field.
 TEST(TivoraViewTest, ReturnRouting) {

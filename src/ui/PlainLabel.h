@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QColor;
+class QFont;
+class QLabel;
+class QWidget;
+
+namespace tivora {
+
+// A label for text that comes from data or users: always plain text, so markup in a product name or a
+// warehouse note shows as the characters it is and never as rich text.
+QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent);
+// The same, in `color` (the label's window-text colour).
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
+
+} // namespace tivora
