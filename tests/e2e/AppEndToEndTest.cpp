@@ -137,6 +137,7 @@ protected:
             sheet = found.empty() ? std::nullopt : std::optional(found.front());
             return sheet.has_value();
         })) << "the sign-in sheet did not open";
+        ASSERT_TRUE(m_desktop->waitForSignInPage(*sheet)) << "the sign-in page did not show";
         m_desktop->screenshot(QStringLiteral("sign-in-sheet"));
         // The first link of the page is the first demo user.
         ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id})

@@ -313,6 +313,17 @@ std::optional<Desktop::Window> Desktop::panel() const {
     return std::nullopt;
 }
 
+bool Desktop::waitForSignInPage(const Window& sheet) const {
+    return waitUntil([&] {
+        const std::optional<QString> colours =
+            run(QStringLiteral("import"),
+                {QStringLiteral("-display"), m_display, QStringLiteral("-window"), sheet.id,
+                 QStringLiteral("-format"), QStringLiteral("%k"), QStringLiteral("info:-")});
+        // A blank or half-drawn sheet has a handful of colours; the page's anti-aliased text has hundreds.
+        return colours && colours->toInt() >= 64;
+    });
+}
+
 bool Desktop::click(QPoint position, int button) const {
     return run(QStringLiteral("xdotool"),
                {QStringLiteral("mousemove"), QString::number(position.x()), QString::number(position.y()),

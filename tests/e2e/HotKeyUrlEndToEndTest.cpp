@@ -98,6 +98,7 @@ protected:
             sheet = found.empty() ? std::nullopt : std::optional(found.front());
             return sheet.has_value();
         })) << "the sign-in sheet did not open";
+        ASSERT_TRUE(m_desktop->waitForSignInPage(*sheet)) << "the sign-in page did not show";
         ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id})
                         .has_value());
         ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
@@ -227,7 +228,9 @@ TEST_F(HotKeyUrlEndToEndTest, LinksReachTheRunningProgramAndAColdStart) {
     ASSERT_TRUE(waitForMainPanel()) << "a search link did not bring the panel forward";
     ASSERT_TRUE(waitForOutput(QStringLiteral("Posted search notification for term: iPhone 15")));
     m_desktop->screenshot(QStringLiteral("searched-while-running"));
-    EXPECT_TRUE(pendingSearchTerm().isEmpty()) << "a term the search view ran stays stored";
+    // The program logs the posted search before it removes the stored term.
+    EXPECT_TRUE(Desktop::waitUntil([&] { return pendingSearchTerm().isEmpty(); }))
+        << "a term the search view ran stays stored";
     EXPECT_FALSE(m_output.contains(QStringLiteral("searchTerm="))) << "a query reached the log";
 
     // Quit (the session stays) and open a link with no program running: the link starts it, and the term
@@ -252,7 +255,7 @@ TEST_F(HotKeyUrlEndToEndTest, LinksReachTheRunningProgramAndAColdStart) {
     ASSERT_TRUE(Desktop::waitUntil(searched, 30s));
     EXPECT_TRUE(Desktop::waitUntil([&] { return m_desktop->panel().has_value(); }));
     m_desktop->screenshot(QStringLiteral("searched-at-cold-start"));
-    EXPECT_TRUE(pendingSearchTerm().isEmpty());
+    EXPECT_TRUE(Desktop::waitUntil([&] { return pendingSearchTerm().isEmpty(); }));
 }
 
 } // namespace

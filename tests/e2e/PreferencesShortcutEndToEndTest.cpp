@@ -75,6 +75,7 @@ protected:
             sheet = found.empty() ? std::nullopt : std::optional(found.front());
             return sheet.has_value();
         })) << "the sign-in sheet did not open";
+        ASSERT_TRUE(m_desktop->waitForSignInPage(*sheet)) << "the sign-in page did not show";
         ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id})
                         .has_value());
         ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
