@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -175,6 +176,20 @@ TEST_F(SavedSearchesViewTest, EscapeCancelsWithoutStoring) {
     EXPECT_TRUE(settings->savedSearches().isEmpty());
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(bar->model().sheet(), SavedSearchesModel::Sheet::none);
+}
+
+// Each presentation is a new sheet; the closed one goes, and nothing of its draft reaches the next.
+TEST_F(SavedSearchesViewTest, EachPresentationIsANewSheet) {
+    QPointer<SavedSearchEditorView> first = openEditor();
+    ASSERT_FALSE(first.isNull());
+    QTest::keyClicks(first->nameField(), "Draft");
+    QTest::keyClick(first->nameField(), Qt::Key_Escape);
+    SavedSearchEditorView* second = openEditor();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.data());
+    EXPECT_TRUE(second->nameField()->text().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 1000));
+    EXPECT_TRUE(second->isVisible());
 }
 
 TEST_F(SavedSearchesViewTest, EditSheetStartsFromTheSavedSearchAndReplacesItInPlace) {
