@@ -74,6 +74,9 @@ bool prepareSignedIn(Desktop& desktop) {
             [&] { return !(sheets = desktop.windows(QStringLiteral("^Tivora sign-in$"))).empty(); })) {
         return fail("the sign-in sheet did not open");
     }
+    if (!desktop.waitForSignInPage(sheets.front())) {
+        return fail("the sign-in page did not show");
+    }
     desktop.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheets.front().id});
     desktop.key({QStringLiteral("Tab"), QStringLiteral("Return")});
     if (!Desktop::waitUntil([&] { return QFile::exists(desktop.catalogueCachePath()); }, 60s)) {

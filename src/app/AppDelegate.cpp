@@ -120,6 +120,11 @@ void AppDelegate::checkForUpdates() {
 void AppDelegate::setShowingMainContent(bool showing) {
     if (PopoverWindow* window = panel()) {
         window->setShowingMainContent(showing);
+        // The form's width and height change: hang the panel under the icon again, or a wider form
+        // would reach past the screen's right edge.
+        if (window->isVisible()) {
+            m_controller->positionWindow(panelAnchor());
+        }
     }
 }
 
@@ -393,6 +398,9 @@ void AppDelegate::handleTrayClick(QPoint pointer) {
     m_clickGuard.trayClicked();
     m_pointerAtClick = pointer;
     togglePopover();
+    // The monitor's press of this same click waits in the queue behind the work of showing the panel
+    // (building its content takes long on a busy machine), so the window also counts from here.
+    m_clickGuard.trayClicked();
 }
 
 void AppDelegate::handleOutsidePress() {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tivora {
 
@@ -57,15 +58,21 @@ LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications
 
     m_action = new QStackedWidget(this);
     m_action->setFixedSize(300, 80);
+    // The button keeps its own height (the text with 14 above and below), centred in the action area,
+    // instead of stretching over all of the area's 80.
+    auto* buttonPage = new QWidget(m_action);
+    auto* buttonLayout = new QVBoxLayout(buttonPage);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
     m_button = new QPushButton(
-        tr("Sign in with your Kelmo address").replace(QLatin1Char('&'), QStringLiteral("&&")), m_action);
+        tr("Sign in with your Kelmo address").replace(QLatin1Char('&'), QStringLiteral("&&")), buttonPage);
     m_button->setObjectName(QStringLiteral("signInButton"));
     m_button->setIconSize(QSize(22, 22));
-    m_button->setMinimumHeight(48);
     m_button->setFont(TextStyles::font(TextStyles::Style::headline, 1.0, QFont::Medium));
+    m_button->setFixedHeight(std::max(48, m_button->fontMetrics().height() + 2 * 14));
     m_button->setCursor(Qt::PointingHandCursor);
     connect(m_button, &QPushButton::clicked, this, [this] { m_model.signIn(); });
-    m_action->addWidget(m_button);
+    buttonLayout->addWidget(m_button, 0, Qt::AlignVCenter);
+    m_action->addWidget(buttonPage);
 
     auto* progress = new QWidget(m_action);
     auto* progressLayout = new QVBoxLayout(progress);

@@ -1,5 +1,7 @@
 #include "app/PanelAnchor.h"
 
+#include <algorithm>
+
 namespace tivora::PanelAnchor {
 
 namespace {
@@ -36,6 +38,15 @@ QPoint position(const QRect& anchor, const QSize& panelSize, const QRect& availa
         x = availableArea.left();
     }
     return {x, y};
+}
+
+QSize fittedSize(const QRect& anchor, const QSize& panelSize, const QSize& minimumSize,
+                 const QRect& availableArea) {
+    const bool anchorInLowerHalf = anchor.center().y() > availableArea.center().y();
+    const int room = anchorInLowerHalf ? anchor.top() - kGap - availableArea.top()
+                                       : availableArea.bottom() - anchor.bottom() - kGap;
+    return {std::max(std::min(panelSize.width(), availableArea.width()), minimumSize.width()),
+            std::max(std::min(panelSize.height(), room), minimumSize.height())};
 }
 
 } // namespace tivora::PanelAnchor

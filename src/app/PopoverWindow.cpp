@@ -5,6 +5,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -40,6 +42,8 @@ PopoverWindow::PopoverWindow(const QSize& contentSize, UserDefaults& defaults, Q
     m_grip->raise();
     resize(contentSize);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &PopoverWindow::followFocusWindow);
+    // Right presses and menus anywhere in the panel are seen before the widget under them handles them.
+    qApp->installEventFilter(this);
 }
 
 PopoverWindow::~PopoverWindow() = default;
@@ -169,7 +173,30 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
         saveSize();
         Q_EMIT userResized();
     }
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget->window() == this) {
+            activateForContextUse();
+        }
+    } else if (event->type() == QEvent::Show) {
+        // A menu of the panel (a context menu, a drop-down) is a top-level popup whose parent lies in it.
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu != nullptr && menu->parentWidget() != nullptr && menu->parentWidget()->window() == this) {
+            activateForContextUse();
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void PopoverWindow::activateForContextUse() {
+    // The panel can be on screen without the keyboard (shown by the hot key while the window manager
+    // kept the focus elsewhere). A context menu opened then would act for a program that is not in
+    // front, and its keys would go to the other program: take the focus first.
+    if (!isVisible() || isActiveWindow()) {
+        return;
+    }
+    raise();
+    activateWindow();
 }
 
 void PopoverWindow::updateMask() {

@@ -71,6 +71,8 @@ protected:
 private:
     void updateMask();
     void followFocusWindow(QWindow* focusWindow);
+    // Takes the keyboard when the user turns to the panel's context use while another program has it.
+    void activateForContextUse();
 
     UserDefaults& m_defaults;
     QVBoxLayout* m_layout = nullptr;

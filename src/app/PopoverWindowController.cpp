@@ -40,7 +40,12 @@ void PopoverWindowController::positionWindow(const QRect& anchor) {
     if (screen == nullptr) {
         return;
     }
-    m_window->move(PanelAnchor::position(anchor, m_window->size(), screen->availableGeometry()));
+    const QRect available = screen->availableGeometry();
+    if (m_window->minimumSize() != m_window->maximumSize()) {
+        m_window->resize(
+            PanelAnchor::fittedSize(anchor, m_window->size(), m_window->minimumSize(), available));
+    }
+    m_window->move(PanelAnchor::position(anchor, m_window->size(), available));
 }
 
 void PopoverWindowController::close() {

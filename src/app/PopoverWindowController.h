@@ -32,7 +32,8 @@ public:
 
     PopoverWindow* window() const { return m_window.data(); }
 
-    // Places the panel under (or, at a bottom panel, above) `anchor` on the screen that holds it.
+    // Places the panel under (or, at a bottom panel, above) `anchor` on the screen that holds it. A
+    // resizable panel is first fitted into the room between the anchor and the screen's far edge.
     void positionWindow(const QRect& anchor);
 
     // Hides the panel while content is preserved (content, size and place stay); otherwise saves its

@@ -23,6 +23,11 @@ const QByteArray kCancelled = QByteArrayLiteral("cancelled");
 const QByteArray kFailed = QByteArrayLiteral("failed ");
 const QString kTransientFor = QStringLiteral("--transient-for");
 
+std::optional<QProcessEnvironment>& helperEnvironment() {
+    static std::optional<QProcessEnvironment> environment;
+    return environment;
+}
+
 QString helperFailedText() {
     return QCoreApplication::translate("SignInSheetProcess", "The sign-in page could not be shown.",
                                        "Sign-in error when the sign-in window could not open");
@@ -40,6 +45,9 @@ public:
             arguments << kTransientFor << QString::number(*transientFor);
         }
         m_process.setProgram(QCoreApplication::applicationFilePath());
+        if (helperEnvironment()) {
+            m_process.setProcessEnvironment(*helperEnvironment());
+        }
         m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { readOutcome(); });
@@ -95,6 +103,10 @@ private:
 };
 
 } // namespace
+
+void SignInSheetProcess::setHelperEnvironment(const QProcessEnvironment& environment) {
+    helperEnvironment() = environment;
+}
 
 SignInSheetProcess::SignInSheetProcess(QWidget* anchor)
     : m_anchor(anchor) {}

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QWidget>
 #include <optional>
 
@@ -25,6 +26,9 @@ public:
 
     std::unique_ptr<WebAuthSession> open(const QUrl& address, const QString& callbackScheme,
                                          Completion completion) override;
+
+    // The environment the helper starts with (by default this process's own).
+    static void setHelperEnvironment(const QProcessEnvironment& environment);
 
     // The helper's side: when `arguments` start the helper, runs the sheet to its end and returns the
     // process's exit code; otherwise none. Call first thing in `main`, before any application object.

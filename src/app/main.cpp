@@ -21,6 +21,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QTranslator>
 #include <QUrl>
 #include <cstdio>
@@ -92,6 +93,16 @@ int main(int argc, char** argv) {
     // web engine never lives in the tray program.
     if (const std::optional<int> helperExit = SignInSheetProcess::runHelperIfAsked(argc, argv)) {
         return *helperExit;
+    }
+    // Workaround: the web engine library (linked for the sign-in sheet's helper, which is this
+    // executable) has the application object create a shared OpenGL context, and on X11 that loads the
+    // GL driver: well over a third of the start-up time and about 55 MB of resident memory, for a tray
+    // program that draws only plain widgets. Without the X11 plugin's OpenGL set-up Qt warns once that
+    // it cannot create that context; nothing in this process uses it. The variable is read by this
+    // process's platform plugin only; the helper gets the environment as it was, for the web engine.
+    SignInSheetProcess::setHelperEnvironment(QProcessEnvironment::systemEnvironment());
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tivora"));

@@ -7,6 +7,7 @@
 #include "app/PopoverWindow.h"
 #include "backend/AuthManager.h"
 #include "backend/KeychainSession.h"
+#include "backend/SessionInfo.h"
 #include "platform/ClickMonitor.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -14,10 +15,14 @@
 #include "settings/UserSettings.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -143,6 +148,62 @@ TEST_F(AppDelegateTest, LaterLaunchesReopenThePanelOrHandTheirUrlOver) {
     // Handed over as it came: the command's letter case counts.
     m_delegate.handleInstanceMessage("tivoraapp://searchTrigger?searchTerm=AirPods%20Pro");
     EXPECT_EQ(urls, QStringList{"tivoraapp://searchTrigger?searchTerm=AirPods%20Pro"});
+}
+
+// The signed-in form is wider and taller than the sign-in form: shown again after the sign-in, it
+// hangs with its right edge 10 pixels inside the screen and fits above the screen's bottom.
+TEST_F(AppDelegateTest, SignedInPanelStaysOnTheScreen) {
+    launch();
+    ASSERT_EQ(panel()->width(), 500);
+    m_auth.setCurrentUser(AppUser{QStringLiteral("anna.berg@example.com"), true});
+    m_auth.setIsAuthenticated(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_loginStates.size() == 1; }, 5000));
+    m_scheduler.advanceBy(2s);
+    ASSERT_TRUE(panel()->isVisible());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = panel()->geometry();
+    EXPECT_EQ(frame.width(), 600);
+    EXPECT_EQ(frame.right(), available.right() - 10);
+    EXPECT_LE(frame.bottom(), available.bottom());
+    EXPECT_GE(frame.height(), 550);
+}
+
+// Quit right after Sign Out: the program ends only once the secret-store item is gone, so the session
+// is never left stored.
+TEST_F(AppDelegateTest, QuitRightAfterSignOutWaitsForTheSecretStore) {
+    bool saved = false;
+    Backend::saveSession(Backend::SessionInfo{QStringLiteral("token-1"),
+                                              QStringLiteral("anna.berg@example.com"),
+                                              QStringLiteral("2999-01-01T00:00:00.000Z"), false},
+                         &m_delegate, [&](Expected<void, Backend::KeychainError> result) {
+                             ASSERT_TRUE(result.has_value());
+                             saved = true;
+                         });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, 10000));
+    launch();
+    ASSERT_TRUE(m_auth.isAuthenticated());
+
+    bool signedOutAtExit = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        m_delegate.signOut();
+        m_delegate.quit();
+    });
+    // Only as a guard against a hang; the wait at quit is bounded well below it.
+    QTimer::singleShot(20000, &loop, [&] { loop.exit(2); });
+    const int code = loop.exec();
+    signedOutAtExit = !m_auth.isAuthenticated();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(signedOutAtExit);
+
+    std::optional<bool> stored;
+    Backend::loadSession(&m_delegate,
+                         [&](Expected<std::optional<Backend::SessionInfo>, Backend::KeychainError> loaded) {
+                             ASSERT_TRUE(loaded.has_value());
+                             stored = loaded->has_value();
+                         });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored.has_value(); }, 10000));
+    EXPECT_FALSE(*stored);
 }
 
 // "Check for Updates…" is offered only with an updater, and only while it may start a check.

@@ -45,6 +45,29 @@ TEST(PanelAnchorTest, PositionTable) {
     }
 }
 
+TEST(PanelAnchorTest, ResizablePanelFitsBetweenTheAnchorAndTheFarEdge) {
+    struct Case {
+        const char* name;
+        QRect anchor;
+        QSize panel;
+        QSize expected;
+    };
+    const QSize minimum(600, 550);
+    const Case cases[] = {
+        // Under a top-panel icon: from 37 down to the area's last row, 799.
+        {"too tall", QRect(1250, 5, 22, 22), QSize(600, 850), QSize(600, 763)},
+        {"fits", QRect(1250, 5, 22, 22), QSize(700, 600), QSize(700, 600)},
+        // Above a bottom-panel icon: from the area's top, 32, to 10 pixels above the icon.
+        {"bottom", QRect(1250, 780, 22, 22), QSize(600, 850), QSize(600, 738)},
+        // Never below the minimum; never wider than the area.
+        {"minimum", QRect(600, 420, 22, 22), QSize(600, 850), QSize(600, 550)},
+        {"wide", QRect(600, 5, 22, 22), QSize(1500, 600), QSize(1280, 600)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PanelAnchor::fittedSize(c.anchor, c.panel, minimum, kAvailable), c.expected) << c.name;
+    }
+}
+
 TEST(ClickRaceGuardTest, EachSideIgnoresTheOtherWithin300Ms) {
     std::chrono::milliseconds now{1000};
     ClickRaceGuard guard([&] { return now; });

@@ -4,9 +4,11 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -92,6 +94,76 @@ TEST_F(PopoverWindowTest, WindowManagerCloseOnlyAsksToHide) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tivora"));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+// Another window of ours taking the keyboard (About, a dialog) must not be covered by the panel; once
+// the keyboard comes back, the panel floats again. The flag changes on the window handle, so the
+// visible panel is never hidden by it.
+TEST_F(PopoverWindowTest, FloatsExceptWhileAnotherWindowOfOursHasTheKeyboard) {
+    auto window = makeWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto floats = [&] {
+        return window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    EXPECT_TRUE(floats());
+
+    QWidget dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_FALSE(floats());
+    EXPECT_TRUE(window->isVisible());
+
+    dialog.hide();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(floats());
+    EXPECT_TRUE(window->isVisible());
+}
+
+// A right press or a menu of the panel while the keyboard is elsewhere first brings the panel forward;
+// presses and menus outside the panel leave it alone.
+TEST_F(PopoverWindowTest, ContextUseTakesTheKeyboardFirst) {
+    auto window = makeWindow();
+    auto* label = new QLabel(QStringLiteral("content"));
+    window->setContent(label);
+    window->show();
+    QWidget other;
+    other.resize(200, 200);
+    other.show();
+    const auto focusOther = [&] {
+        other.activateWindow();
+        return QTest::qWaitForWindowActive(&other);
+    };
+
+    ASSERT_TRUE(focusOther());
+    QTest::mousePress(&other, Qt::RightButton);
+    QTest::mouseRelease(&other, Qt::RightButton);
+    QMenu otherMenu(&other);
+    otherMenu.addAction(QStringLiteral("elsewhere"));
+    otherMenu.popup(other.mapToGlobal(QPoint(10, 10)));
+    QTest::qWait(50);
+    EXPECT_FALSE(window->isActiveWindow());
+    otherMenu.hide();
+
+    QTest::mousePress(label, Qt::LeftButton);
+    QTest::mouseRelease(label, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_FALSE(window->isActiveWindow()); // left presses are the window manager's business
+
+    QTest::mousePress(label, Qt::RightButton);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseRelease(label, Qt::RightButton);
+
+    ASSERT_TRUE(focusOther());
+    QMenu menu(label);
+    menu.addAction(QStringLiteral("copy"));
+    menu.popup(label->mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
 }
 
 } // namespace

@@ -53,8 +53,12 @@ protected:
 
     // Opens the tray menu and picks the item `downs` presses down from the top.
     void chooseFromTrayMenu(const QRect& icon, int downs) {
+        const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
         ASSERT_TRUE(m_desktop->click(icon.center(), 3));
-        QThread::msleep(500); // the menu opens and takes the keyboard
+        // The menu takes the keyboard once its window is up.
+        ASSERT_TRUE(Desktop::waitUntil([&] {
+            return m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before;
+        })) << "the tray menu did not open";
         QStringList keys;
         for (int i = 0; i < downs; ++i) {
             keys << QStringLiteral("Down");

@@ -95,6 +95,10 @@ protected:
         return QRect(QPoint(x, icon.bottom() + 1 + 10), size);
     }
 
+    // The signed-in form's default 600 × 850, fitted between the icon and the 800 pixel high screen's
+    // bottom.
+    static QSize mainSize(const QRect& icon) { return {600, std::min(850, 799 - icon.bottom() - 10)}; }
+
     // Waits until the panel shows exactly at `geometry` (a move and a resize may arrive one after the
     // other); false, with the last geometry seen in `seen`, when it does not.
     bool waitForPanelAt(const QRect& geometry, QRect* seen = nullptr) {
@@ -133,6 +137,7 @@ protected:
             sheet = found.empty() ? std::nullopt : std::optional(found.front());
             return sheet.has_value();
         })) << "the sign-in sheet did not open";
+        ASSERT_TRUE(m_desktop->waitForSignInPage(*sheet)) << "the sign-in page did not show";
         m_desktop->screenshot(QStringLiteral("sign-in-sheet"));
         // The first link of the page is the first demo user.
         ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id})
@@ -140,8 +145,9 @@ protected:
         ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
         // After a sign-in the program brings the panel forward a few times over 1.5 s (and more when it
         // was hidden at the last try); the test acts once that has run.
-        ASSERT_TRUE(waitForOutput(QStringLiteral("Attempt 3 of 3"))) << "the panel was not brought forward";
-        if (m_output.contains(QStringLiteral("Login success popover notification received"))) {
+        // The last attempt that finds the panel hidden shows it and asks for the success schedule.
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Attempt 3 of 3: "))) << "the panel was not brought forward";
+        if (m_output.contains(QStringLiteral("Attempt 3 of 3: Showing"))) {
             ASSERT_TRUE(waitForOutput(QStringLiteral("Final attempt to show window")));
         }
     }
@@ -184,7 +190,7 @@ TEST_F(AppEndToEndTest, SignInOutsideClickAndQuitBySigtermKeepsThePanelSize) {
 
     // Signed in: the resizable main form at its default size, brought forward again after the sheet.
     QRect seen;
-    ASSERT_TRUE(waitForPanelAt(underIcon(icon, QSize(600, 850)), &seen))
+    ASSERT_TRUE(waitForPanelAt(underIcon(icon, mainSize(icon)), &seen))
         << "the signed-in content did not show under the icon; last seen at " << qPrintable(rectText(seen));
     m_desktop->screenshot(QStringLiteral("signed-in"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
@@ -199,7 +205,7 @@ TEST_F(AppEndToEndTest, SignInOutsideClickAndQuitBySigtermKeepsThePanelSize) {
     laterClick();
     ASSERT_TRUE(m_desktop->click(icon.center()));
     const std::optional<Desktop::Window> shown = [&] {
-        waitForPanel(QSize(600, 850));
+        waitForPanel(mainSize(icon));
         return m_desktop->panel();
     }();
     ASSERT_TRUE(shown.has_value());
@@ -223,7 +229,7 @@ TEST_F(AppEndToEndTest, SignOutFromTheTrayMenuReturnsToSignIn) {
     const QRect login = underIcon(icon, QSize(500, 550));
     ASSERT_TRUE(waitForPanelAt(login));
     ASSERT_NO_FATAL_FAILURE(signIn(login));
-    ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty());
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty());
     ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
 
     ASSERT_NO_FATAL_FAILURE(chooseSignOut(icon));
@@ -240,7 +246,7 @@ TEST_F(AppEndToEndTest, AnOverlayFixesThePanelAndTheGearsQuitEndsThroughTheTermi
     const QRect login = underIcon(icon, QSize(500, 550));
     ASSERT_TRUE(waitForPanelAt(login));
     ASSERT_NO_FATAL_FAILURE(signIn(login));
-    ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty());
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty());
 
     // A size of the user's own, with the footer on the 800 pixel high screen.
     const std::optional<Desktop::Window> shown = m_desktop->panel();
@@ -268,7 +274,8 @@ TEST_F(AppEndToEndTest, AnOverlayFixesThePanelAndTheGearsQuitEndsThroughTheTermi
     // Back returns the panel to its resizable form: the saved size, which is the default one until the
     // panel has been closed once (a size is saved when the panel closes).
     ASSERT_TRUE(m_desktop->click(overlay.topLeft() + QPoint(40, 27)));
-    ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty()) << "closing the overlay did not restore the panel";
+    ASSERT_TRUE(waitForPanelAt(underIcon(icon, mainSize(icon))))
+        << "closing the overlay did not restore the panel under the icon";
     QThread::msleep(300); // the fade-out
     m_desktop->screenshot(QStringLiteral("overlay-closed"));
     ASSERT_TRUE(m_desktop
@@ -303,7 +310,7 @@ TEST_F(AppEndToEndTest, ASearchShowsResultsAndAStockCellOpensTheStockOverview) {
     const QRect login = underIcon(icon, QSize(500, 550));
     ASSERT_TRUE(waitForPanelAt(login));
     ASSERT_NO_FATAL_FAILURE(signIn(login));
-    const QRect panel = waitForPanel(QSize(600, 850));
+    const QRect panel = waitForPanel(mainSize(icon));
     ASSERT_FALSE(panel.isEmpty());
 
     ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70)));
@@ -331,7 +338,7 @@ TEST_F(AppEndToEndTest, ASearchShowsResultsAndAStockCellOpensTheStockOverview) {
 
     // Back returns the panel to its resizable form.
     ASSERT_TRUE(m_desktop->click(overview.topLeft() + QPoint(40, 27)));
-    ASSERT_FALSE(waitForPanel(QSize(600, 850)).isEmpty()) << "Back did not restore the panel";
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "Back did not restore the panel";
     QThread::msleep(400);
     m_desktop->screenshot(QStringLiteral("back"));
 }
@@ -371,7 +378,7 @@ TEST_F(AppEndToEndTest, DropDownsSwitchAtOnceAndAnOutsideClickClosesThemAndPasse
     const QRect login = underIcon(icon, QSize(500, 550));
     ASSERT_TRUE(waitForPanelAt(login));
     ASSERT_NO_FATAL_FAILURE(signIn(login));
-    const QRect panel = underIcon(icon, QSize(600, 850));
+    const QRect panel = underIcon(icon, mainSize(icon));
     ASSERT_TRUE(waitForPanelAt(panel));
 
     // The warehouse and subcategory fields sit at the left of the filter bar's first and third rows

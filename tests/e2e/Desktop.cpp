@@ -92,11 +92,14 @@ bool Desktop::start() {
     }
     m_environment = environment;
 
-    // The display: Xvfb picks a free number itself and writes it to standard output.
+    // The display: Xvfb picks a free number itself and writes it to standard output. Without -noreset
+    // it resets whenever its last client disconnects (each short xdotool or xwininfo run before the tray
+    // host holds a connection), and a client connecting during that reset is turned away with "cannot
+    // open display".
     QProcess* xvfb = launch(QStringLiteral("Xvfb"),
-                            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
+                            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     const std::optional<QString> displayNumber = firstLine(*xvfb, std::chrono::seconds(20));
     if (!displayNumber || displayNumber->isEmpty()) {
         m_error = QStringLiteral("Xvfb did not start: ") + QString::fromUtf8(xvfb->readAllStandardError());
@@ -137,24 +140,19 @@ bool Desktop::start() {
         }
     }
 
-    // The tray host; on a busy machine it sometimes finds the new display not yet open to it and ends,
-    // so it gets a few tries.
+    // The tray host.
     const auto trayHostUp = [this] {
         return !findInTree(QStringLiteral("\"panel\": (\"panel\" \"trayer\")")).empty();
     };
-    QString trayerMessages;
-    for (int attempt = 0; attempt < 3 && !trayHostUp(); ++attempt) {
-        QProcess* trayer =
-            launch(QStringLiteral("trayer"),
-                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                    QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                    QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
-                    QStringLiteral("true")});
-        waitUntil([&] { return trayHostUp() || trayer->state() == QProcess::NotRunning; });
-        trayerMessages += QString::fromUtf8(trayer->readAllStandardError());
-    }
-    if (!trayHostUp()) {
-        m_error = QStringLiteral("the tray host did not come up: ") + trayerMessages;
+    QProcess* trayer = launch(QStringLiteral("trayer"),
+                              {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                               QStringLiteral("right"), QStringLiteral("--widthtype"),
+                               QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("32"),
+                               QStringLiteral("--SetDockType"), QStringLiteral("true")});
+    if (!waitUntil([&] { return trayHostUp() || trayer->state() == QProcess::NotRunning; }) ||
+        !trayHostUp()) {
+        m_error = QStringLiteral("the tray host did not come up: ") +
+                  QString::fromUtf8(trayer->readAllStandardError());
         return false;
     }
 
@@ -313,6 +311,17 @@ std::optional<Desktop::Window> Desktop::panel() const {
         }
     }
     return std::nullopt;
+}
+
+bool Desktop::waitForSignInPage(const Window& sheet) const {
+    return waitUntil([&] {
+        const std::optional<QString> colours =
+            run(QStringLiteral("import"),
+                {QStringLiteral("-display"), m_display, QStringLiteral("-window"), sheet.id,
+                 QStringLiteral("-format"), QStringLiteral("%k"), QStringLiteral("info:-")});
+        // A blank or half-drawn sheet has a handful of colours; the page's anti-aliased text has hundreds.
+        return colours && colours->toInt() >= 64;
+    });
 }
 
 bool Desktop::click(QPoint position, int button) const {

@@ -67,6 +67,10 @@ public:
     // The panel: the visible window titled "Tivora" that is not the tray icon.
     std::optional<Window> panel() const;
 
+    // Waits until the web sign-in sheet `sheet` shows its page (the title comes with the page's head,
+    // before the links are laid out and can take the keyboard); false when it does not in time.
+    bool waitForSignInPage(const Window& sheet) const;
+
     bool click(QPoint position, int button = 1) const;
     bool key(const QStringList& keys) const;
     // Keeps a picture of the whole screen as <build>/e2e-screenshots/<test>-<nn>-<step>.png.

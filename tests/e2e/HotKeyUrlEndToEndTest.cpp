@@ -75,6 +75,14 @@ protected:
             return panel && panel->geometry.size() == size;
         });
     }
+    // The signed-in form: 600 wide, its default 850 height fitted to the 800 pixel high screen.
+    bool waitForMainPanel() {
+        return Desktop::waitUntil([&] {
+            const auto panel = m_desktop->panel();
+            return panel && panel->geometry.width() == 600 && panel->geometry.height() >= 550 &&
+                   panel->geometry.bottom() <= 799;
+        });
+    }
     bool waitForPanelHidden() {
         return Desktop::waitUntil([&] { return !m_desktop->panel().has_value(); });
     }
@@ -90,11 +98,20 @@ protected:
             sheet = found.empty() ? std::nullopt : std::optional(found.front());
             return sheet.has_value();
         })) << "the sign-in sheet did not open";
+        ASSERT_TRUE(m_desktop->waitForSignInPage(*sheet)) << "the sign-in page did not show";
         ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id})
                         .has_value());
         ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
-        ASSERT_TRUE(waitForPanel(QSize(600, 850))) << "the signed-in content did not show";
+        ASSERT_TRUE(waitForMainPanel()) << "the signed-in content did not show";
         ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
+        // After a sign-in the program brings the panel forward a few times over 1.5 s (and once more when
+        // the sheet's success notice arrived); a link that hides the panel before the last of them would
+        // be undone, so the test acts once they have run.
+        // The last attempt that finds the panel hidden shows it and asks for the success schedule.
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Attempt 3 of 3: "))) << "the panel was not brought forward";
+        if (m_output.contains(QStringLiteral("Attempt 3 of 3: Showing"))) {
+            ASSERT_TRUE(waitForOutput(QStringLiteral("Final attempt to show window")));
+        }
     }
 
     // Registers `program` for tivoraapp: links in the desktop's home, as the run command does.
@@ -204,21 +221,16 @@ TEST_F(HotKeyUrlEndToEndTest, LinksReachTheRunningProgramAndAColdStart) {
     registerLoggingUrlHandler();
     launchApp();
     ASSERT_TRUE(waitForPanel(QSize(500, 550)));
-    signIn();
-    // After a sign-in the panel is brought forward again a few times (within about 2 s, later on a busy
-    // machine); a close that such an attempt undoes is tried again.
-    QThread::msleep(2500);
-    bool closed = false;
-    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
-        ASSERT_TRUE(open(QStringLiteral("tivoraapp://closeWindow")));
-        closed = waitForPanelHidden();
-    }
-    ASSERT_TRUE(closed) << "closeWindow did not hide the panel";
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_TRUE(open(QStringLiteral("tivoraapp://closeWindow")));
+    ASSERT_TRUE(waitForPanelHidden()) << "closeWindow did not hide the panel";
     ASSERT_TRUE(open(QStringLiteral("tivoraapp://searchTrigger?searchTerm=iPhone%2015")));
-    ASSERT_TRUE(waitForPanel(QSize(600, 850))) << "a search link did not bring the panel forward";
+    ASSERT_TRUE(waitForMainPanel()) << "a search link did not bring the panel forward";
     ASSERT_TRUE(waitForOutput(QStringLiteral("Posted search notification for term: iPhone 15")));
     m_desktop->screenshot(QStringLiteral("searched-while-running"));
-    EXPECT_TRUE(pendingSearchTerm().isEmpty()) << "a term the search view ran stays stored";
+    // The program logs the posted search before it removes the stored term.
+    EXPECT_TRUE(Desktop::waitUntil([&] { return pendingSearchTerm().isEmpty(); }))
+        << "a term the search view ran stays stored";
     EXPECT_FALSE(m_output.contains(QStringLiteral("searchTerm="))) << "a query reached the log";
 
     // Quit (the session stays) and open a link with no program running: the link starts it, and the term
@@ -243,7 +255,7 @@ TEST_F(HotKeyUrlEndToEndTest, LinksReachTheRunningProgramAndAColdStart) {
     ASSERT_TRUE(Desktop::waitUntil(searched, 30s));
     EXPECT_TRUE(Desktop::waitUntil([&] { return m_desktop->panel().has_value(); }));
     m_desktop->screenshot(QStringLiteral("searched-at-cold-start"));
-    EXPECT_TRUE(pendingSearchTerm().isEmpty());
+    EXPECT_TRUE(Desktop::waitUntil([&] { return pendingSearchTerm().isEmpty(); }));
 }
 
 } // namespace

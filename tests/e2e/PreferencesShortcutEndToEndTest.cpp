@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tivora::test {
@@ -54,6 +55,13 @@ protected:
         return geometry;
     }
 
+    // The signed-in form's default 600 x 850, fitted between the tray icon and the bottom of the
+    // 800 pixel high screen.
+    QSize mainSize() {
+        const auto icon = m_desktop->trayIcon();
+        return {600, icon ? std::min(850, 799 - icon->geometry.bottom() - 10) : 850};
+    }
+
     bool waitForPanelHidden() {
         return Desktop::waitUntil([&] { return !m_desktop->panel().has_value(); });
     }
@@ -67,6 +75,7 @@ protected:
             sheet = found.empty() ? std::nullopt : std::optional(found.front());
             return sheet.has_value();
         })) << "the sign-in sheet did not open";
+        ASSERT_TRUE(m_desktop->waitForSignInPage(*sheet)) << "the sign-in page did not show";
         ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id})
                         .has_value());
         ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
@@ -92,7 +101,7 @@ TEST_F(PreferencesShortcutEndToEndTest, RecordedShortcutReplacesTheOldOneAfterSa
     const auto login = waitForPanel(QSize(500, 550));
     ASSERT_TRUE(login.has_value());
     ASSERT_NO_FATAL_FAILURE(signIn(*login));
-    ASSERT_TRUE(waitForPanel(QSize(600, 850)).has_value()) << "the signed-in content did not show";
+    ASSERT_TRUE(waitForPanel(mainSize()).has_value()) << "the signed-in content did not show";
     ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
 
     // Preferences from the tray menu: About, Check for Updates, Sign Out, Preferences...
@@ -117,14 +126,14 @@ TEST_F(PreferencesShortcutEndToEndTest, RecordedShortcutReplacesTheOldOneAfterSa
     // Save writes the settings and closes the preferences (Return does the same; the widget tests press
     // it, here a click does not depend on where the keyboard is on a busy machine).
     ASSERT_TRUE(m_desktop->click(preferences->topLeft() + m_saveButton));
-    ASSERT_TRUE(waitForPanel(QSize(600, 850)).has_value()) << "Save did not close the preferences";
+    ASSERT_TRUE(waitForPanel(mainSize()).has_value()) << "Save did not close the preferences";
     m_desktop->screenshot(QStringLiteral("saved"));
 
     // The new combination toggles the panel.
     ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+k")}));
     ASSERT_TRUE(waitForPanelHidden()) << "the new hot key did not hide the panel";
     ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+k")}));
-    ASSERT_TRUE(waitForPanel(QSize(600, 850)).has_value()) << "the new hot key did not show the panel";
+    ASSERT_TRUE(waitForPanel(mainSize()).has_value()) << "the new hot key did not show the panel";
 
     // The old one does nothing any more.
     ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
