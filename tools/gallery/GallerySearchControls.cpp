@@ -166,6 +166,11 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                   {600, 340},
                   [] { return new HeaderPage(1.0, sampleSearches(), true); },
                   true});
+    registry.add({"search-header-dropdown-open-dark-s10",
+                  {600, 420},
+                  [] { return new HeaderPage(1.0, sampleSearches().mid(0, 3), true); },
+                  true,
+                  openWarehouseMenu});
     registry.add({"search-editor-sheet-new-dark-s10",
                   {},
                   [] {
