@@ -21,12 +21,13 @@ bool isPlainReturn(const QKeyEvent* key) {
            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// Points, times the content scale.
-constexpr qreal headerPadding = 16;
-constexpr qreal headerSpacing = 8;
-constexpr qreal savedSearchesTopPadding = 10;
-constexpr qreal dividerPadding = 2;
-constexpr qreal searchBarBottomPadding = 4;
+// Fixed points: of the search screen only the result list and its rows follow the content scale; the
+// header above it keeps its size, so the fields stay readable at the smallest scale.
+constexpr int headerPadding = 16;
+constexpr int headerSpacing = 8;
+constexpr int savedSearchesTopPadding = 10;
+constexpr int dividerPadding = 2;
+constexpr int searchBarBottomPadding = 4;
 
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -68,10 +69,6 @@ TivoraView::~TivoraView() {
 void TivoraView::build() {
     Q_ASSERT(m_model);
     m_model->setParent(this);
-    if (UserSettings* settings = m_model->userSettings()) {
-        m_scale = settings->contentScale();
-    }
-
     TivoraViewModel* model = m_model;
     const SearchParamsBinding params{[model] { return model->searchParams(); },
                                      [model](const ProductSearchParameters& p) {
@@ -170,7 +167,7 @@ void TivoraView::build() {
     m_resultListBox = new QVBoxLayout;
     m_resultListBox->addStretch(1); // until the list comes, the header keeps its own height
     column->addLayout(m_resultListBox, 1);
-    applyScale();
+    applyPaddings();
 
     connect(m_model, &TivoraViewModel::exportRequested, this, &TivoraView::showExport);
     connect(m_model, &TivoraViewModel::stateChanged, this, &TivoraView::refreshChildren);
@@ -235,30 +232,18 @@ QStringList TivoraView::availableSubcategories() {
     return *m_availableSubcategories;
 }
 
-void TivoraView::applyScale() {
-    auto px = [this](qreal points) {
-        return qRound(points * m_scale);
-    };
-    m_headerLayout->setContentsMargins(px(headerPadding), 0, px(headerPadding), 0);
-    m_resultListBox->setContentsMargins(px(headerPadding), 0, px(headerPadding), 0);
-    m_headerLayout->setSpacing(px(headerSpacing));
-    m_savedSearchesBox->setContentsMargins(0, px(savedSearchesTopPadding), 0, 0);
+void TivoraView::applyPaddings() {
+    m_headerLayout->setContentsMargins(headerPadding, 0, headerPadding, 0);
+    m_resultListBox->setContentsMargins(headerPadding, 0, headerPadding, 0);
+    m_headerLayout->setSpacing(headerSpacing);
+    m_savedSearchesBox->setContentsMargins(0, savedSearchesTopPadding, 0, 0);
     for (QVBoxLayout* box : m_dividerBoxes) {
-        box->setContentsMargins(0, px(dividerPadding), 0, px(dividerPadding));
+        box->setContentsMargins(0, dividerPadding, 0, dividerPadding);
     }
-    m_searchBarBox->setContentsMargins(0, 0, 0, px(searchBarBottomPadding));
-    m_savedSearches->setContentScale(m_scale);
-    m_searchBar->setContentScale(m_scale);
-    m_filterBar->setContentScale(m_scale);
+    m_searchBarBox->setContentsMargins(0, 0, 0, searchBarBottomPadding);
 }
 
 void TivoraView::refreshChildren() {
-    // The preferences change the scale in place; it announces nothing of its own.
-    if (const UserSettings* settings = m_model->userSettings();
-        settings && !qFuzzyCompare(settings->contentScale(), m_scale)) {
-        m_scale = settings->contentScale();
-        applyScale();
-    }
     if (m_savedSearches->model().settings() != m_model->userSettings()) {
         m_savedSearches->setSettings(m_model->userSettings());
     }

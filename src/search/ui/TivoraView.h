@@ -63,7 +63,7 @@ protected:
 
 private:
     void build();
-    void applyScale();
+    void applyPaddings();
     void refreshChildren();
     void showExport(const QList<Product>& products, const QHash<QString, QStringList>& tags);
 
@@ -82,7 +82,6 @@ private:
     QVBoxLayout* m_searchBarBox = nullptr;
     std::array<QVBoxLayout*, 2> m_dividerBoxes{};
     std::optional<QStringList> m_availableSubcategories;
-    qreal m_scale = 1.0;
 };
 
 } // namespace tivora

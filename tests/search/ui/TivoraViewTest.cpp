@@ -67,21 +67,23 @@ TEST(TivoraViewTest, ExportReachesTheExporterAfterTheWindowIsRaised) {
     Log::setSink({});
 }
 
-// The header follows the content scale the preferences set in place, at the next change of state.
-TEST(TivoraViewTest, HeaderFollowsTheContentScale) {
-    UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, 1.0);
+// Only the result list follows the content scale: the header keeps its size, also when the preferences
+// change the scale in place.
+TEST(TivoraViewTest, HeaderKeepsItsSizeAtEveryContentScale) {
+    UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, 0.7);
     TivoraView view(new TivoraViewModel(&settings, {}, test::viewModelEnvironment()),
                     [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&) {});
     QLineEdit* field = view.searchBarView()->searchField();
     EXPECT_EQ(field->height(), 26);
     EXPECT_EQ(field->minimumWidth(), 200);
-    settings.setContentScale(0.7);
+    settings.setContentScale(1.0);
     view.model().setSearchParams(view.model().searchParams());
-    EXPECT_EQ(field->height(), 18);
-    EXPECT_EQ(field->minimumWidth(), 140);
+    EXPECT_EQ(field->height(), 26);
+    EXPECT_EQ(field->minimumWidth(), 200);
 }
 
-// The result list is padded on both sides like the header above it, at every content scale.
+// The result list is padded on both sides like the header above it, by the same fixed amount at every
+// content scale.
 TEST(TivoraViewTest, ResultListIsPaddedLikeTheHeader) {
     for (const qreal scale : {0.7, 0.85, 1.0}) {
         SCOPED_TRACE(scale);
@@ -95,7 +97,7 @@ TEST(TivoraViewTest, ResultListIsPaddedLikeTheHeader) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         const QRect field = view.searchBarView()->searchField()->geometry().translated(
             view.searchBarView()->searchField()->parentWidget()->mapTo(&view, QPoint(0, 0)));
-        const int padding = qRound(16 * scale);
+        const int padding = 16;
         EXPECT_EQ(field.left(), padding);
         EXPECT_EQ(list->geometry().left(), padding);
         EXPECT_EQ(view.width() - 1 - list->geometry().right(), padding);
