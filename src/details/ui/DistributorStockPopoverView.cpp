@@ -3,6 +3,7 @@
 #include "details/ui/StockLineView.h"
 #include "models/NumberText.h"
 #include "ui/Colors.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QFrame>
@@ -14,17 +15,6 @@ namespace tivora {
 namespace {
 
 constexpr int standardPadding = 12;
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "models/NumberText.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QFrame>
@@ -17,17 +18,6 @@ namespace {
 
 constexpr int standardPadding = 12;
 constexpr int messageWidth = 200;
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QColor tintColor(StockPopoverState::Tint tint, const QPalette& palette) {
     switch (tint) {

@@ -2,6 +2,7 @@
 
 #include "ui/Colors.h"
 #include "ui/Icons.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QFrame>
@@ -16,17 +17,6 @@ namespace {
 QFont systemFont(qreal points, QFont::Weight weight = QFont::Normal) {
     // Fixed sizes on a 13-point system size: scaled to the application font like every other text.
     return TextStyles::system(points / 13.0, 1.0, weight);
-}
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 QLabel* iconLabel(const QString& symbol, const QColor& color, const QFont& font, QWidget* parent) {
