@@ -66,6 +66,15 @@ double secondsOf(const std::string& benchmarkName) {
     return it == state().seconds.end() ? -1.0 : it->second;
 }
 
+void recordMilliseconds(std::initializer_list<std::pair<const char*, const char*>> figures) {
+    for (const auto& [name, benchmarkName] : figures) {
+        const double seconds = secondsOf(benchmarkName);
+        if (seconds >= 0) {
+            recordSummary(name, seconds * 1000.0);
+        }
+    }
+}
+
 bool addSummaryStep(SummaryStep step) {
     state().steps.push_back(step);
     return true;

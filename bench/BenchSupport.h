@@ -1,6 +1,8 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace tivora::bench {
 
@@ -20,6 +22,10 @@ void recordSummary(const std::string& name, double value);
 
 // Mean real time of a finished benchmark run, in seconds; negative when it did not run.
 double secondsOf(const std::string& benchmarkName);
+
+// Records each (summary name, benchmark name) pair's mean time in milliseconds; benchmarks that did not
+// run are left out of the summary.
+void recordMilliseconds(std::initializer_list<std::pair<const char*, const char*>> figures);
 
 // Benchmark files register a function here that turns run times into summary figures once all
 // benchmarks have run.

@@ -135,17 +135,11 @@ BENCHMARK(ListScrollPaint)
     ->UseRealTime();
 
 void summarise() {
-    const std::pair<const char*, const char*> figures[] = {
+    recordMilliseconds({
         {"list_reset_ms", "result_list/reset_layout/large"},
         {"list_paint_ms", "result_list/paint/large"},
         {"list_scroll_paint_ms", "result_list/scroll_paint/large"},
-    };
-    for (const auto& [name, benchmarkName] : figures) {
-        const double seconds = secondsOf(benchmarkName);
-        if (seconds >= 0) {
-            recordSummary(name, seconds * 1000.0);
-        }
-    }
+    });
     screenSlot().reset();
 }
 

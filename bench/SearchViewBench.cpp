@@ -131,18 +131,12 @@ BENCHMARK_CAPTURE(ReturnSearch, realistic, false, "")
     ->UseRealTime();
 
 void summarise() {
-    const std::pair<const char*, const char*> figures[] = {
+    recordMilliseconds({
         {"exclude_keystroke_ms", "search_view/exclude_keystroke/large"},
         {"return_search_ms", "search_view/return_search/large"},
         {"exclude_keystroke_ms_realistic", "search_view/exclude_keystroke/realistic"},
         {"return_search_ms_realistic", "search_view/return_search/realistic"},
-    };
-    for (const auto& [name, benchmarkName] : figures) {
-        const double seconds = secondsOf(benchmarkName);
-        if (seconds >= 0) {
-            recordSummary(name, seconds * 1000.0);
-        }
-    }
+    });
 }
 
 const bool registered = addSummaryStep(summarise);
