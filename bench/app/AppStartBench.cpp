@@ -68,17 +68,9 @@ bool prepareSignedIn(Desktop& desktop) {
     if (!panel) {
         return fail("no sign-in panel");
     }
-    desktop.click(panel->geometry.topLeft() + QPoint(250, 369));
-    std::vector<Desktop::Window> sheets;
-    if (!Desktop::waitUntil(
-            [&] { return !(sheets = desktop.windows(QStringLiteral("^Tivora sign-in$"))).empty(); })) {
-        return fail("the sign-in sheet did not open");
+    if (!desktop.signInAsFirstDemoUser(panel->geometry)) {
+        return fail(qPrintable(desktop.error()));
     }
-    if (!desktop.waitForSignInPage(sheets.front())) {
-        return fail("the sign-in page did not show");
-    }
-    desktop.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheets.front().id});
-    desktop.key({QStringLiteral("Tab"), QStringLiteral("Return")});
     if (!Desktop::waitUntil([&] { return QFile::exists(desktop.catalogueCachePath()); }, 60s)) {
         return fail("the catalogue was not cached");
     }

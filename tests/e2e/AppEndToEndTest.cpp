@@ -129,20 +129,7 @@ protected:
 
     // Signs in as the first demo user through the real sign-in sheet.
     void signIn(const QRect& loginPanel) {
-        // The button sits in the middle of the sign-in content.
-        ASSERT_TRUE(m_desktop->click(loginPanel.topLeft() + QPoint(250, 369)));
-        std::optional<Desktop::Window> sheet;
-        ASSERT_TRUE(Desktop::waitUntil([&] {
-            const auto found = m_desktop->windows(QStringLiteral("^Tivora sign-in$"));
-            sheet = found.empty() ? std::nullopt : std::optional(found.front());
-            return sheet.has_value();
-        })) << "the sign-in sheet did not open";
-        ASSERT_TRUE(m_desktop->waitForSignInPage(*sheet)) << "the sign-in page did not show";
-        m_desktop->screenshot(QStringLiteral("sign-in-sheet"));
-        // The first link of the page is the first demo user.
-        ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id})
-                        .has_value());
-        ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
+        ASSERT_TRUE(m_desktop->signInAsFirstDemoUser(loginPanel)) << qPrintable(m_desktop->error());
         // After a sign-in the program brings the panel forward a few times over 1.5 s (and more when it
         // was hidden at the last try); the test acts once that has run.
         // The last attempt that finds the panel hidden shows it and asks for the success schedule.

@@ -324,6 +324,35 @@ bool Desktop::waitForSignInPage(const Window& sheet) const {
     });
 }
 
+bool Desktop::signInAsFirstDemoUser(const QRect& loginPanel) {
+    // The button sits in the middle of the sign-in content.
+    if (!click(loginPanel.topLeft() + QPoint(250, 369))) {
+        m_error = QStringLiteral("the sign-in button could not be clicked");
+        return false;
+    }
+    std::optional<Window> sheet;
+    if (!waitUntil([&] {
+            const std::vector<Window> found = windows(QStringLiteral("^Tivora sign-in$"));
+            sheet = found.empty() ? std::nullopt : std::optional(found.front());
+            return sheet.has_value();
+        })) {
+        m_error = QStringLiteral("the sign-in sheet did not open");
+        return false;
+    }
+    if (!waitForSignInPage(*sheet)) {
+        m_error = QStringLiteral("the sign-in page did not show");
+        return false;
+    }
+    screenshot(QStringLiteral("sign-in-sheet"));
+    // The first link of the page is the first demo user.
+    if (!run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id}) ||
+        !key({QStringLiteral("Tab"), QStringLiteral("Return")})) {
+        m_error = QStringLiteral("the sign-in page could not be typed into");
+        return false;
+    }
+    return true;
+}
+
 bool Desktop::click(QPoint position, int button) const {
     return run(QStringLiteral("xdotool"),
                {QStringLiteral("mousemove"), QString::number(position.x()), QString::number(position.y()),

@@ -67,9 +67,10 @@ public:
     // The panel: the visible window titled "Tivora" that is not the tray icon.
     std::optional<Window> panel() const;
 
-    // Waits until the web sign-in sheet `sheet` shows its page (the title comes with the page's head,
-    // before the links are laid out and can take the keyboard); false when it does not in time.
-    bool waitForSignInPage(const Window& sheet) const;
+    // Signs in as the first demo user through the real web sign-in sheet, as a user would: presses the
+    // button of the sign-in panel at `loginPanel`, waits for the sheet and its page, keeps a screenshot
+    // of it, and chooses the page's first link. False, with error(), when a step does not happen.
+    bool signInAsFirstDemoUser(const QRect& loginPanel);
 
     bool click(QPoint position, int button = 1) const;
     bool key(const QStringList& keys) const;
@@ -87,6 +88,10 @@ private:
     QStringList m_backendArguments;
     QTemporaryDir m_root;
     QString m_error;
+
+    // Waits until the web sign-in sheet `sheet` shows its page (the title comes with the page's head,
+    // before the links are laid out and can take the keyboard); false when it does not in time.
+    bool waitForSignInPage(const Window& sheet) const;
     QString m_display;
     QProcessEnvironment m_environment;
     std::vector<std::unique_ptr<QProcess>> m_processes; // in start order

@@ -91,17 +91,7 @@ protected:
     void signIn() {
         const auto panel = m_desktop->panel();
         ASSERT_TRUE(panel.has_value());
-        ASSERT_TRUE(m_desktop->click(panel->geometry.topLeft() + QPoint(250, 369)));
-        std::optional<Desktop::Window> sheet;
-        ASSERT_TRUE(Desktop::waitUntil([&] {
-            const auto found = m_desktop->windows(QStringLiteral("^Tivora sign-in$"));
-            sheet = found.empty() ? std::nullopt : std::optional(found.front());
-            return sheet.has_value();
-        })) << "the sign-in sheet did not open";
-        ASSERT_TRUE(m_desktop->waitForSignInPage(*sheet)) << "the sign-in page did not show";
-        ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id})
-                        .has_value());
-        ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
+        ASSERT_TRUE(m_desktop->signInAsFirstDemoUser(panel->geometry)) << qPrintable(m_desktop->error());
         ASSERT_TRUE(waitForMainPanel()) << "the signed-in content did not show";
         ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
         // After a sign-in the program brings the panel forward a few times over 1.5 s (and once more when

@@ -68,17 +68,7 @@ protected:
 
     // Signs in as the first demo user through the real sign-in sheet.
     void signIn(const QRect& loginPanel) {
-        ASSERT_TRUE(m_desktop->click(loginPanel.topLeft() + QPoint(250, 369)));
-        std::optional<Desktop::Window> sheet;
-        ASSERT_TRUE(Desktop::waitUntil([&] {
-            const auto found = m_desktop->windows(QStringLiteral("^Tivora sign-in$"));
-            sheet = found.empty() ? std::nullopt : std::optional(found.front());
-            return sheet.has_value();
-        })) << "the sign-in sheet did not open";
-        ASSERT_TRUE(m_desktop->waitForSignInPage(*sheet)) << "the sign-in page did not show";
-        ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id})
-                        .has_value());
-        ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Return")}));
+        ASSERT_TRUE(m_desktop->signInAsFirstDemoUser(loginPanel)) << qPrintable(m_desktop->error());
     }
 
     std::unique_ptr<Desktop> m_desktop;
