@@ -2,6 +2,7 @@
 
 #include "details/ui/StockLineView.h"
 #include "models/NumberText.h"
+#include "ui/ClearLayout.h"
 #include "ui/Colors.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
@@ -39,13 +40,7 @@ void DistributorStockPopoverView::showEvent(QShowEvent* event) {
 }
 
 void DistributorStockPopoverView::rebuild() {
-    while (QLayoutItem* item = m_body->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_body);
     const QPalette palette = this->palette();
     const QColor primary = Colors::color(Colors::Name::primary, palette);
     const QColor secondary = Colors::color(Colors::Name::secondary, palette);

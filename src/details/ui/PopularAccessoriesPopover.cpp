@@ -2,6 +2,7 @@
 
 #include "details/ui/ActivityIndicator.h"
 #include "details/ui/PopularAccessoryRow.h"
+#include "ui/ClearLayout.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
 #include "ui/PlainLabel.h"
@@ -78,14 +79,7 @@ void PopularAccessoriesPopover::hideEvent(QHideEvent* event) {
 }
 
 void PopularAccessoriesPopover::rebuild() {
-    while (QLayoutItem* item = m_body->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Later deletion: the row whose click led here is still in its event handler.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_body);
     const QPalette pal = palette();
     const QColor primary = Colors::color(Colors::Name::primary, pal);
     const QColor secondary = Colors::color(Colors::Name::secondary, pal);

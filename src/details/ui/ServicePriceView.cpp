@@ -1,6 +1,7 @@
 #include "details/ui/ServicePriceView.h"
 
 #include "details/ui/ActivityIndicator.h"
+#include "ui/ClearLayout.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
 #include "ui/PlainLabel.h"
@@ -246,13 +247,7 @@ void ServicePriceView::refresh() {
 
 void ServicePriceView::rebuildChips() {
     // Later deletion: the chip whose click led here is still emitting.
-    while (QLayoutItem* item = m_chips->takeAt(0)) {
-        if (QWidget* chip = item->widget()) {
-            chip->hide();
-            chip->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_chips);
     m_chipCategories = m_state.availableCategories();
     m_chipScroll->setVisible(!m_chipCategories.isEmpty());
     const QPalette pal = palette();

@@ -2,6 +2,7 @@
 
 #include "details/ui/StockLineView.h"
 #include "models/NumberText.h"
+#include "ui/ClearLayout.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
 #include "ui/PlainLabel.h"
@@ -65,13 +66,7 @@ void StockPopoverView::showEvent(QShowEvent* event) {
 }
 
 void StockPopoverView::rebuild() {
-    while (QLayoutItem* item = m_body->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_body);
     const QPalette palette = this->palette();
     const QColor secondary = Colors::color(Colors::Name::secondary, palette);
     const QFont caption = TextStyles::font(TextStyles::Style::caption);

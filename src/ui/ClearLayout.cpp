@@ -1,0 +1,18 @@
+#include "ui/ClearLayout.h"
+
+#include <QLayout>
+#include <QWidget>
+
+namespace tivora {
+
+void clearLayoutLater(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace tivora
