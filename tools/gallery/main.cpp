@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTextStream>
 #include <QThread>
@@ -60,6 +62,12 @@ int main(int argc, char** argv) {
     // Renderings are made off screen unless the caller asked for a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // The pictures are drawn with the tests' desktop font family (tests/support/fonts.conf: Inter, with
+    // its medium and semibold faces) unless the caller chose a font configuration.
+    const QString fonts = QStringLiteral(TIVORA_GALLERY_FONTS_CONF);
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE") && QFileInfo::exists(fonts)) {
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(fonts));
     }
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
