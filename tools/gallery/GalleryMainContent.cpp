@@ -1,11 +1,14 @@
 // Gallery pages of the signed-in panel's main content: the search tab with the footer at each content
 // scale and dark, each overlay open, and the help popover.
+#include "GalleryPreferences.h"
 #include "GalleryRegistry.h"
 #include "financing/FinancingCache.h"
 #include "financing/FinancingService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "preferences/ui/PreferencesView.h"
 #include "search/ProductFixtures.h"
+#include "search/ui/HelpButton.h"
 #include "search/ui/HelpPopoverView.h"
 #include "search/ui/MainContentView.h"
 #include "search/ui/OverlayVeil.h"
@@ -14,6 +17,7 @@
 #include "services/PopularAccessoriesCache.h"
 #include "settings/UserSettings.h"
 
+#include <QAbstractButton>
 #include <QTemporaryDir>
 
 using namespace tivora;
@@ -71,6 +75,10 @@ MainContentView* mainContent(double contentScale) {
         view->model().search(QStringLiteral("iphone"));
         return view;
     };
+    deps.makePreferences = [](UserSettings& preferencesSettings, AuthManager*, std::function<void()> dismiss,
+                              QWidget* parent) -> QWidget* {
+        return gallery::preferencesView(preferencesSettings, std::move(dismiss), parent);
+    };
     deps.stockServices.stockAvailability = [](const QString& code, auto done) {
         std::vector<StockAvailability> rows;
         const std::pair<const char*, std::int64_t> lines[] = {{"Lund", 6}, {"Malmö", 2}, {"Webblager", 11}};
@@ -105,6 +113,17 @@ bool overlayShown(QWidget* widget) {
     return static_cast<MainContentView*>(widget)->veil()->dim() >= 1.0;
 }
 
+// Clicks `button` the first time the gallery asks whether the page is ready, and is ready from the
+// next time on, once what the click opened has been shown.
+bool clickedOnce(QAbstractButton* button) {
+    if (!button || button->property("galleryClicked").toBool()) {
+        return true;
+    }
+    button->setProperty("galleryClicked", true);
+    button->click();
+    return false;
+}
+
 const gallery::Registration pages([](gallery::Registry& registry) {
     const QSize size(600, 850);
     for (double scale : {0.7, 0.85, 1.0}) {
@@ -131,6 +150,30 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                   },
                   false,
                   overlayShown});
+    // The panel as it opens under the tray icon, with its popovers and menus, on both screens.
+    const auto openHelp = [](QWidget* widget) {
+        return clickedOnce(widget->findChild<HelpButton*>());
+    };
+    const auto openGearMenu = [](QWidget* widget) {
+        return clickedOnce(widget->findChild<QAbstractButton*>(QStringLiteral("gearButton")));
+    };
+    for (const auto& [screen, screenName] :
+         {std::pair{gallery::Screen::small, "small"}, std::pair{gallery::Screen::large, "large"}}) {
+        const QString prefix = QStringLiteral("desktop-%1-").arg(QLatin1String(screenName));
+        registry.add({prefix + QStringLiteral("panel"),
+                      size,
+                      [] { return mainContent(1.0); },
+                      false,
+                      {},
+                      screen,
+                      true});
+        registry.add({prefix + QStringLiteral("help-popover"), size, [] { return mainContent(1.0); }, false,
+                      openHelp, screen, true});
+        registry.add({prefix + QStringLiteral("help-popover-dark"), size, [] { return mainContent(1.0); },
+                      true, openHelp, screen, true});
+        registry.add({prefix + QStringLiteral("gear-menu"), size, [] { return mainContent(1.0); }, false,
+                      openGearMenu, screen, true});
+    }
     registry.add({QStringLiteral("main-content-help-popover"), {}, [] {
                       return new HelpPopoverView;
                   }});

@@ -6,49 +6,25 @@
 #include "search/ui/OverlayVeil.h"
 #include "settings/UserSettings.h"
 #include "ui/Colors.h"
-#include "ui/Icons.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QShowEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace tivora {
 
-namespace {
-
-// Until the application hands in its preferences screen: an empty screen that can be closed.
-QWidget* placeholderPreferences(std::function<void()> dismiss, QWidget* parent) {
-    auto* screen = new QWidget(parent);
-    auto* column = new QVBoxLayout(screen);
-    column->setContentsMargins(15, 16, 15, 16);
-    auto* back = new QToolButton(screen);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back->setText(QCoreApplication::translate("StockOverviewView", "Back", "Back button"));
-    back->setIcon(Icons::icon(QStringLiteral("chevron.left"),
-                              Colors::color(Colors::Name::accent, screen->palette()), 14));
-    QObject::connect(back, &QToolButton::clicked, screen, [dismiss = std::move(dismiss)] { dismiss(); });
-    column->addWidget(back, 0, Qt::AlignLeft);
-    column->addStretch(1);
-    return screen;
-}
-
-} // namespace
-
 MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
     : QWidget(parent)
     , m_deps(std::move(dependencies))
     , m_state(m_deps.host, *m_deps.notifications, *m_deps.defaults, this) {
-    Q_ASSERT(m_deps.settings && m_deps.notifications && m_deps.defaults && m_deps.makeSearchView);
+    Q_ASSERT(m_deps.settings && m_deps.notifications && m_deps.defaults && m_deps.makeSearchView &&
+             m_deps.makePreferences);
     setMinimumSize(minimumSizeHint());
 
     m_column = new QWidget(this);
@@ -104,9 +80,7 @@ void MainContentView::syncOverlays() {
         auto dismiss = [this] {
             m_state.dismissPreferences();
         };
-        QWidget* content = m_deps.makePreferences
-                               ? m_deps.makePreferences(*m_deps.settings, m_deps.authManager, dismiss, this)
-                               : placeholderPreferences(dismiss, this);
+        QWidget* content = m_deps.makePreferences(*m_deps.settings, m_deps.authManager, dismiss, this);
         m_preferences = makeOverlay(content);
         fadeIn(m_preferences);
         m_state.overlayAppeared();

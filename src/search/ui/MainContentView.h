@@ -37,7 +37,7 @@ public:
     using PreferencesFactory = std::function<QWidget*(UserSettings& settings, AuthManager* authManager,
                                                       std::function<void()> dismiss, QWidget* parent)>;
 
-    // Handed in by the composition root. The pointers without a note are required.
+    // Handed in by the composition root. The pointers without a note and both factories are required.
     struct Dependencies {
         UserSettings* settings = nullptr;   // its default tenant is the stock overview's
         AuthManager* authManager = nullptr; // handed to the preferences screen; may be null
@@ -45,8 +45,8 @@ public:
         NotificationCenter* notifications = nullptr;
         UserDefaults* defaults = nullptr;
         SearchViewFactory makeSearchView;
-        PanelMenu* panelMenu = nullptr;     // the panel's drop-down menus (the footer's gear)
-        PreferencesFactory makePreferences; // null: an empty screen with a Back button
+        PanelMenu* panelMenu = nullptr; // the panel's drop-down menus (the footer's gear)
+        PreferencesFactory makePreferences;
         StockOverviewState::Services stockServices;
         SerialNumbersState::Source serialSource;
         CatalogStatusLine::Source statusSource;
