@@ -214,8 +214,9 @@ public:
         auto* list = new ProductListView(NotificationCenter::defaultCenter());
         list->bind(*model, {}, {});
         m_view->setResultList(list);
+        // The search view brings its own padding, as in the panel.
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
         setAutoFillBackground(true);
         model->search(QStringLiteral("iphone"));
