@@ -4,6 +4,7 @@
 #include "platform/NotificationNames.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
+#include "ui/TextFieldPadding.h"
 #include "ui/TextStyles.h"
 
 #include <QEvent>
@@ -132,6 +133,9 @@ void SearchBarView::applyScale() {
     for (QWidget* widget : std::initializer_list<QWidget*>{m_searchField, m_excludeField, m_searchButton}) {
         widget->setFont(font);
         widget->setFixedHeight(height);
+    }
+    for (QLineEdit* field : {m_searchField, m_excludeField}) {
+        TextFieldPadding::apply(field, qRound(TextFieldPadding::points * m_scale));
     }
     m_searchField->setMinimumWidth(qRound(searchFieldMinimumWidth * m_scale));
     m_excludeField->setMinimumWidth(qRound(excludeFieldMinimumWidth * m_scale));
