@@ -148,6 +148,10 @@ TEST_F(PreferencesViewTest, FailedLoadShowsTheErrorInPlaceOfThePicker) {
     open();
     EXPECT_EQ(view->warehouseControl()->currentWidget(), view->warehouseError());
     EXPECT_TRUE(view->warehouseError()->toolTip().startsWith(QStringLiteral("Failed to load warehouses: ")));
+    // One line, elided to the control's width; the whole text is in the tooltip.
+    const QLabel* error = view->warehouseError();
+    EXPECT_TRUE(error->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(error->fontMetrics().horizontalAdvance(error->text()), view->warehouseControl()->width());
 }
 
 TEST_F(PreferencesViewTest, SaveWritesTheEditsAndCloses) {
