@@ -178,7 +178,8 @@ FinancingCalculationResult sampleFinancing(const Product& product, bool withPlan
 
 FinancingBreakdown sampleBreakdown() {
     const Product phone = sampleProducts().front();
-    const FinancingCalculationResult result = sampleFinancing(phone, true);
+    FinancingCalculationResult result = sampleFinancing(phone, true);
+    result.insurance_included = true;
     FinancingOption option = result.options[2];
     option.includes_insurance = true;
     option.insurance_monthly_cost = dec("12.50");
