@@ -85,7 +85,9 @@ protected:
     FilterOptionsView* bar = nullptr;
 };
 
-TEST_F(FilterOptionsViewTest, SixChipsWithoutTheCostRightSevenWithIt) {
+TEST_F(FilterOptionsViewTest, FiveChipsWithoutTheCostRightSixWithIt) {
+    // Without the cost right the purchase-price chip is left out; the financing chip stays out until
+    // financing is switched on.
     auto visible = [this] {
         QList<Chip> chips;
         for (FilterChipButton* button : bar->chips()) {
