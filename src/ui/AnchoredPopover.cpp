@@ -21,8 +21,9 @@ Qt::WindowFlags flagsFor(AnchoredPopover::Kind kind) {
     if (kind == AnchoredPopover::Kind::click) {
         return Qt::Popup | Qt::FramelessWindowHint;
     }
-    // A tooltip window is override-redirect on X11: no window manager focus, no taskbar entry. It must
-    // not take input either, or the pointer moving onto it would be taken from the cell underneath.
+    // Workaround: only a tooltip window is override-redirect on X11, which keeps the window manager's
+    // focus and taskbar away from it. It must not take input either, or the pointer moving onto it
+    // would be taken from the cell underneath.
     return Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
            Qt::WindowTransparentForInput;
 }
@@ -155,8 +156,8 @@ void AnchoredPopover::paintEvent(QPaintEvent*) {
 void AnchoredPopover::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_cornerRadius > 0) {
-        // The window itself is cut to the rounded shape: without a compositor a translucent window
-        // would show black corners.
+        // Workaround: without a compositor a translucent window shows black corners; the window itself
+        // is cut to the rounded shape instead.
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
         setMask(QRegion(shape.toFillPolygon().toPolygon()));

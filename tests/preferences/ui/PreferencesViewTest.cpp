@@ -40,7 +40,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Catalogue order is not name order; one name starts in lower case and one with a decomposed letter.
-const char* kCatalog = R"({"version":1,"generated":"g",
+const char* catalogJson = R"({"version":1,"generated":"g",
   "locations":[{"code":"STO","name":"Stockholm"},{"code":"osl","name":"oslo outlet"},
                {"code":"GBG","name":"Go\u0308teborg"},{"code":"LUN","name":"Lund"}],
   "groups":[],"classes":[],"items":[]})";
@@ -62,7 +62,7 @@ public:
     void SetUp() override {
         Backend::setKeychainService(QStringLiteral("com.kelmo.Tivora.test.%1.session")
                                         .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        backend.server().setCatalog(QByteArray(kCatalog));
+        backend.server().setCatalog(QByteArray(catalogJson));
         store.start(backend.token(), true);
         auth.setCurrentUser(AppUser{QStringLiteral("anna.berg@example.com"), true});
         settings = std::make_unique<UserSettings>(
