@@ -16,9 +16,14 @@
 #include "search/ui/TivoraView.h"
 #include "services/PopularAccessoriesCache.h"
 #include "settings/UserSettings.h"
+#include "ui/AnchoredPopover.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QListView>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QUuid>
 
 using namespace tivora;
 
@@ -69,7 +74,18 @@ MainContentView* mainContent(double contentScale) {
                                                        PopularAccessoriesCache::shared()};
         auto* view = new TivoraView(new TivoraViewModel(settings, services, environment), parent);
         auto* list = new ProductListView(NotificationCenter::defaultCenter());
-        list->bind(view->model(), {}, {});
+        StockPopoverState::Services stock;
+        stock.warehouseStock = [](const QString&, auto done) {
+            done(StockPopoverState::WarehouseResult(
+                std::vector<WarehouseStockInfo>{{QUuid::createUuid(), QStringLiteral("Lund"), 6, 1},
+                                                {QUuid::createUuid(), QStringLiteral("Malmö"), 2, 1},
+                                                {QUuid::createUuid(), QStringLiteral("Göteborg"), 9, 0},
+                                                {QUuid::createUuid(), QStringLiteral("Webblager"), 11, 1}}));
+        };
+        stock.distributorStock = [](const QString&) {
+            return QList<DistributorStockLevel>{};
+        };
+        list->bind(view->model(), stock, {});
         view->setResultList(list);
         view->model().handleAppear();
         view->model().search(QStringLiteral("iphone"));
@@ -154,6 +170,29 @@ const gallery::Registration pages([](gallery::Registry& registry) {
     const auto openHelp = [](QWidget* widget) {
         return clickedOnce(widget->findChild<HelpButton*>());
     };
+    // The pointer rests on the first product's stock cell until its popover is open.
+    const auto openStockPopover = [](QWidget* widget) {
+        auto* list = widget->findChild<ProductListView*>();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<AnchoredPopover*>(window) && window->isVisible()) {
+                return true;
+            }
+        }
+        if (!list) {
+            return true;
+        }
+        for (int row = 0; row < list->table()->model()->rowCount(); ++row) {
+            const QRect cell = list->cellRect(row, ProductListColumns::Column::stock);
+            if (!cell.isEmpty()) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(cell.center()),
+                                 QPointF(list->table()->viewport()->mapToGlobal(cell.center())), Qt::NoButton,
+                                 Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(list->table()->viewport(), &move);
+                break;
+            }
+        }
+        return false;
+    };
     const auto openGearMenu = [](QWidget* widget) {
         return clickedOnce(widget->findChild<QAbstractButton*>(QStringLiteral("gearButton")));
     };
@@ -171,6 +210,8 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                       openHelp, screen, true});
         registry.add({prefix + QStringLiteral("help-popover-dark"), size, [] { return mainContent(1.0); },
                       true, openHelp, screen, true});
+        registry.add({prefix + QStringLiteral("stock-popover"), size, [] { return mainContent(1.0); }, false,
+                      openStockPopover, screen, true});
         registry.add({prefix + QStringLiteral("gear-menu"), size, [] { return mainContent(1.0); }, false,
                       openGearMenu, screen, true});
     }
