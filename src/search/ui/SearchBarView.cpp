@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "ui/Colors.h"
+#include "ui/ControlContrast.h"
 #include "ui/Icons.h"
 #include "ui/TextFieldPadding.h"
 #include "ui/TextStyles.h"
@@ -43,6 +44,8 @@ SearchBarView::SearchBarView(NotificationCenter& notifications, SearchParamsBind
     m_searchField->setPlaceholderText(tr("Search...", "Search field placeholder"));
     m_excludeField->setPlaceholderText(tr("Exclude", "Exclude field placeholder"));
     m_searchField->setClearButtonEnabled(false);
+    ControlContrast::apply(m_searchField);
+    ControlContrast::apply(m_excludeField);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_excludeField->setObjectName(QStringLiteral("excludeField"));
 

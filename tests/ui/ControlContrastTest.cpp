@@ -1,7 +1,8 @@
-#include "ui/CheckBoxContrast.h"
+#include "ui/ControlContrast.h"
 
 #include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <gtest/gtest.h>
@@ -40,20 +41,45 @@ int borderContrast(QCheckBox& box) {
     return contrast;
 }
 
+// The largest difference in lightness between the window and the field's outer edge.
+int edgeContrast(QLineEdit& field) {
+    field.resize(160, 26);
+    const QImage image = field.grab().toImage();
+    const int window = field.palette().color(QPalette::Window).lightness();
+    int contrast = 0;
+    for (int x = 4; x < field.width() - 4; ++x) {
+        for (const int y : {0, 1, field.height() - 2, field.height() - 1}) {
+            contrast = std::max(contrast, std::abs(image.pixelColor(x, y).lightness() - window));
+        }
+    }
+    return contrast;
+}
+
 } // namespace
 
 // In a dark palette the empty box shows its border; in a light palette the style draws it untouched.
-TEST(CheckBoxContrastTest, TheEmptyBoxShowsInTheDarkAndIsUntouchedInTheLight) {
+TEST(ControlContrastTest, TheEmptyBoxShowsInTheDarkAndIsUntouchedInTheLight) {
     QCheckBox plainDark(QStringLiteral("With VAT included"));
     plainDark.setPalette(darkPalette());
     QCheckBox raisedDark(QStringLiteral("With VAT included"));
     raisedDark.setPalette(darkPalette());
-    CheckBoxContrast::apply(&raisedDark);
+    ControlContrast::apply(&raisedDark);
     EXPECT_GE(borderContrast(raisedDark), 60);
     EXPECT_GT(borderContrast(raisedDark), borderContrast(plainDark) + 30);
 
     QCheckBox plainLight(QStringLiteral("With VAT included"));
     QCheckBox raisedLight(QStringLiteral("With VAT included"));
-    CheckBoxContrast::apply(&raisedLight);
+    ControlContrast::apply(&raisedLight);
     EXPECT_EQ(borderContrast(raisedLight), borderContrast(plainLight));
+}
+
+// In a dark palette a text field shows its edge, not only a fill a shade above the window.
+TEST(ControlContrastTest, TheFieldShowsItsEdgeInTheDark) {
+    QLineEdit plain;
+    plain.setPalette(darkPalette());
+    QLineEdit raised;
+    raised.setPalette(darkPalette());
+    ControlContrast::apply(&raised);
+    EXPECT_GE(edgeContrast(raised), 40);
+    EXPECT_GT(edgeContrast(raised), edgeContrast(plain) + 20);
 }
