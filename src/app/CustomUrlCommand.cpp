@@ -50,10 +50,11 @@ CustomUrlCommand CustomUrlCommand::parse(const QString& url, bool anyScheme) {
         if (parts.query) {
             result.term = searchTerm(*parts.query);
         }
-        if (result.term && result.term->toUcs4().size() > maxTermLength) {
-            result.command = Command::none;
-            result.term.reset();
-            result.refusal = QStringLiteral("search term longer than %1 characters").arg(maxTermLength);
+        if (result.term) {
+            result.term = limitedTerm(*result.term, &result.refusal);
+            if (!result.term) {
+                result.command = Command::none;
+            }
         }
     }
     return result;
@@ -70,6 +71,24 @@ QString CustomUrlCommand::withoutControlCharacters(const QString& text) {
         if (c.category() != QChar::Other_Control) {
             clean.append(c);
         }
+    }
+    return clean;
+}
+
+std::optional<QString> CustomUrlCommand::limitedTerm(const QString& text, QString* refusal) {
+    QString clean = withoutControlCharacters(text);
+    if (clean.isEmpty()) {
+        if (refusal != nullptr) {
+            *refusal = QStringLiteral("search term without any character but control characters");
+        }
+        return std::nullopt;
+    }
+    // A character takes at most two UTF-16 code units: a longer text need not be counted.
+    if (clean.size() > 2 * maxTermLength || clean.toUcs4().size() > maxTermLength) {
+        if (refusal != nullptr) {
+            *refusal = QStringLiteral("search term longer than %1 characters").arg(maxTermLength);
+        }
+        return std::nullopt;
     }
     return clean;
 }

@@ -47,6 +47,11 @@ public:
     // Removes C0 and C1 control characters and DEL.
     static QString withoutControlCharacters(const QString& text);
 
+    // The limits every search term from outside is held to, from a link or stored for later: control
+    // characters removed, then at most `maxTermLength` characters. None when nothing is left or the term
+    // is longer; `refusal`, when given, then says why.
+    static std::optional<QString> limitedTerm(const QString& text, QString* refusal = nullptr);
+
     // Percent-decodes `text` into UTF-8 text; none for a broken escape or invalid UTF-8.
     static std::optional<QString> percentDecoded(QStringView text);
 

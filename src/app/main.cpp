@@ -170,6 +170,8 @@ int main(int argc, char** argv) {
     // The preferences try a recorded shortcut on it before saving, and release it while recording.
     GlobalShortcutControl hotKeyControl(hotKey);
     context.setHotKeyControl(&hotKeyControl);
+    // Before the launch sequence: it holds a search term stored by an earlier run to a link's limits
+    // before the search screen reads it.
     UrlSchemeHandler urlHandler(urlPanel(delegate), scheduler, context.defaults(), context.notifications());
     delegate.setUrlHandler([&urlHandler](const QString& url) { urlHandler.openUrls({url}); });
     delegate.setPendingSearchCheck([&urlHandler] { urlHandler.checkPendingSearchTerm(); });
