@@ -175,11 +175,14 @@ public:
         m_process.write(QByteArray(command) + '\n');
         m_process.waitForBytesWritten(2000);
     }
-    // Ends the child and gives everything it printed.
+    // Ends the child and gives everything it printed; the child's own checks must have passed.
     QString finish() {
         send("quit");
-        m_process.waitForFinished(10000);
+        EXPECT_TRUE(m_process.waitForFinished(10000));
         m_output += QString::fromUtf8(m_process.readAll());
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), 0) << m_output.toStdString();
+        EXPECT_TRUE(m_output.contains(QLatin1String("[  PASSED  ] 1 test"))) << m_output.toStdString();
         return m_output;
     }
 
