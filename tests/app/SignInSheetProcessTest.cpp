@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace tivora {
 namespace {
@@ -53,6 +55,28 @@ struct HelperCase {
     SignInSheetProcess::Helper helper;
     std::optional<WebAuthResult::Outcome> outcome; // none: the owner closes the sheet before any outcome
     QString detail;                                // the callback's code or the failure text
+    // Started with no file descriptor left, so that the process cannot even be forked.
+    bool withoutDescriptors = false;
+};
+
+// Lowers the soft descriptor limit to the lowest free descriptor while it lives: no new descriptor can be
+// opened.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit low = m_saved;
+        low.rlim_cur = static_cast<rlim_t>(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &low);
+    }
+    ~NoFreeDescriptors() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+private:
+    rlimit m_saved{};
 };
 
 // The owner drops the session from inside its completion, as the sign-in does for every outcome. Nothing
@@ -83,6 +107,8 @@ TEST(SignInSheetProcessTest, TheOwnerMayDropTheSessionFromItsCompletion) {
          {QStringLiteral("/nonexistent/tivora-helper"), {}},
          WebAuthResult::Outcome::failed,
          helperFailed},
+        {"no descriptor left to start it", helperScript("exit 0"), WebAuthResult::Outcome::failed,
+         helperFailed, true},
         {"closed by the owner first", helperScript("exec sleep 30"), std::nullopt, {}},
     };
     const QUrl address(QStringLiteral("http://127.0.0.1:1/auth/app?challenge=x&state=s"));
@@ -92,11 +118,17 @@ TEST(SignInSheetProcessTest, TheOwnerMayDropTheSessionFromItsCompletion) {
         std::unique_ptr<WebAuthSession> session;
         std::vector<WebAuthResult> results;
         QEventLoop loop;
-        session = presenter.open(address, QStringLiteral("tivoraapp"), [&](const WebAuthResult& result) {
+        const auto completion = [&](const WebAuthResult& result) {
             results.push_back(result);
             session.reset();
             loop.quit();
-        });
+        };
+        if (c.withoutDescriptors) {
+            const NoFreeDescriptors exhausted;
+            session = presenter.open(address, QStringLiteral("tivoraapp"), completion);
+        } else {
+            session = presenter.open(address, QStringLiteral("tivoraapp"), completion);
+        }
         ASSERT_NE(session, nullptr);
         EXPECT_TRUE(results.empty()) << "never from within open";
 
