@@ -30,11 +30,11 @@ using namespace tivora;
 
 namespace {
 
-// The message for the running instance: the first `tivoraapp:` URL among the arguments, or "reopen".
+// The message for the running instance: the first link among the arguments, or "reopen". Whether a link
+// is ours is the handler's rule alone; it logs the ones it refuses.
 QByteArray instanceMessage(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        // The handler's own rule, so that every link taken as ours here is handled (or refused) there.
-        if (CustomUrlCommand::isOurUrl(arguments.at(i))) {
+        if (CustomUrlCommand::isLink(arguments.at(i))) {
             return arguments.at(i).toUtf8().left(SingleInstance::maxMessageSize);
         }
     }
