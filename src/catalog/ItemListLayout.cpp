@@ -59,13 +59,18 @@ public:
             }
             ++m_pos;
             skipSpace();
-            if (key == "items") {
+            if (key == "items" && at('[')) {
                 // The last one counts, as for every repeated key.
                 ItemListLayout list;
                 if (!scanList(batchBytes, list)) {
                     return std::nullopt;
                 }
                 layout = std::move(list);
+            } else if (key == "items") {
+                layout.reset();
+                if (!skipValue()) {
+                    return std::nullopt;
+                }
             } else if (!skipValue()) {
                 return std::nullopt;
             }

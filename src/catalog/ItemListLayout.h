@@ -14,8 +14,8 @@ namespace tivora {
 //
 // The scan checks nothing that parsing checks; it only has to find the right places in a valid
 // document. It gives none for a document whose shape it does not follow (not an object, a top-level
-// key written with escapes, an items value that is not a list, an empty element, an unfinished string
-// or list); the whole document is then parsed at once, as before, which also names any fault.
+// key written with escapes, a last items value that is not a list, an empty element, an unfinished
+// string or list); the whole document is then parsed at once, as before, which also names any fault.
 struct ItemListLayout {
     // One run of whole items: the bytes between the list's brackets from the first item's first byte
     // to the end of the last one (the commas between them included, none at either end).

@@ -2,13 +2,18 @@
 
 namespace tivora {
 
-// Gives memory that the allocator keeps after large frees back to the system. Freeing a catalogue
-// index leaves hundreds of megabytes in the allocator's free lists, spread over the arenas of the
-// threads that built it; without this the program keeps its largest size for good. Does nothing where
-// the allocator has no such call. Takes a few milliseconds and briefly holds each arena's lock: call it
-// on a pool thread, after the free.
+// Gives memory that the allocator keeps after large frees back to the system. A catalogue index is
+// hundreds of thousands of small blocks and a few large ones, built and freed on several threads; left
+// to itself the allocator keeps their pages, and the program grows with every sign-in or catalogue
+// that replaces an index. Does nothing where the allocator needs no help or has no such calls.
 class FreedMemory {
 public:
+    // Once, at the start of the program, before other threads run: large blocks (a megabyte and more)
+    // get mappings of their own, which their free returns whole.
+    static void configureAllocator();
+
+    // Hands the free pages of every allocator arena back. Takes a few milliseconds and briefly holds
+    // each arena's lock: call it on a pool thread, after a large free.
     static void releaseToSystem();
 };
 
