@@ -12,8 +12,9 @@ public:
     // get mappings of their own, which their free returns whole.
     static void configureAllocator();
 
-    // Hands the free pages of every allocator arena back. Takes a few milliseconds and briefly holds
-    // each arena's lock: call it on a pool thread, after a large free.
+    // Hands the free pages of every allocator arena back. Takes from a few milliseconds to a few
+    // hundred (after a 200 000-item index) and holds each arena's lock while it works on that arena:
+    // call it on a pool thread, after a large free, never on the main thread.
     static void releaseToSystem();
 };
 
