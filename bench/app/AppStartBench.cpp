@@ -125,7 +125,12 @@ public:
             return fail(m_desktop.error());
         }
         if (!Desktop::waitUntil([&] { return QFile::exists(m_desktop.catalogueCachePath()); }, loadTimeout)) {
-            return fail(QStringLiteral("the catalogue was not cached"));
+            return fail(m_app.process->state() == QProcess::NotRunning
+                            ? QStringLiteral("the program ended during the sign-in:\n%1\n%2")
+                                  .arg(since(from).right(2000),
+                                       QString::fromUtf8(m_app.process->readAllStandardError().right(2000)))
+                            : QStringLiteral("the catalogue was not cached; the program printed:\n%1")
+                                  .arg(since(from).right(2000)));
         }
         // After a sign-in the program brings the panel forward a few times over 1.5 s; a tray click in
         // the middle of that would be taken back.
