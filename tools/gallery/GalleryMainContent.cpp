@@ -1,7 +1,9 @@
 // Gallery pages of the signed-in panel's main content: the search tab with the footer at each content
-// scale and dark, each overlay open, and the help popover.
+// scale and dark, each overlay open, the help popover, the staged service-price tab and financing chip
+// switched on, and the panel on a small and a large desktop.
 #include "GalleryPreferences.h"
 #include "GalleryRegistry.h"
+#include "details/ui/ServicePriceView.h"
 #include "financing/FinancingCache.h"
 #include "financing/FinancingService.h"
 #include "platform/NotificationCenter.h"
@@ -113,6 +115,10 @@ MainContentView* mainContent(double contentScale) {
     deps.stockServices.distributorStock = [](const QString&) {
         return QList<DistributorStockLevel>{};
     };
+    // The staged source as the program has it.
+    deps.servicePriceSource = [](const QString&, std::function<void(ServicePriceState::Result)> done) {
+        done(makeUnexpected(QStringLiteral("Not available in this version.")));
+    };
     const QDateTime checked = QDateTime::currentDateTime().addSecs(-300);
     deps.statusSource.lastChecked = [checked] {
         return std::optional<QDateTime>(checked);
@@ -215,6 +221,22 @@ const gallery::Registration pages([](gallery::Registry& registry) {
         registry.add({prefix + QStringLiteral("gear-menu"), size, [] { return mainContent(1.0); }, false,
                       openGearMenu, screen, true});
     }
+    registry.add({QStringLiteral("main-content-service-pricing"), size,
+                  [] {
+                      MainContentView* view = mainContent(1.0);
+                      view->state().selectTab(TabBar::TabItem::servicePricing);
+                      return view;
+                  },
+                  false,
+                  [](QWidget* widget) {
+                      ServicePriceView* prices = static_cast<MainContentView*>(widget)->servicePriceView();
+                      return prices && !prices->state().isLoading();
+                  }});
+    registry.add({QStringLiteral("main-content-financing-chip"), size, [] {
+                      MainContentView* view = mainContent(1.0);
+                      static_cast<TivoraView*>(view->searchView())->model().setFinancingAvailable(true);
+                      return view;
+                  }});
     registry.add({QStringLiteral("main-content-help-popover"), {}, [] {
                       return new HelpPopoverView;
                   }});

@@ -1,5 +1,6 @@
 #include "search/ui/MainContentView.h"
 
+#include "details/ui/ServicePriceView.h"
 #include "details/ui/StockOverviewView.h"
 #include "platform/UserDefaults.h"
 #include "search/ui/FooterView.h"
@@ -14,10 +15,26 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QShowEvent>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace tivora {
+
+namespace {
+
+// The one-pixel line between a tab's content and its footer.
+QFrame* columnDivider(QWidget* parent) {
+    auto* divider = new QFrame(parent);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, dividerPalette));
+    divider->setPalette(dividerPalette);
+    return divider;
+}
+
+} // namespace
 
 MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
     : QWidget(parent)
@@ -27,33 +44,19 @@ MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
              m_deps.makePreferences);
     setMinimumSize(minimumSizeHint());
 
+    // The column shows one tab's content: the search tab, or the service-price tab while selected.
     m_column = new QWidget(this);
-    auto* column = new QVBoxLayout(m_column);
+    m_tabs = new QStackedLayout(m_column);
+    m_searchTab = new QWidget(m_column);
+    auto* column = new QVBoxLayout(m_searchTab);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_searchView = m_deps.makeSearchView(m_column);
+    m_searchView = m_deps.makeSearchView(m_searchTab);
     column->addWidget(m_searchView, 1);
-    auto* divider = new QFrame(m_column);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, dividerPalette));
-    divider->setPalette(dividerPalette);
-    column->addWidget(divider);
-
-    FooterView::Options footerOptions;
-    footerOptions.showExport = true; // the search tab exports
-    footerOptions.statusSource = m_deps.statusSource;
-    footerOptions.statusClock = m_deps.statusClock;
-    footerOptions.panelMenu = m_deps.panelMenu;
-    m_footer = new FooterView(*m_deps.defaults, *m_deps.notifications, footerOptions, m_column);
+    column->addWidget(columnDivider(m_searchTab));
+    m_footer = makeFooter(true, m_searchTab); // the search tab exports
     column->addWidget(m_footer);
-    connect(m_footer, &FooterView::exportRequested, &m_state, &MainContentState::exportProducts);
-    connect(m_footer, &FooterView::aboutRequested, &m_state, &MainContentState::showAbout);
-    connect(m_footer, &FooterView::checkForUpdatesRequested, &m_state, &MainContentState::checkForUpdates);
-    connect(m_footer, &FooterView::preferencesRequested, &m_state,
-            &MainContentState::openPreferencesFromMenu);
-    connect(m_footer, &FooterView::quitRequested, &m_state, &MainContentState::quit);
+    m_tabs->addWidget(m_searchTab);
 
     m_veil = new OverlayVeil(this);
     m_veil->hide();
@@ -63,6 +66,7 @@ MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
     connect(m_dimAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyDim(value.toReal()); });
 
+    connect(&m_state, &MainContentState::changed, this, &MainContentView::syncTab);
     connect(&m_state, &MainContentState::changed, this, &MainContentView::syncOverlays);
     connect(&m_state, &MainContentState::focusResignRequested, this, &MainContentView::resignFocus);
 }
@@ -73,6 +77,49 @@ MainContentView::~MainContentView() {
 
 QSize MainContentView::minimumSizeHint() const {
     return {500, 700};
+}
+
+FooterView* MainContentView::makeFooter(bool showExport, QWidget* parent) {
+    FooterView::Options options;
+    options.showExport = showExport;
+    options.statusSource = m_deps.statusSource;
+    options.statusClock = m_deps.statusClock;
+    options.panelMenu = m_deps.panelMenu;
+    auto* footer = new FooterView(*m_deps.defaults, *m_deps.notifications, options, parent);
+    connect(footer, &FooterView::exportRequested, &m_state, &MainContentState::exportProducts);
+    connect(footer, &FooterView::aboutRequested, &m_state, &MainContentState::showAbout);
+    connect(footer, &FooterView::checkForUpdatesRequested, &m_state, &MainContentState::checkForUpdates);
+    connect(footer, &FooterView::preferencesRequested, &m_state, &MainContentState::openPreferencesFromMenu);
+    connect(footer, &FooterView::quitRequested, &m_state, &MainContentState::quit);
+    return footer;
+}
+
+void MainContentView::syncTab() {
+    const bool servicePricing = m_state.selectedTab() == TabBar::TabItem::servicePricing;
+    if (servicePricing && !m_servicePriceTab) {
+        // Made anew at each selection, so each selection loads the prices again.
+        m_servicePriceTab = new QWidget(m_column);
+        auto* column = new QVBoxLayout(m_servicePriceTab);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_servicePrices =
+            new ServicePriceView([this] { m_state.dismissServicePricing(); }, m_deps.settings,
+                                 m_deps.servicePriceSource, *m_deps.defaults, m_servicePriceTab);
+        column->addWidget(m_servicePrices, 1);
+        column->addWidget(columnDivider(m_servicePriceTab));
+        m_servicePriceFooter = makeFooter(false, m_servicePriceTab);
+        column->addWidget(m_servicePriceFooter);
+        m_tabs->addWidget(m_servicePriceTab);
+        m_tabs->setCurrentWidget(m_servicePriceTab);
+    } else if (!servicePricing && m_servicePriceTab) {
+        m_tabs->setCurrentWidget(m_searchTab);
+        m_tabs->removeWidget(m_servicePriceTab);
+        m_servicePriceTab->hide();
+        m_servicePriceTab->deleteLater();
+        m_servicePriceTab = nullptr;
+        m_servicePrices = nullptr;
+        m_servicePriceFooter = nullptr;
+    }
 }
 
 void MainContentView::syncOverlays() {
