@@ -15,4 +15,7 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent);
 // The same, in `color` (the label's window-text colour).
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
 
+// Draws `widget`'s text in `color`: a label's text, a flat button's title and a field's text alike.
+void setTextColor(QWidget* widget, const QColor& color);
+
 } // namespace tivora
