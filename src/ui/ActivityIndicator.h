@@ -5,14 +5,19 @@
 
 namespace tivora {
 
-// A small spinning indicator for a load of unknown length: twelve spokes fading round a circle. It
-// turns only while visible.
+// The one indicator for a load of unknown length, on every screen: twelve spokes fading round a circle.
+// It turns only while visible. (A bar that fills the width reads as "finished", so no screen uses one.)
 class ActivityIndicator : public QWidget {
     Q_OBJECT
 
 public:
-    // `side` in pixels (the detail screens show it at 0.8 of a regular control).
-    explicit ActivityIndicator(int side = 16, QWidget* parent = nullptr);
+    // The side of the indicator at its regular size; screens ask for a fraction of it ("0.8 of its
+    // size").
+    static constexpr int regularSide = 16;
+    static int side(qreal fraction) { return qRound(regularSide * fraction); }
+
+    // `side` in pixels.
+    explicit ActivityIndicator(int side = regularSide, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
 

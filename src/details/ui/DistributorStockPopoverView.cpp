@@ -4,6 +4,7 @@
 #include "models/NumberText.h"
 #include "ui/ClearLayout.h"
 #include "ui/Colors.h"
+#include "ui/Metrics.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
@@ -13,11 +14,7 @@
 
 namespace tivora {
 
-namespace {
-
-constexpr int standardPadding = 12;
-
-} // namespace
+namespace {} // namespace
 
 DistributorStockPopoverView::DistributorStockPopoverView(DistributorStockPopoverState* state, QWidget* parent)
     : QWidget(parent)
@@ -25,7 +22,8 @@ DistributorStockPopoverView::DistributorStockPopoverView(DistributorStockPopover
     , m_body(new QVBoxLayout(this)) {
     m_state->setParent(this);
     setFixedWidth(popoverWidth);
-    m_body->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    m_body->setContentsMargins(Metrics::popoverPadding, Metrics::popoverPadding, Metrics::popoverPadding,
+                               Metrics::popoverPadding);
     m_body->setSpacing(4);
     connect(m_state, &DistributorStockPopoverState::changed, this, &DistributorStockPopoverView::rebuild);
     rebuild();

@@ -1,9 +1,11 @@
 #include "details/ui/ServicePriceView.h"
 
-#include "details/ui/ActivityIndicator.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/ClearLayout.h"
 #include "ui/Colors.h"
+#include "ui/Divider.h"
 #include "ui/Icons.h"
+#include "ui/Metrics.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
@@ -22,28 +24,8 @@ namespace tivora {
 
 namespace {
 
-constexpr int standardPadding = 16;
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
-
 QString rgba(const QColor& color) {
     return color.name(QColor::HexArgb);
-}
-
-QFrame* divider(const QPalette& palette, QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, palette));
-    line->setPalette(linePalette);
-    return line;
 }
 
 // Content centred in the remaining height.
@@ -81,7 +63,8 @@ ServicePriceView::ServicePriceView(std::function<void()> dismissAction, const Us
     const QFont labelFont = TextStyles::font(TextStyles::Style::subheadline, 1.0, QFont::Medium);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    column->setContentsMargins(Metrics::standardPadding, Metrics::standardPadding, Metrics::standardPadding,
+                               Metrics::standardPadding);
     column->setSpacing(0);
 
     // Category block.
@@ -143,12 +126,12 @@ ServicePriceView::ServicePriceView(std::function<void()> dismissAction, const Us
     setTextColor(m_vatNote, secondary);
     column->addWidget(m_vatNote);
     column->addSpacing(8);
-    column->addWidget(divider(pal, this));
+    column->addWidget(new Divider(this));
     column->addSpacing(8);
 
     // Content area.
     const QFont body = TextStyles::font(TextStyles::Style::body);
-    auto* spinner = new ActivityIndicator(13);
+    auto* spinner = new ActivityIndicator(ActivityIndicator::side(0.8));
     m_loadingLine =
         centred(this, spinner, plainLabel(tr("Loading...", "Loading indicator text"), body, this));
     column->addWidget(m_loadingLine, 1);
@@ -312,7 +295,7 @@ void ServicePriceView::rebuildRows() {
                 .arg(rgba(Colors::withOpacity(accent, 0.1))));
         line->addWidget(amount);
         rowColumn->addLayout(line);
-        rowColumn->addWidget(divider(pal, row));
+        rowColumn->addWidget(new Divider(row));
         m_rows->addWidget(row);
         row->show();
     }

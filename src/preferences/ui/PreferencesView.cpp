@@ -12,8 +12,11 @@
 #include "preferences/ui/PreferenceSection.h"
 #include "preferences/ui/RecordingOverlay.h"
 #include "settings/UserSettings.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/Colors.h"
+#include "ui/Divider.h"
 #include "ui/Icons.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QApplication>
@@ -25,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -68,29 +70,6 @@ private:
 
 namespace {
 
-void setTextColor(QWidget* widget, Colors::Name name) {
-    QPalette palette = widget->palette();
-    const QColor color = Colors::color(name, palette);
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
-
-QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
-QFrame* makeDivider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    setTextColor(line, Colors::Name::separator);
-    return line;
-}
-
 // A text button drawn as plain text (no bezel), as the screen's link-like buttons are.
 QPushButton* makePlainButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -124,7 +103,7 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     layout->setSpacing(0);
     layout->addWidget(makeHeader(scale));
     layout->addSpacing(qRound(TextStyles::scaled(10, scale)));
-    layout->addWidget(makeDivider(this));
+    layout->addWidget(new Divider(this));
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -133,7 +112,7 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     scroll->viewport()->setAutoFillBackground(false);
     scroll->widget()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
-    layout->addWidget(makeDivider(this));
+    layout->addWidget(new Divider(this));
     layout->addWidget(makeFooter(scale));
 
     // Return saves and Escape closes, except while a shortcut is recorded (then the recorder has them).
@@ -196,8 +175,8 @@ QWidget* PreferencesView::makeHeader(qreal scale) {
                                 Icons::sizeFor(backFont, Icons::ImageScale::small)));
     connect(m_back, &QPushButton::clicked, this, [this] { m_dismissAction(); });
 
-    auto* title = makeLabel(tr("Preferences", "Preferences view title"),
-                            TextStyles::font(TextStyles::Style::headline, scale, QFont::DemiBold), header);
+    auto* title = plainLabel(tr("Preferences", "Preferences view title"),
+                             TextStyles::font(TextStyles::Style::headline, scale, QFont::DemiBold), header);
     // Balances the back button, so that the title stays centred.
     auto* balance = new QWidget(header);
     balance->setFixedWidth(qRound(TextStyles::scaled(60, scale)));
@@ -238,14 +217,17 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     auto* loadingLayout = new QHBoxLayout(loading);
     loadingLayout->setContentsMargins(0, 0, 0, 0);
     loadingLayout->setSpacing(points(8));
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(points(16), points(16) / 2);
-    auto* loadingText = makeLabel(tr("Loading...", "Loading warehouses indicator"), subheadline, loading);
+    // A small indicator at 0.7 in a 16-point frame.
+    auto* spinner = new ActivityIndicator(ActivityIndicator::side(0.7 * scale), loading);
+    auto* spinnerFrame = new QWidget(loading);
+    spinnerFrame->setFixedSize(points(16), points(16));
+    auto* spinnerFrameLayout = new QHBoxLayout(spinnerFrame);
+    spinnerFrameLayout->setContentsMargins(0, 0, 0, 0);
+    spinnerFrameLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto* loadingText = plainLabel(tr("Loading...", "Loading warehouses indicator"), subheadline, loading);
     setTextColor(loadingText, Colors::Name::secondary);
     loadingLayout->addStretch(1);
-    loadingLayout->addWidget(spinner);
+    loadingLayout->addWidget(spinnerFrame);
     loadingLayout->addWidget(loadingText);
     loadingLayout->addStretch(1);
     m_warehousePicker = new QComboBox(m_warehouseControl);
@@ -253,7 +235,7 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     connect(m_warehousePicker, &QComboBox::activated, this, [this](int index) {
         m_viewModel->selectWarehouse(m_warehousePicker->itemData(index).toString());
     });
-    m_warehouseError = makeLabel(QString(), subheadline, m_warehouseControl);
+    m_warehouseError = plainLabel(QString(), subheadline, m_warehouseControl);
     m_warehouseError->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColor(m_warehouseError, Colors::Name::red);
     m_warehouseControl->addWidget(loading);
@@ -325,7 +307,7 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     shortcutLayout->setContentsMargins(0, 0, 0, 0);
     shortcutLayout->setHorizontalSpacing(points(8));
     shortcutLayout->setVerticalSpacing(points(2));
-    m_shortcut = makeLabel(QString(), QFontDatabase::systemFont(QFontDatabase::FixedFont), shortcut);
+    m_shortcut = plainLabel(QString(), QFontDatabase::systemFont(QFontDatabase::FixedFont), shortcut);
     QFont mono = m_shortcut->font();
     mono.setPointSizeF(body.pointSizeF());
     m_shortcut->setFont(mono);
@@ -339,7 +321,7 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     connect(m_record, &QPushButton::clicked, this,
             [this] { m_viewModel->setRecording(!m_viewModel->isRecording()); });
     // Why the recorded combination cannot be the hot key.
-    m_shortcutError = makeLabel(QString(), caption, shortcut);
+    m_shortcutError = plainLabel(QString(), caption, shortcut);
     m_shortcutError->setWordWrap(true);
     m_shortcutError->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColor(m_shortcutError, Colors::Name::red);
@@ -402,9 +384,9 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
 QWidget* PreferencesView::makeFooter(qreal scale) {
     auto* footer = new QWidget(this);
     const QFont caption = TextStyles::font(TextStyles::Style::caption, scale);
-    m_signOutError = makeLabel(QString(), caption, footer);
+    m_signOutError = plainLabel(QString(), caption, footer);
     setTextColor(m_signOutError, Colors::Name::red);
-    auto* version = makeLabel(versionText(), caption, footer);
+    auto* version = plainLabel(versionText(), caption, footer);
     setTextColor(version, Colors::Name::secondary);
     auto* layout = new QHBoxLayout(footer);
     const int vertical = qRound(TextStyles::scaled(12, scale));

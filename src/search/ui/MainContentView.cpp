@@ -6,6 +6,7 @@
 #include "search/ui/OverlayVeil.h"
 #include "settings/UserSettings.h"
 #include "ui/Colors.h"
+#include "ui/Divider.h"
 #include "ui/Icons.h"
 
 #include <QApplication>
@@ -57,13 +58,7 @@ MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
     column->setSpacing(0);
     m_searchView = m_deps.makeSearchView(m_column);
     column->addWidget(m_searchView, 1);
-    auto* divider = new QFrame(m_column);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, dividerPalette));
-    divider->setPalette(dividerPalette);
-    column->addWidget(divider);
+    column->addWidget(new Divider(m_column));
 
     FooterView::Options footerOptions;
     footerOptions.showExport = true; // the search tab exports

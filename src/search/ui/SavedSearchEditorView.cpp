@@ -5,6 +5,9 @@
 #include "search/ui/IconChoiceButton.h"
 #include "search/ui/PullDownMenuButton.h"
 #include "settings/SavedSearch.h"
+#include "ui/Divider.h"
+#include "ui/Metrics.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QFrame>
@@ -24,7 +27,6 @@ namespace {
 // Points, times the content scale.
 constexpr qreal sheetWidth = 450;
 constexpr qreal sheetHeight = 600;
-constexpr qreal standardPadding = 16;
 constexpr qreal sectionSpacing = 20;
 constexpr qreal sectionInnerSpacing = 8;
 constexpr qreal gridRowSpacing = 10;
@@ -33,20 +35,6 @@ constexpr qreal iconColumnWidth = 60;
 constexpr qreal criteriaSpacing = 12;
 constexpr qreal columnSpacing = 16;
 constexpr qreal blockSpacing = 4;
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-QLabel* plainLabel(const QString& text, TextStyles::Style style, qreal scale, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(TextStyles::font(style, scale));
-    return label;
-}
 
 // As many equal columns of at least `minimumWidth` as fit `width`, each cell centred in its column.
 QGridLayout* adaptiveGrid(const QList<QWidget*>& cells, int width, int minimumWidth, int rowSpacing) {
@@ -82,11 +70,11 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
 
     // Header: Cancel, the title, Save.
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(px(standardPadding), px(standardPadding), px(standardPadding),
-                               px(standardPadding));
+    header->setContentsMargins(px(Metrics::standardPadding), px(Metrics::standardPadding),
+                               px(Metrics::standardPadding), px(Metrics::standardPadding));
     m_cancelButton = new QPushButton(tr("Cancel", "Cancel button"), this);
     m_saveButton = new QPushButton(tr("Save", "Save button"), this);
-    m_title = plainLabel(QString(), TextStyles::Style::headline, scale, this);
+    m_title = plainLabel(QString(), TextStyles::font(TextStyles::Style::headline, scale), this);
     m_title->setAlignment(Qt::AlignCenter);
     for (QPushButton* button : {m_cancelButton, m_saveButton}) {
         button->setFlat(true);
@@ -105,15 +93,15 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
     // The scrolling body.
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, px(standardPadding), 0, px(standardPadding));
+    bodyLayout->setContentsMargins(0, px(Metrics::standardPadding), 0, px(Metrics::standardPadding));
     bodyLayout->setSpacing(px(sectionSpacing));
-    const int contentWidth = px(sheetWidth) - 2 * px(standardPadding);
+    const int contentWidth = px(sheetWidth) - 2 * px(Metrics::standardPadding);
 
     auto section = [&](const QString& title) {
         auto* box = new QVBoxLayout;
-        box->setContentsMargins(px(standardPadding), 0, px(standardPadding), 0);
+        box->setContentsMargins(px(Metrics::standardPadding), 0, px(Metrics::standardPadding), 0);
         box->setSpacing(px(sectionInnerSpacing));
-        box->addWidget(plainLabel(title, TextStyles::Style::headline, scale, body));
+        box->addWidget(plainLabel(title, TextStyles::font(TextStyles::Style::headline, scale), body));
         bodyLayout->addLayout(box);
         return box;
     };
@@ -149,23 +137,23 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
     iconSection->addLayout(adaptiveGrid(iconCells, contentWidth, px(iconColumnWidth), px(gridRowSpacing)));
 
     auto* dividerRow = new QHBoxLayout;
-    dividerRow->setContentsMargins(px(standardPadding), 0, px(standardPadding), 0);
-    dividerRow->addWidget(divider(body));
+    dividerRow->setContentsMargins(px(Metrics::standardPadding), 0, px(Metrics::standardPadding), 0);
+    dividerRow->addWidget(new Divider(body));
     bodyLayout->addLayout(dividerRow);
 
     auto* criteria = new QVBoxLayout;
     criteria->setSpacing(px(criteriaSpacing));
     auto* criteriaTitle = plainLabel(tr("Search Criteria", "Search criteria section title"),
-                                     TextStyles::Style::headline, scale, body);
-    criteriaTitle->setContentsMargins(px(standardPadding), 0, px(standardPadding), 0);
+                                     TextStyles::font(TextStyles::Style::headline, scale), body);
+    criteriaTitle->setContentsMargins(px(Metrics::standardPadding), 0, px(Metrics::standardPadding), 0);
     criteria->addWidget(criteriaTitle);
     auto* columns = new QHBoxLayout;
-    columns->setContentsMargins(px(standardPadding), 0, px(standardPadding), 0);
+    columns->setContentsMargins(px(Metrics::standardPadding), 0, px(Metrics::standardPadding), 0);
     columns->setSpacing(px(columnSpacing));
     auto block = [&](const QString& label, QWidget* control) {
         auto* box = new QVBoxLayout;
         box->setSpacing(px(blockSpacing));
-        box->addWidget(plainLabel(label, TextStyles::Style::subheadline, scale, body));
+        box->addWidget(plainLabel(label, TextStyles::font(TextStyles::Style::subheadline, scale), body));
         box->addWidget(control);
         return box;
     };
@@ -207,7 +195,7 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(header);
-    layout->addWidget(divider(this));
+    layout->addWidget(new Divider(this));
     layout->addWidget(scrollArea, 1);
 
     connect(m_model.get(), &SavedSearchEditorModel::changed, this, &SavedSearchEditorView::refresh);
