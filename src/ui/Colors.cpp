@@ -71,6 +71,8 @@ QColor Colors::color(Name name, const QPalette& palette) {
         return palette.color(QPalette::Highlight);
     case Name::windowBackground:
         return palette.color(QPalette::Window);
+    case Name::controlBackground:
+        return palette.color(QPalette::Base);
     case Name::separator:
         return mix(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.85);
     default: {

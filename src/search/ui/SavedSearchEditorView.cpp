@@ -5,7 +5,9 @@
 #include "search/ui/IconChoiceButton.h"
 #include "search/ui/PullDownMenuButton.h"
 #include "settings/SavedSearch.h"
+#include "ui/Colors.h"
 #include "ui/Divider.h"
+#include "ui/IconTextButton.h"
 #include "ui/Metrics.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
@@ -16,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -72,14 +73,18 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
     auto* header = new QHBoxLayout;
     header->setContentsMargins(px(Metrics::standardPadding), px(Metrics::standardPadding),
                                px(Metrics::standardPadding), px(Metrics::standardPadding));
-    m_cancelButton = new QPushButton(tr("Cancel", "Cancel button"), this);
-    m_saveButton = new QPushButton(tr("Save", "Save button"), this);
+    // Borderless text buttons; Save in the accent colour while it can save.
+    IconTextButton::Look cancelLook;
+    cancelLook.padding = QMargins(px(Metrics::compactSpacing), px(Metrics::smallSpacing),
+                                  px(Metrics::compactSpacing), px(Metrics::smallSpacing));
+    cancelLook.disabledTextColor = Colors::Name::secondary;
+    IconTextButton::Look saveLook = cancelLook;
+    saveLook.textColor = Colors::Name::accent;
+    m_cancelButton = new IconTextButton(tr("Cancel", "Cancel button"), cancelLook, this);
+    m_saveButton = new IconTextButton(tr("Save", "Save button"), saveLook, this);
     m_title = plainLabel(QString(), TextStyles::font(TextStyles::Style::headline, scale), this);
     m_title->setAlignment(Qt::AlignCenter);
-    for (QPushButton* button : {m_cancelButton, m_saveButton}) {
-        button->setFlat(true);
-        button->setAutoDefault(false);
-        button->setDefault(false);
+    for (IconTextButton* button : {m_cancelButton, m_saveButton}) {
         button->setFont(TextStyles::font(TextStyles::Style::body, scale));
     }
     header->addWidget(m_cancelButton);
@@ -87,8 +92,8 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
     header->addWidget(m_title);
     header->addStretch(1);
     header->addWidget(m_saveButton);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_saveButton, &QPushButton::clicked, this, &SavedSearchEditorView::save);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_saveButton, &QAbstractButton::clicked, this, &SavedSearchEditorView::save);
 
     // The scrolling body.
     auto* body = new QWidget;

@@ -7,12 +7,12 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace tivora {
 
 class ColorSwatchButton;
 class IconChoiceButton;
+class IconTextButton;
 class PullDownMenuButton;
 class SavedSearchEditorModel;
 
@@ -33,8 +33,8 @@ public:
 
     SavedSearchEditorModel& model() const { return *m_model; }
     QLabel* titleLabel() const { return m_title; }
-    QPushButton* saveButton() const { return m_saveButton; }
-    QPushButton* cancelButton() const { return m_cancelButton; }
+    IconTextButton* saveButton() const { return m_saveButton; }
+    IconTextButton* cancelButton() const { return m_cancelButton; }
     QLineEdit* nameField() const { return m_nameField; }
     QLineEdit* searchTextField() const { return m_searchTextField; }
     QLineEdit* excludeTextField() const { return m_excludeTextField; }
@@ -58,8 +58,8 @@ private:
     std::function<void()> m_onSave;
     bool m_loaded = false;
     QLabel* m_title = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QPushButton* m_saveButton = nullptr;
+    IconTextButton* m_cancelButton = nullptr;
+    IconTextButton* m_saveButton = nullptr;
     QLineEdit* m_nameField = nullptr;
     QLineEdit* m_searchTextField = nullptr;
     QLineEdit* m_excludeTextField = nullptr;

@@ -9,6 +9,7 @@
 #include "search/ui/PanelMenu.h"
 #include "settings/UserSettings.h"
 #include "support/AsyncWait.h"
+#include "ui/IconTextButton.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -7,6 +7,7 @@
 #include "search/ui/SavedSearchEditorView.h"
 #include "settings/SettingsFixture.h"
 #include "ui/Colors.h"
+#include "ui/IconTextButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +130,8 @@ TEST_F(SavedSearchesViewTest, AddSheetSavesANewSearchLast) {
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->titleLabel()->text(), "New Saved Search");
     EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_EQ(editor->saveButton()->currentTextColor(),
+              Colors::color(Colors::Name::secondary, editor->saveButton()->palette()));
     // Pre-filled from the current search; the icon from its category.
     EXPECT_EQ(editor->searchTextField()->text(), "m3");
     EXPECT_EQ(editor->categoryMenu()->valueText(), "MacBook");
@@ -145,6 +148,11 @@ TEST_F(SavedSearchesViewTest, AddSheetSavesANewSearchLast) {
     QTest::keyClicks(editor->nameField(), "A&B");
     EXPECT_EQ(editor->titleLabel()->text(), "A&B");
     EXPECT_TRUE(editor->saveButton()->isEnabled());
+    // Save takes the accent colour once it can save; Cancel stays in the text colour.
+    EXPECT_EQ(editor->saveButton()->currentTextColor(),
+              Colors::color(Colors::Name::accent, editor->saveButton()->palette()));
+    EXPECT_EQ(editor->cancelButton()->currentTextColor(),
+              Colors::color(Colors::Name::primary, editor->cancelButton()->palette()));
     // Return in a field neither saves nor closes.
     QTest::keyClick(editor->nameField(), Qt::Key_Return);
     EXPECT_TRUE(editor->isVisible());
