@@ -17,10 +17,10 @@
 #include "ui/Divider.h"
 #include "ui/Icons.h"
 #include "ui/PlainLabel.h"
+#include "ui/SegmentedControl.h"
 #include "ui/TextStyles.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -162,7 +162,7 @@ QString PreferencesView::shownEmailText() const {
 }
 
 QAbstractButton* PreferencesView::contentSizeButton(int index) const {
-    return m_contentSizes->button(index);
+    return m_contentSizes->segment(index);
 }
 
 QWidget* PreferencesView::makeHeader(qreal scale) {
@@ -277,26 +277,17 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
 
     // Interface: content size.
     auto* interface = new PreferenceSection(tr("Interface", "Interface preferences section"), scale, content);
-    auto* sizes = new QWidget(interface);
-    sizes->setMinimumWidth(controlWidth);
-    auto* sizesLayout = new QHBoxLayout(sizes);
-    sizesLayout->setContentsMargins(0, 0, 0, 0);
-    sizesLayout->setSpacing(0);
-    m_contentSizes = new QButtonGroup(this);
-    const QString sizeNames[] = {tr("Small", "Small content size option"),
-                                 tr("Medium", "Medium content size option"),
-                                 tr("Large", "Large content size option")};
-    for (int i = 0; i < 3; ++i) {
-        auto* segment = new QPushButton(sizeNames[i], sizes);
-        segment->setCheckable(true);
-        segment->setFont(body);
-        m_contentSizes->addButton(segment, i);
-        sizesLayout->addWidget(segment);
-    }
-    connect(m_contentSizes, &QButtonGroup::idClicked, this,
+    m_contentSizes = new SegmentedControl({tr("Small", "Small content size option"),
+                                           tr("Medium", "Medium content size option"),
+                                           tr("Large", "Large content size option")},
+                                          interface);
+    m_contentSizes->setMinimumWidth(controlWidth);
+    m_contentSizes->setFont(body);
+    connect(m_contentSizes, &SegmentedControl::activated, this,
             [this](int id) { m_viewModel->setContentScale(PreferencesViewModel::contentScales.at(id)); });
     interface->addRow(new PreferenceRow(QStringLiteral("textformat.size"),
-                                        tr("Content Size:", "Content size setting label"), sizes, scale));
+                                        tr("Content Size:", "Content size setting label"), m_contentSizes,
+                                        scale));
     layout->addWidget(interface);
 
     // Behavior: shortcut, open at login, updates.
@@ -444,12 +435,13 @@ void PreferencesView::refresh() {
                                             : tr("Sign Out", "Sign out button"));
     m_signOut->setEnabled(!model.isSigningOut());
 
-    m_contentSizes->setExclusive(false);
-    for (int i = 0; i < 3; ++i) {
-        m_contentSizes->button(i)->setChecked(PreferencesViewModel::contentScales.at(i) ==
-                                              model.contentScale());
+    int sizeIndex = -1;
+    for (int i = 0; i < m_contentSizes->count(); ++i) {
+        if (PreferencesViewModel::contentScales.at(i) == model.contentScale()) {
+            sizeIndex = i;
+        }
     }
-    m_contentSizes->setExclusive(true);
+    m_contentSizes->setCurrentIndex(sizeIndex);
 
     m_shortcut->setText(model.globalShortcut());
     m_shortcutError->setText(model.shortcutError().value_or(QString()));

@@ -8,7 +8,6 @@
 #include <vector>
 
 class QAbstractButton;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -27,6 +26,7 @@ class LoginItemService;
 class MiddleElidedLabel;
 class PreferencesViewModel;
 class RecordingOverlay;
+class SegmentedControl;
 class UserSettings;
 
 // The preferences screen, shown by the panel's main content as a layer over its own content. It edits
@@ -97,7 +97,7 @@ private:
     QCheckBox* m_vatSwitch = nullptr;
     MiddleElidedLabel* m_email = nullptr;
     QPushButton* m_signOut = nullptr;
-    QButtonGroup* m_contentSizes = nullptr;
+    SegmentedControl* m_contentSizes = nullptr;
     QLabel* m_shortcut = nullptr;
     QLabel* m_shortcutError = nullptr;
     QPushButton* m_record = nullptr;
