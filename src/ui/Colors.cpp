@@ -75,6 +75,8 @@ QColor Colors::color(Name name, const QPalette& palette) {
         return palette.color(QPalette::Base);
     case Name::separator:
         return mix(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.85);
+    case Name::outline:
+        return mix(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.7);
     default: {
         const Pair pair = huePair(name);
         return QColor::fromRgba(isDark(palette) ? pair.dark : pair.light);

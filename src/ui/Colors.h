@@ -18,6 +18,7 @@ public:
         windowBackground,  // popover and panel background
         controlBackground, // behind a control's content: a text field's or a card button's ground
         separator,         // divider lines
+        outline,           // the full border of a raised surface (a menu): stronger than a divider
         red,
         orange,
         yellow,
