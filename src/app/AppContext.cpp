@@ -11,7 +11,6 @@
 #include "preferences/AppInfo.h"
 #include "preferences/AppUpdater.h"
 #include "preferences/ui/PreferencesView.h"
-#include "search/ui/PanelMenu.h"
 #include "search/ui/ProductListView.h"
 #include "search/ui/TivoraView.h"
 #include "services/ConfigurationService.h"
@@ -19,6 +18,7 @@
 #include "services/PopularAccessoriesCache.h"
 #include "services/ProductService.h"
 #include "settings/UserSettingsStore.h"
+#include "ui/PanelMenu.h"
 
 namespace tivora {
 

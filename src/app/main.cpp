@@ -15,7 +15,7 @@
 #include "preferences/GlobalShortcutControl.h"
 #include "preferences/ui/AboutView.h"
 #include "preferences/ui/UpdateAlert.h"
-#include "search/ui/PanelMenu.h"
+#include "ui/PanelMenu.h"
 
 #include <QApplication>
 #include <QIcon>

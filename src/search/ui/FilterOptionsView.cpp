@@ -1,8 +1,8 @@
 #include "search/ui/FilterOptionsView.h"
 
 #include "search/FilterBarMenus.h"
-#include "search/ui/DropdownField.h"
 #include "search/ui/FilterChipButton.h"
+#include "ui/DropdownField.h"
 #include "ui/FlowLayout.h"
 #include "ui/TextStyles.h"
 

@@ -1,15 +1,15 @@
 #include "search/ui/FooterView.h"
 
 #include "search/ui/CatalogStatusView.h"
-#include "search/ui/DropdownButton.h"
 #include "search/ui/HelpButton.h"
 #include "search/ui/HelpPopoverView.h"
-#include "search/ui/PanelMenu.h"
 #include "ui/AnchoredPopover.h"
 #include "ui/Colors.h"
+#include "ui/DropdownButton.h"
 #include "ui/IconTextButton.h"
 #include "ui/Icons.h"
 #include "ui/Metrics.h"
+#include "ui/PanelMenu.h"
 #include "ui/TextStyles.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "models/PanelMenuEntry.h"
 #include "search/CatalogStatusLine.h"
 #include "search/HelpHint.h"
-#include "search/PanelMenuEntry.h"
 #include "ui/AnchoredPopover.h"
 
 #include <QPointer>

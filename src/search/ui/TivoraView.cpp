@@ -2,11 +2,11 @@
 
 #include "platform/MainQueue.h"
 #include "search/ui/FilterOptionsView.h"
-#include "search/ui/PanelMenu.h"
 #include "search/ui/SavedSearchesView.h"
 #include "search/ui/SearchBarView.h"
 #include "services/ui/ExcelExportDialog.h"
 #include "ui/Divider.h"
+#include "ui/PanelMenu.h"
 
 #include <QFrame>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "search/ui/PanelMenuList.h"
+#include "ui/PanelMenuList.h"
 
 #include "ui/Colors.h"
 #include "ui/Icons.h"

@@ -1,4 +1,4 @@
-#include "search/ui/PanelMenuWindow.h"
+#include "ui/PanelMenuWindow.h"
 
 #include "platform/DesktopCompositor.h"
 #include "ui/Colors.h"
