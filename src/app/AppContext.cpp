@@ -78,7 +78,8 @@ AppUpdater& AppContext::updater() {
 PreferencesView* AppContext::makePreferencesView(UserSettings& settings, std::function<void()> dismiss,
                                                  QWidget* parent) {
     return new PreferencesView(PreferencesView::Services{settings, authManager(), *m_configurationService,
-                                                         *m_loginItems, m_hotKeyControl, &updater()},
+                                                         *m_loginItems, m_hotKeyControl, &updater(),
+                                                         m_panelMenu.get()},
                                std::move(dismiss), parent);
 }
 

@@ -15,14 +15,15 @@
 #include "ui/ActivityIndicator.h"
 #include "ui/Colors.h"
 #include "ui/Divider.h"
+#include "ui/DropdownField.h"
 #include "ui/Icons.h"
+#include "ui/PanelMenu.h"
 #include "ui/PlainLabel.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TextStyles.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -230,11 +231,14 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     loadingLayout->addWidget(spinnerFrame);
     loadingLayout->addWidget(loadingText);
     loadingLayout->addStretch(1);
-    m_warehousePicker = new QComboBox(m_warehouseControl);
-    m_warehousePicker->setFont(body);
-    connect(m_warehousePicker, &QComboBox::activated, this, [this](int index) {
-        m_viewModel->selectWarehouse(m_warehousePicker->itemData(index).toString());
-    });
+    PanelMenu* menu = services.panelMenu;
+    if (!menu) {
+        m_ownedMenu = std::make_unique<PanelMenu>();
+        menu = m_ownedMenu.get();
+    }
+    m_warehousePicker = new DropdownField(
+        *menu, QString(), [this] { return warehouseEntries(); }, m_warehouseControl);
+    m_warehousePicker->setContentScale(scale);
     m_warehouseError = plainLabel(QString(), subheadline, m_warehouseControl);
     m_warehouseError->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColor(m_warehouseError, Colors::Name::red);
@@ -478,24 +482,33 @@ void PreferencesView::refreshWarehouses() {
         return;
     }
     m_warehouseControl->setCurrentIndex(1);
-    std::vector<QString> ids;
+    // The chosen warehouse's name, or "All Warehouses" when the choice names none of the list.
+    QString title = tr("All Warehouses", "Option to show all warehouses");
     for (const Warehouse& warehouse : model.warehouses()) {
-        ids.push_back(warehouse._id + QLatin1Char('\n') + warehouse.name);
-    }
-    if (ids != m_listedIds || m_warehousePicker->count() == 0) {
-        m_listedIds = ids;
-        m_warehousePicker->clear();
-        m_warehousePicker->addItem(tr("All Warehouses", "Option to show all warehouses"), QString());
-        std::vector<Warehouse> sorted = model.warehouses();
-        sortByPlainText(sorted, [](const Warehouse& warehouse) { return warehouse.name; });
-        if (!sorted.empty()) {
-            m_warehousePicker->insertSeparator(1);
-        }
-        for (const Warehouse& warehouse : sorted) {
-            m_warehousePicker->addItem(warehouse.name, warehouse._id);
+        if (!model.selectedWarehouseId().isEmpty() && warehouse._id == model.selectedWarehouseId()) {
+            title = warehouse.name;
+            break;
         }
     }
-    m_warehousePicker->setCurrentIndex(std::max(0, m_warehousePicker->findData(model.selectedWarehouseId())));
+    m_warehousePicker->setTitle(title);
+}
+
+PanelMenuEntries PreferencesView::warehouseEntries() const {
+    const PreferencesViewModel& model = *m_viewModel;
+    PanelMenuEntries entries{PanelMenuEntry::item(tr("All Warehouses", "Option to show all warehouses"),
+                                                  model.selectedWarehouseId().isEmpty(),
+                                                  [this] { m_viewModel->selectWarehouse(QString()); })};
+    std::vector<Warehouse> sorted = model.warehouses();
+    sortByPlainText(sorted, [](const Warehouse& warehouse) { return warehouse.name; });
+    if (!sorted.empty()) {
+        entries.append(PanelMenuEntry::divider());
+    }
+    for (const Warehouse& warehouse : sorted) {
+        const QString id = warehouse._id;
+        entries.append(PanelMenuEntry::item(warehouse.name, id == model.selectedWarehouseId(),
+                                            [this, id] { m_viewModel->selectWarehouse(id); }));
+    }
+    return entries;
 }
 
 } // namespace tivora

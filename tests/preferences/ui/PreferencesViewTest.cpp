@@ -18,11 +18,13 @@
 #include "settings/UserSettings.h"
 #include "settings/UserSettingsStore.h"
 #include "support/DevBackend.h"
+#include "ui/DropdownField.h"
+#include "ui/PanelMenuList.h"
+#include "ui/PanelMenuWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -99,6 +101,45 @@ public:
         QTest::keyClick(recorder, key, modifiers);
     }
 
+    // Picks a warehouse as a user does: a click on the picker, then on the entry in the menu.
+    void choose(const QString& title) {
+        DropdownField* picker = view->warehousePicker();
+        const auto openMenu = []() -> PanelMenuWindow* {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* window = qobject_cast<PanelMenuWindow*>(widget); window && window->isVisible()) {
+                    return window;
+                }
+            }
+            return nullptr;
+        };
+        // Right after a choice the picker ignores a click on itself for a moment (the click that closed
+        // its menu must not reopen it); a user's next click comes later, so click until it opens.
+        PanelMenuWindow* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {},
+                                  picker->mapTo(view.get(), picker->rect().center()));
+                menu = openMenu();
+                return menu != nullptr;
+            },
+            2000));
+        PanelMenuList* list = menu->list();
+        for (int i = 0; i < list->entries().size(); ++i) {
+            if (list->entries().at(i).title == title) {
+                const QPoint at = list->mapTo(menu, list->entryRect(i).center());
+                const QPointer<PanelMenuWindow> open(menu); // the choice closes and deletes the menu
+                QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, at);
+                ASSERT_TRUE(QTest::qWaitFor([&open] { return !open || !open->isVisible(); }, 2000));
+                // On the offscreen platform the view is left inactive once the clicked menu window is
+                // gone; what follows (recording a shortcut) needs it active again.
+                view->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+                return;
+            }
+        }
+        FAIL() << "no entry " << qPrintable(title);
+    }
+
     void pressKey(Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(), key);
     }
@@ -123,22 +164,23 @@ public:
 
 TEST_F(PreferencesViewTest, PickerListsWarehousesInPlainTextOrderAfterAllWarehouses) {
     open();
-    QComboBox* picker = view->warehousePicker();
+    DropdownField* picker = view->warehousePicker();
     EXPECT_EQ(view->warehouseControl()->currentWidget(), picker);
     QStringList items;
-    for (int i = 0; i < picker->count(); ++i) {
-        items << picker->itemText(i);
+    for (const PanelMenuEntry& entry : view->warehouseEntries()) {
+        items << entry.title; // a divider has none
     }
     // Upper case before lower case; the decomposed "Göteborg" sorts as its composed form.
     EXPECT_EQ(items, (QStringList{QStringLiteral("All Warehouses"), QString(),
                                   QStringLiteral("Go\u0308teborg"), QStringLiteral("Lund"),
                                   QStringLiteral("Stockholm"), QStringLiteral("oslo outlet")}));
-    EXPECT_EQ(picker->currentText(), QStringLiteral("Lund"));
+    EXPECT_EQ(picker->title(), QStringLiteral("Lund"));
 
-    Q_EMIT picker->activated(picker->findText(QStringLiteral("Stockholm")));
+    choose(QStringLiteral("Stockholm"));
     EXPECT_EQ(view->viewModel().selectedWarehouseId(), QStringLiteral("STO"));
     EXPECT_EQ(view->viewModel().selectedWarehouseName(), QStringLiteral("Stockholm"));
-    Q_EMIT picker->activated(0);
+    EXPECT_EQ(picker->title(), QStringLiteral("Stockholm"));
+    choose(QStringLiteral("All Warehouses"));
     EXPECT_EQ(view->viewModel().selectedWarehouseId(), QString());
     EXPECT_EQ(view->viewModel().selectedWarehouseName(), QString());
 }
@@ -154,7 +196,7 @@ TEST_F(PreferencesViewTest, SaveWritesTheEditsAndCloses) {
     open();
     view->vatSwitch()->click();
     view->contentSizeButton(0)->click();
-    Q_EMIT view->warehousePicker()->activated(view->warehousePicker()->findText(QStringLiteral("Stockholm")));
+    choose(QStringLiteral("Stockholm"));
     record(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(view->viewModel().isRecording());
     EXPECT_EQ(view->shortcutLabel()->text(), QStringLiteral("⌃⌥K"));
@@ -265,7 +307,7 @@ TEST_F(PreferencesViewTest, ResetAsksFirstAndSavesOnlyWithSave) {
 
     confirm(QStringLiteral("Reset"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !view->viewModel().isLoading(); }, 20000));
-    EXPECT_EQ(view->warehousePicker()->currentText(), QStringLiteral("All Warehouses"));
+    EXPECT_EQ(view->warehousePicker()->title(), QStringLiteral("All Warehouses"));
     EXPECT_TRUE(view->vatSwitch()->isChecked());
     EXPECT_TRUE(view->contentSizeButton(2)->isChecked());
     EXPECT_EQ(settings->defaultWarehouseId(), QStringLiteral("LUN"));
