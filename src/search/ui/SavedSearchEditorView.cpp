@@ -3,12 +3,13 @@
 #include "search/SavedSearchEditorModel.h"
 #include "search/ui/ColorSwatchButton.h"
 #include "search/ui/IconChoiceButton.h"
-#include "search/ui/PullDownMenuButton.h"
 #include "settings/SavedSearch.h"
 #include "ui/Colors.h"
 #include "ui/Divider.h"
+#include "ui/DropdownField.h"
 #include "ui/IconTextButton.h"
 #include "ui/Metrics.h"
+#include "ui/PanelMenu.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
@@ -173,8 +174,15 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
     connect(m_searchTextField, &QLineEdit::textEdited, m_model.get(), &SavedSearchEditorModel::setSearchText);
     connect(m_excludeTextField, &QLineEdit::textEdited, m_model.get(),
             &SavedSearchEditorModel::setExcludeText);
-    m_categoryMenu = new PullDownMenuButton([this] { return m_model->categoryEntries(); }, scale, body);
-    m_subcategoryMenu = new PullDownMenuButton([this] { return m_model->subcategoryEntries(); }, scale, body);
+    m_menu = std::make_unique<PanelMenu>();
+    m_categoryMenu = new DropdownField(
+        *m_menu, QString(), [this] { return m_model->categoryEntries(); }, body);
+    m_subcategoryMenu = new DropdownField(
+        *m_menu, QString(), [this] { return m_model->subcategoryEntries(); }, body);
+    for (DropdownField* field : {m_categoryMenu, m_subcategoryMenu}) {
+        field->setContentScale(scale);
+        field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
 
     auto* left = new QVBoxLayout;
     left->setSpacing(px(criteriaSpacing));
@@ -230,8 +238,8 @@ void SavedSearchEditorView::refresh() {
     for (IconChoiceButton* cell : std::as_const(m_iconCells)) {
         cell->setSelected(cell->systemName() == draft.iconName);
     }
-    m_categoryMenu->setValueText(m_model->categoryTitle());
-    m_subcategoryMenu->setValueText(m_model->subcategoryTitle());
+    m_categoryMenu->setTitle(m_model->categoryTitle());
+    m_subcategoryMenu->setTitle(m_model->subcategoryTitle());
 }
 
 void SavedSearchEditorView::showEvent(QShowEvent* event) {

@@ -18,9 +18,8 @@
 #include "settings/UserSettings.h"
 #include "settings/UserSettingsStore.h"
 #include "support/DevBackend.h"
+#include "support/DropdownDriver.h"
 #include "ui/DropdownField.h"
-#include "ui/PanelMenuList.h"
-#include "ui/PanelMenuWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -103,41 +102,13 @@ public:
 
     // Picks a warehouse as a user does: a click on the picker, then on the entry in the menu.
     void choose(const QString& title) {
-        DropdownField* picker = view->warehousePicker();
-        const auto openMenu = []() -> PanelMenuWindow* {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* window = qobject_cast<PanelMenuWindow*>(widget); window && window->isVisible()) {
-                    return window;
-                }
-            }
-            return nullptr;
-        };
-        // Right after a choice the picker ignores a click on itself for a moment (the click that closed
-        // its menu must not reopen it); a user's next click comes later, so click until it opens.
-        PanelMenuWindow* menu = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {},
-                                  picker->mapTo(view.get(), picker->rect().center()));
-                menu = openMenu();
-                return menu != nullptr;
-            },
-            2000));
-        PanelMenuList* list = menu->list();
-        for (int i = 0; i < list->entries().size(); ++i) {
-            if (list->entries().at(i).title == title) {
-                const QPoint at = list->mapTo(menu, list->entryRect(i).center());
-                const QPointer<PanelMenuWindow> open(menu); // the choice closes and deletes the menu
-                QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, at);
-                ASSERT_TRUE(QTest::qWaitFor([&open] { return !open || !open->isVisible(); }, 2000));
-                // On the offscreen platform the view is left inactive once the clicked menu window is
-                // gone; what follows (recording a shortcut) needs it active again.
-                view->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-                return;
-            }
-        }
-        FAIL() << "no entry " << qPrintable(title);
+        PanelMenuWindow* menu = test::DropdownDriver::open(view->warehousePicker());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(test::DropdownDriver::choose(menu, title)) << qPrintable(title);
+        // On the offscreen platform the view is left inactive once the clicked menu window is gone;
+        // what follows (recording a shortcut) needs it active again.
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     }
 
     void pressKey(Qt::Key key) {
