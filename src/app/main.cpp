@@ -1,10 +1,10 @@
 #include "app/AppContext.h"
 #include "app/AppDelegate.h"
+#include "app/CustomUrlCommand.h"
 #include "app/GlobalShortcutFactory.h"
 #include "app/SignInSheetProcess.h"
 #include "app/UrlSchemeHandler.h"
 #include "backend/Backend.h"
-#include "backend/ui/SignInCallbackScheme.h"
 #include "platform/ClickMonitor.h"
 #include "platform/GlobalShortcutManager.h"
 #include "platform/Log.h"
@@ -33,8 +33,8 @@ namespace {
 // The message for the running instance: the first `tivoraapp:` URL among the arguments, or "reopen".
 QByteArray instanceMessage(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QUrl url(arguments.at(i), QUrl::StrictMode);
-        if (url.isValid() && url.scheme() == QLatin1String(SignInCallbackScheme::name())) {
+        // The handler's own rule, so that every link taken as ours here is handled (or refused) there.
+        if (CustomUrlCommand::isOurUrl(arguments.at(i))) {
             return arguments.at(i).toUtf8().left(SingleInstance::maxMessageSize);
         }
     }
@@ -170,6 +170,8 @@ int main(int argc, char** argv) {
     // The preferences try a recorded shortcut on it before saving, and release it while recording.
     GlobalShortcutControl hotKeyControl(hotKey);
     context.setHotKeyControl(&hotKeyControl);
+    // Before the launch sequence: it holds a search term stored by an earlier run to a link's limits
+    // before the search screen reads it.
     UrlSchemeHandler urlHandler(urlPanel(delegate), scheduler, context.defaults(), context.notifications());
     delegate.setUrlHandler([&urlHandler](const QString& url) { urlHandler.openUrls({url}); });
     delegate.setPendingSearchCheck([&urlHandler] { urlHandler.checkPendingSearchTerm(); });
