@@ -4,12 +4,13 @@
 #include "ui/ClearLayout.h"
 #include "ui/Colors.h"
 #include "ui/Divider.h"
+#include "ui/DropdownField.h"
 #include "ui/Icons.h"
 #include "ui/Metrics.h"
+#include "ui/PanelMenu.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tivora {
@@ -106,11 +106,21 @@ ServicePriceView::ServicePriceView(std::function<void()> dismissAction, const Us
     modelBlock->setSpacing(8);
     modelBlock->setContentsMargins(0, 0, 0, 8);
     modelBlock->addWidget(plainLabel(tr("Model", "Model filter label"), labelFont, this));
-    m_modelPicker = new QComboBox(this);
+    m_menu = std::make_unique<PanelMenu>();
+    m_modelPicker = new DropdownField(
+        *m_menu, QString(),
+        [this] {
+            // The category's models, the chosen one checked; names are shown as plain text.
+            PanelMenuEntries entries;
+            for (const QString& model : m_state.modelsForSelectedCategory()) {
+                entries.append(PanelMenuEntry::item(model, model == m_state.selectedModel(),
+                                                    [this, model] { m_state.selectModel(model); }));
+            }
+            return entries;
+        },
+        this);
     m_modelPicker->setObjectName(QStringLiteral("modelPicker"));
     m_modelPicker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_modelPicker, &QComboBox::activated, this,
-            [this](int index) { m_state.selectModel(m_modelPicker->itemText(index)); });
     modelBlock->addWidget(m_modelPicker);
     m_modelPlaceholder = plainLabel(tr("Select Model", "Default model selection text"), font(), this);
     m_modelPlaceholder->setObjectName(QStringLiteral("modelPlaceholder"));
@@ -167,6 +177,8 @@ ServicePriceView::ServicePriceView(std::function<void()> dismissAction, const Us
     refresh();
 }
 
+ServicePriceView::~ServicePriceView() = default;
+
 void ServicePriceView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
@@ -202,12 +214,7 @@ void ServicePriceView::refresh() {
     const QStringList models = m_state.modelsForSelectedCategory();
     m_modelPicker->setVisible(!models.isEmpty());
     m_modelPlaceholder->setVisible(models.isEmpty());
-    {
-        const QSignalBlocker blocker(m_modelPicker);
-        m_modelPicker->clear();
-        m_modelPicker->addItems(models); // combo box items are plain text
-        m_modelPicker->setCurrentIndex(static_cast<int>(models.indexOf(m_state.selectedModel())));
-    }
+    m_modelPicker->setTitle(models.contains(m_state.selectedModel()) ? m_state.selectedModel() : QString());
     m_modelPicker->setEnabled(!m_state.selectedCategory().isEmpty());
 
     m_vatNote->setText(showVAT ? tr("Price includes VAT", "VAT information note")
