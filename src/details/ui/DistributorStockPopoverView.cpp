@@ -4,11 +4,11 @@
 #include "models/NumberText.h"
 #include "ui/ClearLayout.h"
 #include "ui/Colors.h"
+#include "ui/Divider.h"
 #include "ui/Metrics.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -69,11 +69,7 @@ void DistributorStockPopoverView::rebuild() {
                                                 row.stockLevel > 0 ? green : QColor(), 2, this));
         }
         m_body->addSpacing(4);
-        auto* line = new QFrame(this);
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Plain);
-        line->setFixedHeight(1);
-        m_body->addWidget(line);
+        m_body->addWidget(new Divider(this));
         m_body->addSpacing(4);
         // The total is the product's own figure, not the sum of the lines.
         auto* total = new StockLineView(tr("Total", "Total distributor stock"),
