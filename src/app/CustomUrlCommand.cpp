@@ -67,8 +67,12 @@ bool CustomUrlCommand::isOurUrl(QStringView url) {
     return hasOurScheme(split(url));
 }
 
+bool CustomUrlCommand::isLink(QStringView text) {
+    return split(text).hasScheme;
+}
+
 bool CustomUrlCommand::hasOurScheme(const Parts& parts) {
-    return parts.hasScheme && parts.scheme.compare(scheme, Qt::CaseInsensitive) == 0;
+    return parts.hasScheme && parts.scheme == scheme;
 }
 
 bool CustomUrlCommand::isSearchTrigger(const QString& url) {

@@ -6,6 +6,7 @@
 #include "app/UrlSchemeHandler.h"
 #include "backend/Backend.h"
 #include "platform/ClickMonitor.h"
+#include "platform/FreedMemory.h"
 #include "platform/GlobalShortcutManager.h"
 #include "platform/Log.h"
 #include "platform/Scheduler.h"
@@ -30,11 +31,11 @@ using namespace tivora;
 
 namespace {
 
-// The message for the running instance: the first `tivoraapp:` URL among the arguments, or "reopen".
+// The message for the running instance: the first link among the arguments, or "reopen". Whether a link
+// is ours is the handler's rule alone; it logs the ones it refuses.
 QByteArray instanceMessage(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        // The handler's own rule, so that every link taken as ours here is handled (or refused) there.
-        if (CustomUrlCommand::isOurUrl(arguments.at(i))) {
+        if (CustomUrlCommand::isLink(arguments.at(i))) {
             return arguments.at(i).toUtf8().left(SingleInstance::maxMessageSize);
         }
     }
@@ -94,6 +95,9 @@ int main(int argc, char** argv) {
     if (const std::optional<int> helperExit = SignInSheetProcess::runHelperIfAsked(argc, argv)) {
         return *helperExit;
     }
+    // Catalogue indexes are built and replaced for as long as the program runs: their memory must go
+    // back to the system when they go.
+    FreedMemory::configureAllocator();
     // Workaround: the web engine library (linked for the sign-in sheet's helper, which is this
     // executable) has the application object create a shared OpenGL context, and on X11 that loads the
     // GL driver: well over a third of the start-up time and about 55 MB of resident memory, for a tray

@@ -95,16 +95,19 @@ TEST(UrlSchemeHandlerTest, CloseAndShowRunOnALaterTurnAndOnlyTheFirstUrlCounts) 
     EXPECT_EQ(f.runNext(), 0ms);
     EXPECT_EQ(f.calls, (QStringList{"hide", "show"}));
 
-    // The scheme in any letter case is ours; user info never reaches the log.
+    // Only the scheme in its own letter case is ours, and a refused link says so; user info never
+    // reaches the log.
     f.log.clear();
     f.handler->openUrls({"TIVORAAPP://showWindow"});
     f.handler->openUrls({"TivoraApp://user:secret@closeWindow"});
+    f.handler->openUrls({"tivoraapp://user:secret@closeWindow"});
     EXPECT_EQ(f.runNext(), 0ms);
-    EXPECT_EQ(f.runNext(), 0ms);
-    EXPECT_EQ(f.calls, (QStringList{"hide", "show", "show", "hide"}));
-    EXPECT_EQ(f.log, (QStringList{
-                         "Received callback URL: TIVORAAPP://showWindow", "Showing window via URL scheme",
-                         "Received callback URL: TivoraApp://closeWindow", "Closing window via URL scheme"}));
+    EXPECT_TRUE(f.scheduled.empty());
+    EXPECT_EQ(f.calls, (QStringList{"hide", "show", "hide"}));
+    EXPECT_EQ(f.log, (QStringList{"Ignoring URL TIVORAAPP://showWindow: not a tivoraapp link",
+                                  "Ignoring URL TivoraApp://closeWindow: not a tivoraapp link",
+                                  "Received callback URL: tivoraapp://closeWindow",
+                                  "Closing window via URL scheme"}));
 
     // Other schemes, other commands and the sign-in callback do nothing, each with a line that says so;
     // no query or user info reaches the log.
