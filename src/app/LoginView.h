@@ -6,12 +6,12 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 class QStackedWidget;
 
 namespace tivora {
 
 class AuthManager;
+class IconTextButton;
 class NotificationCenter;
 
 // The panel's content while nobody is signed in: the logo, the name and one button that opens the web
@@ -41,7 +41,7 @@ private:
     QLabel* m_logo = nullptr;
     QLabel* m_error = nullptr;
     QStackedWidget* m_action = nullptr;
-    QPushButton* m_button = nullptr;
+    IconTextButton* m_button = nullptr;
     QLabel* m_progressText = nullptr;
     bool m_appeared = false;
 };

@@ -2,7 +2,6 @@
 #include "app/AppDelegate.h"
 #include "app/CustomUrlCommand.h"
 #include "app/GlobalShortcutFactory.h"
-#include "app/Scheduler.h"
 #include "app/SignInSheetProcess.h"
 #include "app/UrlSchemeHandler.h"
 #include "backend/Backend.h"
@@ -10,13 +9,14 @@
 #include "platform/FreedMemory.h"
 #include "platform/GlobalShortcutManager.h"
 #include "platform/Log.h"
+#include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "preferences/AppUpdater.h"
 #include "preferences/GlobalShortcutControl.h"
 #include "preferences/ui/AboutView.h"
 #include "preferences/ui/UpdateAlert.h"
-#include "search/ui/PanelMenu.h"
+#include "ui/PanelMenu.h"
 
 #include <QApplication>
 #include <QIcon>

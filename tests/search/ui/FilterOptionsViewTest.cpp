@@ -3,12 +3,12 @@
 #include "platform/Log.h"
 #include "search/ProductFixtures.h"
 #include "search/ViewModelEnvironment.h"
-#include "search/ui/DropdownField.h"
 #include "search/ui/FilterChipButton.h"
-#include "search/ui/PanelMenu.h"
-#include "search/ui/PanelMenuWindow.h"
 #include "search/ui/TivoraView.h"
 #include "settings/UserSettings.h"
+#include "ui/DropdownField.h"
+#include "ui/PanelMenu.h"
+#include "ui/PanelMenuWindow.h"
 
 #include <QApplication>
 #include <QAccessible>

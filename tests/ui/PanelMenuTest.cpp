@@ -1,8 +1,8 @@
-#include "search/ui/PanelMenu.h"
+#include "ui/PanelMenu.h"
 
 #include "platform/ClickMonitor.h"
-#include "search/ui/DropdownField.h"
-#include "search/ui/PanelMenuWindow.h"
+#include "ui/DropdownField.h"
+#include "ui/PanelMenuWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
