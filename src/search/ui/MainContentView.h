@@ -77,6 +77,8 @@ protected:
 
 private:
     void syncOverlays();
+    // The overlay that lies on top (the stock overview above the preferences), or null.
+    QWidget* topOverlay() const;
     QWidget* makeOverlay(QWidget* content);
     void fadeIn(QWidget* overlay);
     void fadeOut(QWidget* overlay);
