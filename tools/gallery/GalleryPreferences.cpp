@@ -4,6 +4,7 @@
 #include "backend/AuthManager.h"
 #include "backend/Backend.h"
 #include "backend/CatalogSessionTarget.h"
+#include "backend/SessionSignOut.h"
 #include "catalog/CatalogStore.h"
 #include "platform/LoginItemService.h"
 #include "platform/NotificationCenter.h"
@@ -79,6 +80,7 @@ struct World {
     AuthManager auth{noCatalogue, NotificationCenter::defaultCenter(), [] {
                          return QDateTime::currentDateTimeUtc();
                      }};
+    SessionSignOut signOut{auth};
     GalleryLoginItems loginItems;
     GalleryHotKey hotKey;
     bool started = false;
@@ -110,8 +112,8 @@ QWidget* preferences(const ScreenState& state) {
     w.auth.setCurrentUser(
         AppUser{state.email.isEmpty() ? QStringLiteral("anna.berg@example.com") : state.email, true});
     auto* view = new PreferencesView(
-        PreferencesView::Services{*settings, w.auth, state.loaded ? w.loaded : w.failing, w.loginItems,
-                                  &w.hotKey},
+        PreferencesView::Services{*settings, w.auth, w.signOut, state.loaded ? w.loaded : w.failing,
+                                  w.loginItems, &w.hotKey},
         [] {}, host);
     if (state.recording) {
         view->viewModel().setRecording(true);

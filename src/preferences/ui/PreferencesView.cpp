@@ -109,8 +109,8 @@ QString buttonText(QString text) {
 PreferencesView::PreferencesView(const Services& services, std::function<void()> dismissAction,
                                  QWidget* parent)
     : QWidget(parent)
-    , m_viewModel(std::make_unique<PreferencesViewModel>(services.settings, services.authManager,
-                                                         services.configuration, services.hotKey))
+    , m_viewModel(std::make_unique<PreferencesViewModel>(
+          services.settings, services.authManager, services.signOut, services.configuration, services.hotKey))
     , m_launchAtLogin(std::make_unique<LaunchAtLoginModel>(services.loginItems))
     , m_dismissAction(std::move(dismissAction))
     , m_updater(services.updater) {

@@ -27,6 +27,7 @@ class LoginItemService;
 class MiddleElidedLabel;
 class PreferencesViewModel;
 class RecordingOverlay;
+class SessionSignOut;
 class UserSettings;
 
 // The preferences screen, shown by the panel's main content as a layer over its own content. It edits
@@ -41,6 +42,7 @@ public:
     struct Services {
         UserSettings& settings;
         AuthManager& authManager;
+        SessionSignOut& signOut;
         ConfigurationService& configuration;
         LoginItemService& loginItems;
         HotKeyControl* hotKey = nullptr;

@@ -3,6 +3,7 @@
 #include "backend/AuthManager.h"
 #include "backend/Backend.h"
 #include "backend/KeychainSession.h"
+#include "backend/SessionSignOut.h"
 #include "catalog/CatalogStore.h"
 #include "catalog/CatalogStoreSession.h"
 #include "platform/NotificationCenter.h"
@@ -80,7 +81,7 @@ public:
 
     PreferencesView& open() {
         view = std::make_unique<PreferencesView>(
-            PreferencesView::Services{*settings, auth, configuration, autostart, &hotKey, nullptr},
+            PreferencesView::Services{*settings, auth, signOut, configuration, autostart, &hotKey, nullptr},
             [this] { ++dismissed; });
         view->resize(500, 850);
         view->show();
@@ -112,6 +113,7 @@ public:
     AuthManager auth{session, NotificationCenter::defaultCenter(), [] {
                          return QDateTime::currentDateTimeUtc();
                      }};
+    SessionSignOut signOut{auth};
     ConfigurationService configuration{store};
     XdgAutostart autostart{QStringLiteral("/usr/bin/tivora"), home.filePath(QStringLiteral("autostart"))};
     FakeHotKey hotKey;
