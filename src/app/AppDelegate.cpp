@@ -187,8 +187,11 @@ void AppDelegate::setupNotificationObservers() {
         if (state != Qt::ApplicationActive || panel() == nullptr) {
             return;
         }
+        // A hidden panel that still holds the focus (an activation queued before it was hidden) does
+        // not count: About and dialogs of ours must not bring it back over themselves.
         const QWindow* focus = QGuiApplication::focusWindow();
-        m_presenter->handleApplicationActivated(focus != nullptr && focus == panel()->windowHandle());
+        m_presenter->handleApplicationActivated(focus != nullptr && focus == panel()->windowHandle() &&
+                                                panel()->isVisible());
     });
 }
 

@@ -228,6 +228,48 @@ INSTANTIATE_TEST_SUITE_P(TrayMenuAndPreferences, QuitAfterSignOutTest, ::testing
                              return info.param ? "FromPreferences" : "FromTheTrayMenu";
                          });
 
+// About from the tray menu while signed out: the panel hides and stays hidden, although the window
+// system hands the panel the focus again as the menu closes (a focus event queued before the hide).
+TEST_F(AppDelegateTest, AboutFromTheTrayMenuWhileSignedOutLeavesThePanelHidden) {
+    int abouts = 0;
+    m_delegate.setAboutAction([&abouts] { ++abouts; });
+    launch();
+    ASSERT_TRUE(showsLogin());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    QMenu* menu = nullptr;
+    QAction* about = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* candidate = qobject_cast<QMenu*>(widget)) {
+            for (QAction* action : candidate->actions()) {
+                if (action->text() == QStringLiteral("About Tivora")) {
+                    menu = candidate;
+                    about = action;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(menu && about);
+    menu->popup(QPoint(20, 20));
+    ASSERT_TRUE(
+        QTest::qWaitFor([menu] { return QGuiApplication::focusWindow() == menu->windowHandle(); }, 5000));
+
+    // In one turn, as on the desktop: the focus goes back to the panel, About is chosen, the menu closes.
+    panel()->windowHandle()->requestActivate();
+    about->trigger();
+    menu->hide();
+    EXPECT_EQ(abouts, 1);
+    EXPECT_FALSE(panel()->isVisible());
+    QTest::qWait(50);
+    m_scheduler.advanceBy(1s);
+    QTest::qWait(50);
+    m_scheduler.advanceBy(1s);
+    EXPECT_FALSE(panel()->isVisible());
+
+    // Shown again, the sign-in panel still refreshes its content when it gets the keyboard.
+    m_delegate.showWindow();
+    EXPECT_TRUE(panel()->isVisible());
+}
+
 // "Check for Updates…" is offered only with an updater, and only while it may start a check.
 TEST_F(AppDelegateTest, UpdateCommandFollowsTheUpdater) {
     launch();
