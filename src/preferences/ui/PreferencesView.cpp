@@ -166,7 +166,10 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     refresh();
 }
 
-PreferencesView::~PreferencesView() = default;
+PreferencesView::~PreferencesView() {
+    // The recorder hears of its hiding while the children go, after the view model is gone.
+    m_overlay->recorderView()->recorder().disconnect(this);
+}
 
 QString PreferencesView::versionText() {
     // The version goes in as an argument, not as part of the key.

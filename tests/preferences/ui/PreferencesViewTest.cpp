@@ -237,6 +237,42 @@ TEST_F(PreferencesViewTest, WhileRecordingReturnAndEscapeBelongToTheRecorder) {
     EXPECT_EQ(dismissed, 0);
 }
 
+// A click in another program takes the keyboard from the recorder (or hides the panel): the recording
+// ends there and the hot key is grabbed again, instead of staying released until the user comes back.
+// Tab is a key like any other while recording.
+TEST_F(PreferencesViewTest, RecordingEndsWhenTheRecorderLosesTheKeyboardOrIsHidden) {
+    open();
+    KeyRecorderView* recorder = view->recordingOverlay()->recorderView();
+    const auto startRecording = [&] {
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        view->recordButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([recorder] { return recorder->hasFocus(); }, 2000));
+        ASSERT_TRUE(hotKey.suspendedNow);
+    };
+
+    startRecording();
+    QTest::keyClick(recorder, Qt::Key_Tab);
+    EXPECT_TRUE(recorder->hasFocus());
+    EXPECT_TRUE(view->viewModel().isRecording());
+
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_FALSE(view->viewModel().isRecording());
+    EXPECT_FALSE(hotKey.suspendedNow);
+    elsewhere.hide();
+
+    startRecording();
+    view->hide();
+    EXPECT_FALSE(view->viewModel().isRecording());
+    EXPECT_FALSE(hotKey.suspendedNow);
+    EXPECT_EQ(settings->globalShortcut(), QStringLiteral("⌃⌥S"));
+    EXPECT_EQ(dismissed, 0);
+}
+
 TEST_F(PreferencesViewTest, RefusedShortcutShowsWhyAndKeepsTheScreenOpen) {
     open();
     record(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
