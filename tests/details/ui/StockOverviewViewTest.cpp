@@ -65,3 +65,41 @@ TEST(StockOverviewViewTest, BackDismissesWhileLoadingAndTheHeaderSortsTheRows) {
     EXPECT_EQ(rows->rows().front().warehouse, QStringLiteral("Kista"));
     EXPECT_EQ(rows->rows().back().warehouse, QStringLiteral("Malmö"));
 }
+
+// The distributor section is rebuilt from its own toggle's click: the toggle must outlive its signal
+// (the sanitizer build reads freed memory otherwise), and every click opens or closes the list.
+TEST(StockOverviewViewTest, TheDistributorToggleOpensAndClosesTheListFromItsOwnClick) {
+    StockOverviewState::Services services;
+    services.stockAvailability = [](const QString&, auto completion) {
+        completion(std::vector<StockAvailability>{row("Lund", 5, 1)});
+    };
+    services.distributorStock = [](const QString&) {
+        return QList<DistributorStockLevel>{{QStringLiteral("Ingram"), 12}, {QStringLiteral("Also"), 0}};
+    };
+    Product product;
+    product.name = QStringLiteral("iPad Air 11");
+    product.mpn = QStringLiteral("MUWD3");
+    StockOverviewView view(product, QStringLiteral("se"), [] {}, services, {});
+    view.resize(500, 850);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.state().isLoading(); }, 5000));
+
+    const auto toggle = [&view] {
+        QToolButton* found = nullptr;
+        for (auto* button : view.findChildren<QToolButton*>(QStringLiteral("distributorToggle"))) {
+            if (button->isVisible()) {
+                found = button;
+            }
+        }
+        return found;
+    };
+    for (const bool open : {true, false, true}) {
+        ASSERT_TRUE(toggle());
+        QTest::mouseClick(toggle(), Qt::LeftButton);
+        EXPECT_EQ(view.state().showDistributorDetails(), open);
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(10); // the replaced content goes
+    EXPECT_EQ(view.findChildren<QToolButton*>(QStringLiteral("distributorToggle")).size(), 1);
+}
