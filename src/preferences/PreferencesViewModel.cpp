@@ -26,6 +26,10 @@ PreferencesViewModel::PreferencesViewModel(UserSettings& settings, AuthManager& 
     , m_showPriceWithVAT(settings.showPriceWithVAT())
     , m_contentScale(settings.contentScale())
     , m_globalShortcut(settings.globalShortcut()) {
+    // A hot key that could not be grabbed (at launch, by another program) shows in the shortcut row.
+    if (m_hotKey) {
+        m_shortcutError = m_hotKey->problem(m_globalShortcut);
+    }
     loadWarehouses();
 }
 

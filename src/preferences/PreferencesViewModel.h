@@ -51,7 +51,7 @@ public:
     bool showPriceWithVAT() const { return m_showPriceWithVAT; }
     double contentScale() const { return m_contentScale; }
     QString globalShortcut() const { return m_globalShortcut; }
-    // Why the recorded shortcut could not become the hot key.
+    // Why the recorded shortcut could not become the hot key, or why the saved one is not working.
     std::optional<QString> shortcutError() const { return m_shortcutError; }
     bool isRecording() const { return m_isRecording; }
     bool isSigningOut() const { return m_isSigningOut; }

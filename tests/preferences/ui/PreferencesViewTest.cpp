@@ -53,6 +53,10 @@ public:
         return refusal;
     }
     void setSuspended(bool suspended) override { suspendedNow = suspended; }
+    std::optional<QString> problem(const QString& shortcut) const override {
+        return shortcut == QStringLiteral("⌃⌥S") ? launchProblem : std::nullopt;
+    }
+    std::optional<QString> launchProblem;
     QStringList activated;
     std::optional<QString> refusal;
     bool suspendedNow = false;
@@ -282,6 +286,14 @@ TEST_F(PreferencesViewTest, RefusedShortcutShowsWhyAndKeepsTheScreenOpen) {
     EXPECT_TRUE(view->shortcutError()->isVisible());
     EXPECT_EQ(view->shortcutError()->text(), *hotKey.refusal);
     EXPECT_EQ(settings->globalShortcut(), QStringLiteral("⌃⌥S"));
+}
+
+// The saved hot key could not be grabbed at launch (another program holds it): the row says so.
+TEST_F(PreferencesViewTest, AHotKeyThatCouldNotBeGrabbedShowsInTheShortcutRow) {
+    hotKey.launchProblem = QStringLiteral("⌃⌥S is in use by another program.");
+    open();
+    EXPECT_TRUE(view->shortcutError()->isVisible());
+    EXPECT_EQ(view->shortcutError()->text(), *hotKey.launchProblem);
 }
 
 TEST_F(PreferencesViewTest, ResetAsksFirstAndSavesOnlyWithSave) {
