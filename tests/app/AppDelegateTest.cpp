@@ -181,7 +181,9 @@ class QuitAfterSignOutTest : public AppDelegateTest, public ::testing::WithParam
 TEST_P(QuitAfterSignOutTest, WaitsForTheSecretStoreNotForTheBackend) {
     const bool fromPreferences = GetParam();
     test::DevBackend backend;
-    backend.server().addFault(QStringLiteral("api/logout"), dev::Fault{.delayMs = 10000});
+    dev::Fault slowLogout;
+    slowLogout.delayMs = 10000;
+    backend.server().addFault(QStringLiteral("api/logout"), slowLogout);
     const auto saved =
         test::waitForResult<Expected<void, Backend::KeychainError>>([&](QObject* context, auto done) {
             Backend::saveSession(Backend::SessionInfo{backend.token(), test::DevBackend::email(),

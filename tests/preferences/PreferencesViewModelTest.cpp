@@ -301,7 +301,9 @@ TEST_F(PreferencesViewModelTest, ClosingWhileRecordingTakesTheHotKeyBack) {
 // Local first: the screen hears of the end as soon as the session is gone here, while the backend's
 // slow logout is still under way; the sign-out counts as busy until that request has ended.
 TEST_F(PreferencesViewModelTest, SignOutEndsTheSessionLocallyAtOnceAndAtTheBackendInTheBackground) {
-    backend.server().addFault(QStringLiteral("api/logout"), dev::Fault{.delayMs = 3000});
+    dev::Fault slowLogout;
+    slowLogout.delayMs = 3000;
+    backend.server().addFault(QStringLiteral("api/logout"), slowLogout);
     // A stored session of the development backend.
     const QString token = backend.token();
     Backend::SessionInfo stored{token, test::DevBackend::email(),
