@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -21,8 +22,14 @@ class SignInSheetProcess : public WebAuthPresenter {
 public:
     static inline const QString helperArgument = QStringLiteral("--sign-in-sheet");
 
+    // The program started as the helper, before the helper's own arguments; by default this executable.
+    struct Helper {
+        QString program;
+        QStringList arguments;
+    };
+
     // `anchor`'s window is the one the sheet stays above.
-    explicit SignInSheetProcess(QWidget* anchor = nullptr);
+    explicit SignInSheetProcess(QWidget* anchor = nullptr, Helper helper = {});
 
     std::unique_ptr<WebAuthSession> open(const QUrl& address, const QString& callbackScheme,
                                          Completion completion) override;
@@ -40,6 +47,7 @@ public:
 
 private:
     QPointer<QWidget> m_anchor;
+    Helper m_helper;
 };
 
 } // namespace tivora

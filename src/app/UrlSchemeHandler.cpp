@@ -34,14 +34,19 @@ UrlSchemeHandler::UrlSchemeHandler(Panel panel, Scheduler& scheduler, UserDefaul
     , m_center(center) {
     m_center.addObserver(NotificationNames::handleCustomUrl, this,
                          [this](const Notification& notification) { handleCustomUrl(notification.object); });
+    // The search screen reads the term itself when it comes on screen, without these limits.
+    (void)storedSearchTerm();
 }
 
 void UrlSchemeHandler::openUrls(const QStringList& urls) {
     if (urls.isEmpty()) {
         return;
     }
+    // Every link that is refused says so in the log: a link that silently does nothing cannot be told
+    // from one that never arrived.
     const CustomUrlCommand url = CustomUrlCommand::parse(urls.first());
     if (!url.isOurScheme) {
+        Log::write("Ignoring URL %1: not a %2 link", url.loggable, CustomUrlCommand::scheme);
         return;
     }
     Log::write("Received callback URL: %1", url.loggable);
@@ -62,6 +67,7 @@ void UrlSchemeHandler::openUrls(const QStringList& urls) {
         handleSearchTrigger(url);
         break;
     case CustomUrlCommand::Command::none:
+        Log::write("Ignoring URL %1: no such command", url.loggable);
         break;
     }
 }
@@ -119,12 +125,33 @@ void UrlSchemeHandler::postSearchAndConsume(const QString& term) {
     }
 }
 
+std::optional<QString> UrlSchemeHandler::storedSearchTerm() {
+    if (!m_defaults.contains(pendingSearchTermKey)) {
+        return std::nullopt;
+    }
+    const QVariant stored = m_defaults.value(pendingSearchTermKey);
+    QString refusal = QStringLiteral("not a text");
+    std::optional<QString> term;
+    if (stored.typeId() == QMetaType::QString) {
+        term = CustomUrlCommand::limitedTerm(stored.toString(), &refusal);
+    }
+    if (!term) {
+        m_defaults.remove(pendingSearchTermKey);
+        Log::write("Removed the stored search term: %1", refusal);
+        return std::nullopt;
+    }
+    if (*term != stored.toString()) {
+        m_defaults.setValue(pendingSearchTermKey, *term);
+    }
+    return term;
+}
+
 void UrlSchemeHandler::checkPendingSearchTerm() {
-    const QVariant pending = m_defaults.value(pendingSearchTermKey);
-    if (pending.typeId() != QMetaType::QString) {
+    const std::optional<QString> pending = storedSearchTerm();
+    if (!pending) {
         return;
     }
-    const QString term = pending.toString();
+    const QString term = *pending;
     Log::write("Found pending search term: %1", term);
     if (!m_panel.isWindowVisible()) {
         m_panel.showWindow();

@@ -1,12 +1,13 @@
 #include "app/AppContext.h"
 #include "app/AppDelegate.h"
+#include "app/CustomUrlCommand.h"
 #include "app/GlobalShortcutFactory.h"
 #include "app/Scheduler.h"
 #include "app/SignInSheetProcess.h"
 #include "app/UrlSchemeHandler.h"
 #include "backend/Backend.h"
-#include "backend/ui/SignInCallbackScheme.h"
 #include "platform/ClickMonitor.h"
+#include "platform/FreedMemory.h"
 #include "platform/GlobalShortcutManager.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
@@ -30,11 +31,11 @@ using namespace tivora;
 
 namespace {
 
-// The message for the running instance: the first `tivoraapp:` URL among the arguments, or "reopen".
+// The message for the running instance: the first link among the arguments, or "reopen". Whether a link
+// is ours is the handler's rule alone; it logs the ones it refuses.
 QByteArray instanceMessage(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QUrl url(arguments.at(i), QUrl::StrictMode);
-        if (url.isValid() && url.scheme() == QLatin1String(SignInCallbackScheme::name())) {
+        if (CustomUrlCommand::isLink(arguments.at(i))) {
             return arguments.at(i).toUtf8().left(SingleInstance::maxMessageSize);
         }
     }
@@ -94,6 +95,9 @@ int main(int argc, char** argv) {
     if (const std::optional<int> helperExit = SignInSheetProcess::runHelperIfAsked(argc, argv)) {
         return *helperExit;
     }
+    // Catalogue indexes are built and replaced for as long as the program runs: their memory must go
+    // back to the system when they go.
+    FreedMemory::configureAllocator();
     // Workaround: the web engine library (linked for the sign-in sheet's helper, which is this
     // executable) has the application object create a shared OpenGL context, and on X11 that loads the
     // GL driver: well over a third of the start-up time and about 55 MB of resident memory, for a tray
@@ -170,6 +174,8 @@ int main(int argc, char** argv) {
     // The preferences try a recorded shortcut on it before saving, and release it while recording.
     GlobalShortcutControl hotKeyControl(hotKey);
     context.setHotKeyControl(&hotKeyControl);
+    // Before the launch sequence: it holds a search term stored by an earlier run to a link's limits
+    // before the search screen reads it.
     UrlSchemeHandler urlHandler(urlPanel(delegate), scheduler, context.defaults(), context.notifications());
     delegate.setUrlHandler([&urlHandler](const QString& url) { urlHandler.openUrls({url}); });
     delegate.setPendingSearchCheck([&urlHandler] { urlHandler.checkPendingSearchTerm(); });

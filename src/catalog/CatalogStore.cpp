@@ -1,6 +1,8 @@
 #include "catalog/CatalogStore.h"
 
+#include "backend/EntityTag.h"
 #include "catalog/CatalogStoreBackend.h"
+#include "platform/FreedMemory.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
@@ -17,6 +19,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -79,11 +82,43 @@ private:
     std::vector<Waiter> m_waiters;
 };
 
+// Hands what a decode or a dropped index freed back to the system when it goes out of scope; declared
+// first in a function, it runs after every other local is gone.
+struct ReleaseFreedMemory {
+    ReleaseFreedMemory() = default;
+    ReleaseFreedMemory(const ReleaseFreedMemory&) = delete;
+    ReleaseFreedMemory& operator=(const ReleaseFreedMemory&) = delete;
+    ~ReleaseFreedMemory() { FreedMemory::releaseToSystem(); }
+};
+
+// Where an entity tag comes from, for the line that says it was dropped.
+enum class TagOrigin { stored, answer };
+
+// The one place where entity tags are judged, the stored one as well as the backend's: a tag goes out
+// again only when it is a valid entity tag of bounded length. Anything else is forgotten, so that the
+// next request asks for the whole catalogue. The tag itself is never logged (it may be megabytes).
+std::optional<QString> usableTag(std::optional<QString> tag, TagOrigin origin) {
+    if (!tag || EntityTag::isValid(*tag)) {
+        return tag;
+    }
+    Log::line(origin == TagOrigin::stored
+                  ? QStringLiteral("CatalogStore: dropped the stored entity tag: not a valid entity tag of "
+                                   "at most %1 bytes")
+                        .arg(EntityTag::maxBytes)
+                  : QStringLiteral("CatalogStore: ignored the answer's entity tag: not a valid entity tag "
+                                   "of at most %1 bytes")
+                        .arg(EntityTag::maxBytes));
+    return std::nullopt;
+}
+
 // Lets go of an index on the pool: freeing a large catalogue takes long enough to be felt on the main
 // thread, and must never happen under the store's lock.
 void releaseOnPool(CatalogStore::IndexPointer index) {
     if (index) {
-        QThreadPool::globalInstance()->start([index = std::move(index)]() mutable { index.reset(); });
+        QThreadPool::globalInstance()->start([index = std::move(index)]() mutable {
+            const ReleaseFreedMemory release;
+            index.reset();
+        });
     }
 }
 
@@ -389,6 +424,7 @@ void CatalogStore::Impl::sendRequest(const std::shared_ptr<Flight>& flight, Gene
 
 void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Generation generation,
                                     bool seesCost) {
+    const ReleaseFreedMemory release; // the file's bytes, and the index when a download came first
     QByteArray bytes;
     std::optional<QString> etag;
     {
@@ -399,14 +435,17 @@ void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Ge
         if (isCurrent(generation) && file.open(QIODevice::ReadOnly)) {
             bytes = file.readAll();
             if (m_defaults.contains(CatalogStore::etagKey)) {
-                etag = m_defaults.string(CatalogStore::etagKey);
+                etag = usableTag(m_defaults.string(CatalogStore::etagKey), TagOrigin::stored);
+                if (!etag) {
+                    m_defaults.remove(CatalogStore::etagKey);
+                }
             }
         }
     }
     // No error of the file is reported: without it the store simply waits for the first download.
     IndexPointer loaded;
     if (!bytes.isEmpty()) {
-        if (auto built = CatalogStoreBackend::buildIndex(bytes, seesCost)) {
+        if (auto built = CatalogStoreBackend::buildIndex(std::move(bytes), seesCost)) {
             loaded = std::move(*built);
         }
     }
@@ -470,15 +509,24 @@ void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Gen
 
 void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Generation generation,
                                        bool seesCost, CatalogFetchOutcome outcome) {
-    auto built = CatalogStoreBackend::buildIndex(outcome.answer.data, seesCost);
-    if (!built) {
-        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), built.error());
+    const ReleaseFreedMemory release; // the body, the decode's leftovers and the replaced index
+    // The body is decoded on another pool thread while this one writes the cache file, so that the
+    // body can go before the index is built: the body, the decoded records and the index are never
+    // all held at once. The slow part of the cache write happens before any lock is taken; stop waits
+    // at most for the rename below. A file whose body does not decode is discarded unwritten.
+    QByteArray body = std::move(outcome.answer.data);
+    QFuture<Expected<Catalog, QString>> decoding =
+        QtConcurrent::run([&body] { return CatalogStoreBackend::decode(body); });
+    std::unique_ptr<QSaveFile> file = prepareCacheFile(body);
+    Expected<Catalog, QString> decoded = decoding.takeResult();
+    body = QByteArray();
+    if (!decoded) {
+        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), decoded.error());
         complete(flight, generation);
         return;
     }
-    // The slow part of the cache write happens before any lock is taken; stop waits at most for the
-    // rename below.
-    std::unique_ptr<QSaveFile> file = prepareCacheFile(outcome.answer.data);
+    IndexPointer built = CatalogStoreBackend::makeIndex(std::move(*decoded), seesCost);
+    const std::optional<QString> etag = usableTag(std::move(outcome.answer.etag), TagOrigin::answer);
     IndexPointer replaced;
     {
         std::lock_guard fileLock(m_fileLock);
@@ -490,14 +538,14 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
                 flight->finish(nullptr);
                 return;
             }
-            replaced = std::exchange(m_index, std::move(*built));
+            replaced = std::exchange(m_index, std::move(built));
             m_indexHasCost = seesCost;
-            m_etag = outcome.answer.etag;
+            m_etag = etag;
         }
         // The tag names the file's content: it is kept only next to the file it belongs to, so a later
         // start never pairs an older file with a newer tag.
-        if (file && file->commit() && outcome.answer.etag) {
-            m_defaults.setValue(CatalogStore::etagKey, *outcome.answer.etag);
+        if (file && file->commit() && etag) {
+            m_defaults.setValue(CatalogStore::etagKey, *etag);
         } else {
             m_defaults.remove(CatalogStore::etagKey);
         }

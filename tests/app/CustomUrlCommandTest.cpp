@@ -12,6 +12,8 @@ struct UrlCase {
     QString url;
     Command command;
     std::optional<QString> term;
+    // What a log line shows of the URL, where the row is about that.
+    std::optional<QString> loggable = std::nullopt;
 };
 
 TEST(CustomUrlCommandTest, ReadsCommandAndTermFromTheUrlText) {
@@ -23,7 +25,18 @@ TEST(CustomUrlCommandTest, ReadsCommandAndTermFromTheUrlText) {
         {"tivoraapp://searchTrigger?searchTerm=iPhone%2015", Command::searchTrigger, "iPhone 15"},
         {"tivoraapp:searchTrigger?searchTerm=iPad", Command::searchTrigger, "iPad"},
         {"tivoraapp://searchTrigger/?searchTerm=iPad", Command::searchTrigger, "iPad"},
-        {"tivoraapp://user@searchTrigger:80?searchTerm=iPad#top", Command::searchTrigger, "iPad"},
+        {"tivoraapp://user@searchTrigger:80?searchTerm=iPad#top", Command::searchTrigger, "iPad",
+         "tivoraapp://searchTrigger:80"},
+        // User info never reaches a log line; the command is read as without it.
+        {"tivoraapp://user:secret@closeWindow", Command::closeWindow, {}, "tivoraapp://closeWindow"},
+        {"tivoraapp://user:p%40ss@word@showWindow/", Command::showWindow, {}, "tivoraapp://showWindow/"},
+        {"TIVORAAPP://user:p%40ss@word@showWindow/", Command::none, {}, "TIVORAAPP://showWindow/"},
+        {"tivoraapp://:secret@other/x", Command::none, {}, "tivoraapp://other/x"},
+        {"https://user:secret@example.com/closeWindow?q=1",
+         Command::none,
+         {},
+         "https://example.com/closeWindow"},
+        {"tivoraapp:user@closeWindow", Command::none, {}, "tivoraapp:user@closeWindow"}, // no authority
         // Another item first, an encoded hyphen; "+" is no space in this query.
         {"tivoraapp://searchTrigger?tenant=se&searchTerm=USB%2DC", Command::searchTrigger, "USB-C"},
         {"tivoraapp://searchTrigger?searchTerm=a+b", Command::searchTrigger, "a+b"},
@@ -45,8 +58,12 @@ TEST(CustomUrlCommandTest, ReadsCommandAndTermFromTheUrlText) {
         // Control characters are removed; a term of nothing else is no term.
         {"tivoraapp://searchTrigger?searchTerm=i%0APhone%1B%7F%C2%85", Command::searchTrigger, "iPhone"},
         {"tivoraapp://searchTrigger?searchTerm=%0D%0A", Command::searchTrigger, std::nullopt},
-        // Scheme, host and path are matched with their letter case.
+        // Scheme, host and path are compared in their letter case.
         {"TIVORAAPP://closeWindow", Command::none, {}},
+        {"TivoraApp://showWindow", Command::none, {}},
+        {"TIVORAAPP:searchTrigger?searchTerm=iPad", Command::none, {}},
+        {"tivoraappx://closeWindow", Command::none, {}},
+        {"tivora://closeWindow", Command::none, {}},
         {"tivoraapp://closewindow", Command::none, {}},
         {"tivoraapp://SearchTrigger?searchTerm=x", Command::none, {}},
         {"tivoraapp:///searchTrigger?searchTerm=x", Command::none, {}}, // path "/searchTrigger"
@@ -62,6 +79,10 @@ TEST(CustomUrlCommandTest, ReadsCommandAndTermFromTheUrlText) {
         EXPECT_EQ(parsed.command, c.command) << c.url.toStdString();
         EXPECT_EQ(parsed.term, c.term) << c.url.toStdString();
         EXPECT_TRUE(parsed.refusal.isEmpty()) << c.url.toStdString();
+        if (c.loggable) {
+            EXPECT_EQ(parsed.loggable, *c.loggable) << c.url.toStdString();
+        }
+        EXPECT_FALSE(parsed.loggable.contains(QStringLiteral("secret"))) << c.url.toStdString();
     }
 }
 
@@ -72,6 +93,35 @@ TEST(CustomUrlCommandTest, LoggableTextNeverCarriesTheQuery) {
     EXPECT_EQ(CustomUrlCommand::parse("tivoraapp:searchTrigger?searchTerm=x").loggable,
               QStringLiteral("tivoraapp:searchTrigger"));
     EXPECT_FALSE(CustomUrlCommand::parse("other://auth?code=secret").isOurScheme);
+}
+
+// One rule says which links are ours; the start-up hands every link to the handler, which applies it.
+TEST(CustomUrlCommandTest, OneRuleSaysWhichTextsAreOurLinks) {
+    struct Case {
+        const char* text;
+        bool link;
+        bool ours;
+    };
+    for (const Case& c : {
+             Case{"tivoraapp://showWindow", true, true},
+             Case{"tivoraapp://auth?code=x", true, true},
+             Case{"tivoraapp:", true, true},
+             Case{"tivoraapp://bad url", true, true},
+             Case{"TIVORAAPP://showWindow", true, false},
+             Case{"TivoraApp:closeWindow", true, false},
+             Case{"https://tivoraapp.example", true, false},
+             Case{"x-tivoraapp://showWindow", true, false},
+             Case{"", false, false},
+             Case{"tivoraapp", false, false},
+             Case{"/tmp/tivoraapp:showWindow", false, false},
+             Case{"--sign-in-sheet", false, false},
+         }) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(CustomUrlCommand::isLink(text), c.link);
+        EXPECT_EQ(CustomUrlCommand::isOurUrl(text), c.ours);
+        EXPECT_EQ(CustomUrlCommand::parse(text).isOurScheme, c.ours);
+    }
 }
 
 TEST(CustomUrlCommandTest, OverlongUrlsAndTermsAreRefused) {

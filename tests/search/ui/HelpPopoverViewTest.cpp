@@ -1,7 +1,9 @@
 #include "search/ui/HelpPopoverView.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tivora;
@@ -25,6 +27,29 @@ TEST(HelpPopoverViewTest, IsAlways380WideAndTallEnoughForEveryWrappedLine) {
             ++wrapped;
         }
     }
-    EXPECT_EQ(labels.count(), 11 * 2 + 1); // eleven items (icon and text) and the heading
+    EXPECT_EQ(labels.count(), 11 + 1); // eleven item texts and the heading; the symbols are painted
     EXPECT_GT(wrapped, 0);
+}
+
+TEST(HelpPopoverViewTest, ScreenReadersMeetTheTextsAndNoneOfTheSymbols) {
+    HelpPopoverView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QStringList texts;
+    int images = 0;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        if (node->role() == QAccessible::Graphic) {
+            ++images;
+        }
+        if (node->role() == QAccessible::StaticText) {
+            texts << node->text(QAccessible::Name);
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            walk(node->child(i));
+        }
+    };
+    walk(QAccessible::queryAccessibleInterface(&view));
+    EXPECT_EQ(images, 0);
+    EXPECT_EQ(texts.size(), 12);
+    EXPECT_FALSE(texts.contains(QString()));
 }
