@@ -4,6 +4,7 @@
 #include "details/ui/StockRowsWidget.h"
 #include "support/AsyncWait.h"
 
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -66,8 +67,8 @@ TEST(StockOverviewViewTest, BackDismissesWhileLoadingAndTheHeaderSortsTheRows) {
     EXPECT_EQ(rows->rows().back().warehouse, QStringLiteral("Malmö"));
 }
 
-// The distributor section is rebuilt from its own toggle's click: the toggle must outlive its signal
-// (the sanitizer build reads freed memory otherwise), and every click opens or closes the list.
+// The distributor section is rebuilt from its own toggle's click: the toggle outlives its signal, and
+// every click opens or closes the list.
 TEST(StockOverviewViewTest, TheDistributorToggleOpensAndClosesTheListFromItsOwnClick) {
     StockOverviewState::Services services;
     services.stockAvailability = [](const QString&, auto completion) {
@@ -95,10 +96,14 @@ TEST(StockOverviewViewTest, TheDistributorToggleOpensAndClosesTheListFromItsOwnC
         return found;
     };
     for (const bool open : {true, false, true}) {
-        ASSERT_TRUE(toggle());
-        QTest::mouseClick(toggle(), Qt::LeftButton);
+        QPointer<QToolButton> clicked = toggle();
+        ASSERT_TRUE(clicked);
+        QTest::mouseClick(clicked, Qt::LeftButton);
         EXPECT_EQ(view.state().showDistributorDetails(), open);
-        QCoreApplication::processEvents();
+        // Replaced, but not deleted from within its own click.
+        EXPECT_TRUE(clicked);
+        EXPECT_NE(toggle(), clicked.data());
+        QTest::qWait(1);
     }
     QTest::qWait(10); // the replaced content goes
     EXPECT_EQ(view.findChildren<QToolButton*>(QStringLiteral("distributorToggle")).size(), 1);
