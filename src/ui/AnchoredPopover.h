@@ -59,6 +59,11 @@ public:
         connect(sender, signal, this, &QWidget::close);
     }
 
+    // Gives the popovers that will show `content` a frame with rounded corners of `radius` instead of
+    // the square one (the corners outside it are cut from the window). Call before handing it over.
+    static void setCornerRadius(QWidget* content, qreal radius);
+    qreal cornerRadius() const { return m_cornerRadius; }
+
     // Where a popover of `size` goes for a cell at `anchor` (both global) on a screen whose available
     // area is `available`: `gap` below the cell, left edges aligned; above the cell when it would not
     // fit below and fits better above; then moved inside `available`.
@@ -72,12 +77,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     Kind m_kind;
     QWidget* m_content;
     QPointer<QWidget> m_anchorWindow;
     bool m_closedEmitted = false;
+    qreal m_cornerRadius = 0;
 };
 
 } // namespace tivora

@@ -87,7 +87,7 @@ bool Desktop::start() {
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.webenginecontext.info=false"));
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
     if (::getuid() == 0) {
-        // The web engine refuses its sandbox as root.
+        // Workaround: the web engine refuses its sandbox as root.
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     }
     m_environment = environment;
