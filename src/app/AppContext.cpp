@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 
 #include "backend/AuthManager.h"
+#include "backend/SessionSignOut.h"
 #include "catalog/CatalogStore.h"
 #include "catalog/CatalogStoreSession.h"
 #include "details/ui/PopularAccessoriesPopover.h"
@@ -46,6 +47,13 @@ AuthManager& AppContext::authManager() {
             std::make_unique<AuthManager>(*m_catalogSession, m_notifications, AuthManager::Clock{});
     }
     return *m_authManager;
+}
+
+SessionSignOut& AppContext::sessionSignOut() {
+    if (!m_sessionSignOut) {
+        m_sessionSignOut = std::make_unique<SessionSignOut>(authManager());
+    }
+    return *m_sessionSignOut;
 }
 
 TivoraViewModel::Services AppContext::searchServices() const {
@@ -98,9 +106,9 @@ AppUpdater& AppContext::updater() {
 
 PreferencesView* AppContext::makePreferencesView(UserSettings& settings, std::function<void()> dismiss,
                                                  QWidget* parent) {
-    return new PreferencesView(PreferencesView::Services{settings, authManager(), *m_configurationService,
-                                                         *m_loginItems, m_hotKeyControl, &updater(),
-                                                         m_panelMenu.get()},
+    return new PreferencesView(PreferencesView::Services{settings, authManager(), sessionSignOut(),
+                                                         *m_configurationService, *m_loginItems,
+                                                         m_hotKeyControl, &updater(), m_panelMenu.get()},
                                std::move(dismiss), parent);
 }
 

@@ -22,6 +22,7 @@ class NotificationCenter;
 class PanelMenu;
 class PopularAccessoriesCache;
 class PreferencesView;
+class SessionSignOut;
 class ProductService;
 class TivoraView;
 class UserDefaults;
@@ -55,6 +56,8 @@ public:
     UserSettingsStore& settingsStore() const { return *m_settingsStore; }
     // The sign-in manager, which starts and stops the catalogue store with the session.
     AuthManager& authManager();
+    // The user's sign-out (tray menu and preferences): local at once, the backend told in the background.
+    SessionSignOut& sessionSignOut();
 
     // The search screen's queries and surroundings, and the screen itself over `settings`. The screen
     // shows purchase prices exactly while the signed-in session carries the cost right, and follows the
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<ConfigurationService> m_configurationService;
     std::unique_ptr<CatalogSessionTarget> m_catalogSession;
     std::unique_ptr<AuthManager> m_authManager;
+    std::unique_ptr<SessionSignOut> m_sessionSignOut;
     std::unique_ptr<PanelMenu> m_panelMenu;
     std::unique_ptr<AppUpdater> m_updater;
     std::unique_ptr<LoginItemService> m_loginItems;

@@ -10,8 +10,7 @@
 #include "app/PopoverWindowController.h"
 #include "app/TrayIcon.h"
 #include "backend/AuthManager.h"
-#include "backend/Backend.h"
-#include "backend/KeychainSession.h"
+#include "backend/SessionSignOut.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
@@ -37,7 +36,8 @@ namespace {
 
 constexpr QRect kPanelContentRect(0, 0, 600, 850);
 constexpr std::chrono::milliseconds kLaunchShowDelay{500};
-// How long quitting waits for a sign-out's secret-store work, so that the session never stays stored.
+// How long quitting waits for a sign-out's secret-store work (so that the session never stays stored)
+// and for its logout request.
 constexpr std::chrono::milliseconds kQuitWaitLimit{3000};
 const QByteArray kReopenMessage = QByteArrayLiteral("reopen");
 
@@ -187,8 +187,11 @@ void AppDelegate::setupNotificationObservers() {
         if (state != Qt::ApplicationActive || panel() == nullptr) {
             return;
         }
+        // A hidden panel that still holds the focus (an activation queued before it was hidden) does
+        // not count: About and dialogs of ours must not bring it back over themselves.
         const QWindow* focus = QGuiApplication::focusWindow();
-        m_presenter->handleApplicationActivated(focus != nullptr && focus == panel()->windowHandle());
+        m_presenter->handleApplicationActivated(focus != nullptr && focus == panel()->windowHandle() &&
+                                                panel()->isVisible());
     });
 }
 
@@ -353,19 +356,7 @@ void AppDelegate::handleInstanceMessage(const QByteArray& message) {
 void AppDelegate::signOut() {
     // The local sign-out must not wait for the network: the token is read, the backend told in the
     // background, and the session removed at once.
-    ++m_pendingSignOuts;
-    Backend::loadSession(
-        this, [this](Expected<std::optional<Backend::SessionInfo>, Backend::KeychainError> loaded) {
-            if (loaded && loaded->has_value()) {
-                Backend::logout((*loaded)->token, qApp);
-            }
-            m_authManager.signOut([this] {
-                --m_pendingSignOuts;
-                if (m_quitting && m_pendingSignOuts == 0) {
-                    QCoreApplication::exit(0);
-                }
-            });
-        });
+    m_context.sessionSignOut().signOut();
 }
 
 void AppDelegate::quit() {
@@ -376,11 +367,13 @@ void AppDelegate::quit() {
     }
     m_quitting = true;
     applicationWillTerminate();
-    if (m_pendingSignOuts == 0) {
+    SessionSignOut& signOut = m_context.sessionSignOut();
+    if (signOut.isIdle()) {
         QCoreApplication::exit(0);
         return;
     }
     Log::line(QStringLiteral("Waiting for the sign-out to finish before quitting"));
+    connect(&signOut, &SessionSignOut::becameIdle, qApp, [] { QCoreApplication::exit(0); });
     QTimer::singleShot(kQuitWaitLimit, qApp, [] { QCoreApplication::exit(0); });
 }
 

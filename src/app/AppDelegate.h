@@ -161,7 +161,6 @@ private:
     bool m_wasAuthenticated = false;
     std::optional<QPoint> m_pointerAtClick;
     std::optional<QRect> m_lastAnchor;
-    int m_pendingSignOuts = 0;
     bool m_quitting = false;
 
     std::function<void(const QString&)> m_urlHandler;

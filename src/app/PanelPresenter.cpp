@@ -121,12 +121,17 @@ void PanelPresenter::showWindowWithoutActivation() {
 }
 
 void PanelPresenter::handlePanelBecameKey() {
+    // Only for the panel as it is on the screen: a focus event queued before the panel was hidden (the
+    // tray menu closing over About) must not bring it back.
+    if (!m_surface.hasPanel() || !m_surface.isPanelVisible()) {
+        return;
+    }
     Log::line(QStringLiteral("Window became key - refreshing content"));
     if (m_isLoginViewShowing) {
         Log::line(QStringLiteral("Login view is showing - refreshing content on window activation"));
-        refreshSoon();
+        refreshShownSoon();
     } else if (!m_shouldPreserveWindowContent) {
-        refreshSoon();
+        refreshShownSoon();
     }
 }
 
@@ -138,9 +143,9 @@ void PanelPresenter::handleApplicationActivated(bool onPanel) {
     showWindow();
     if (m_isLoginViewShowing) {
         Log::line(QStringLiteral("Login view is showing - refreshing content on app activation"));
-        refreshSoon();
+        refreshShownSoon();
     } else if (!m_shouldPreserveWindowContent) {
-        refreshSoon();
+        refreshShownSoon();
     }
 }
 
@@ -222,6 +227,16 @@ void PanelPresenter::handleShowLoginSuccessPopover() {
 void PanelPresenter::refreshSoon() {
     // After the handler that asked for it has returned, like every rebuild requested from an event.
     m_scheduler.schedule(milliseconds(0), this, [this] { updateContentView(); });
+}
+
+void PanelPresenter::refreshShownSoon() {
+    // A refresh for the panel on the screen; hidden by the time it runs (About, a click elsewhere), the
+    // panel stays hidden: the sign-in content's refresh would otherwise order it front again.
+    m_scheduler.schedule(milliseconds(0), this, [this] {
+        if (m_surface.hasPanel() && m_surface.isPanelVisible()) {
+            updateContentView();
+        }
+    });
 }
 
 } // namespace tivora

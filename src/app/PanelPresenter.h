@@ -36,7 +36,8 @@ public:
     // Shows the panel and gives it the keyboard without raising the program over the others.
     void showWindowWithoutActivation();
 
-    // The panel got the keyboard.
+    // The panel got the keyboard; ignored while the panel is hidden (a focus event that was queued
+    // before it was hidden).
     void handlePanelBecameKey();
     // The program was activated; `onPanel` says whether the activation landed on the panel itself
     // (About, dialogs and menus of ours must not bring the panel back over themselves).
@@ -59,6 +60,8 @@ public:
 
 private:
     void refreshSoon();
+    // As refreshSoon, but only when the panel is still on the screen by then.
+    void refreshShownSoon();
 
     PanelSurface& m_surface;
     Scheduler& m_scheduler;

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -126,10 +127,38 @@ quint32 GlobalShortcutManager::keyCode(const QString& name) {
     return kUnknownKeyCode;
 }
 
+namespace {
+
+// The key name of a shortcut text: everything that is not a modifier glyph, upper-cased.
+QString keyNameOf(const QString& text) {
+    static const QString glyphs = QStringLiteral("⌃⌥⇧⌘");
+    QString name;
+    for (const QChar c : text) {
+        if (!glyphs.contains(c)) {
+            name.append(c);
+        }
+    }
+    return name.toUpper();
+}
+
+} // namespace
+
+bool GlobalShortcutManager::knowsKey(const QString& text) {
+    const QString name = keyNameOf(text);
+    return std::any_of(kKeyNames.begin(), kKeyNames.end(),
+                       [&name](const KeyName& entry) { return name == QStringView(entry.name); });
+}
+
 GlobalShortcutManager::Registration GlobalShortcutManager::registerHotKey(const QString& text) {
     Registration registration;
     registration.requested = text;
     QString effective = text;
+    if (!knowsKey(text)) {
+        // The settings may hold a shortcut this table cannot grab (written elsewhere, or by an older
+        // version); it becomes the S key with its modifiers, and that must not go unnoticed.
+        Log::write("Hot key %1: the key \"%2\" is not known; the S key is registered in its place", text,
+                   keyNameOf(text));
+    }
     HotKeyCombination combination = parseShortcut(text);
     if (combination.modifiers == 0) {
         Log::write("Hot key %1 has no modifier and would take that key from every program; registering %2 "

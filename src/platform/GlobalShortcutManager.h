@@ -54,6 +54,8 @@ public:
     static HotKeyCombination parseShortcut(const QString& text);
     // The key code of an (upper-case) key name; 1 (the S key) for a name the table does not know.
     static quint32 keyCode(const QString& name);
+    // Whether the table knows the key name of a shortcut text (glyphs anywhere, any letter case).
+    static bool knowsKey(const QString& text);
 
     // Makes `text` the hot key. The new combination is grabbed first and the old one released only when
     // that succeeded, so a refused combination leaves the previous hot key working. A text without a

@@ -106,6 +106,12 @@ void AppUpdater::check(bool userInitiated) {
         }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    // The transfer timeout restarts with every byte: a feed that trickles in would keep the check (and
+    // the disabled menu item) going for hours.
+    QTimer::singleShot(m_deadline, reply, [reply] {
+        reply->setProperty("pastDeadline", true);
+        reply->abort();
+    });
     Q_EMIT canCheckForUpdatesChanged(false);
 }
 
@@ -128,6 +134,10 @@ AppUpdater::Result AppUpdater::evaluate(QNetworkReply* reply) const {
     Result result;
     result.currentVersion = m_currentVersion;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (reply->property("pastDeadline").toBool()) {
+        result.error = tr("The update server did not answer in time.", "Update check failure");
+        return result;
+    }
     if (reply->property("tooLarge").toBool()) {
         result.error = tr("The update server sent an unreadable answer.", "Update check failure");
         return result;

@@ -73,6 +73,9 @@ public:
 
     // Inactivity timeout of the feed request; 60 s unless changed (tests shorten it).
     void setRequestTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // How long a whole check may take, however steadily the feed trickles in; 2 minutes unless changed
+    // (tests shorten it). A check past it fails, and checks are offered again.
+    void setCheckDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
 
 Q_SIGNALS:
     void canCheckForUpdatesChanged(bool canCheckForUpdates);
@@ -90,6 +93,7 @@ private:
     QNetworkAccessManager* m_network;
     QTimer m_dailyTimer;
     std::chrono::milliseconds m_timeout{60'000};
+    std::chrono::milliseconds m_deadline{120'000};
     QPointer<QNetworkReply> m_reply;
     // Whether the check in flight (or one that joined it) was asked for by the user.
     bool m_userWaiting = false;

@@ -12,34 +12,15 @@ QString tr(const char* text, const char* comment) {
     return QCoreApplication::translate("tivora::GlobalShortcutControl", text, comment);
 }
 
-const QString modifierGlyphs = QStringLiteral("⌃⌥⇧⌘");
-
-} // namespace
-
-GlobalShortcutControl::GlobalShortcutControl(GlobalShortcutManager& manager)
-    : m_manager(manager) {}
-
-bool GlobalShortcutControl::knowsKeyOf(const QString& shortcut) {
-    QString name;
-    for (const QChar c : shortcut) {
-        if (!modifierGlyphs.contains(c)) {
-            name += c;
-        }
-    }
-    name = name.toUpper();
-    // The manager answers the S key's code for a name it does not know; S itself has that code too.
-    return name == QLatin1String("S") ||
-           GlobalShortcutManager::keyCode(name) != GlobalShortcutManager::keyCode(QStringLiteral("S"));
+QString unsupportedKey(const QString& shortcut) {
+    return tr("%1 cannot be used as a global shortcut: its key is not supported.",
+              "Shortcut row error; the argument is the recorded shortcut")
+        .arg(shortcut);
 }
 
-std::optional<QString> GlobalShortcutControl::activate(const QString& shortcut) {
-    if (!knowsKeyOf(shortcut)) {
-        return tr("%1 cannot be used as a global shortcut: its key is not supported.",
-                  "Shortcut row error; the argument is the recorded shortcut")
-            .arg(shortcut);
-    }
-    const GlobalShortcutManager::Registration registration = m_manager.registerHotKey(shortcut);
-    switch (registration.status) {
+// Why a registration with `status` leaves `shortcut` without its hot key; nothing when it does not.
+std::optional<QString> refusal(GlobalShortcutManager::Status status, const QString& shortcut) {
+    switch (status) {
     case GlobalShortcutManager::Status::registered:
     case GlobalShortcutManager::Status::unavailable:
     case GlobalShortcutManager::Status::none:
@@ -54,6 +35,34 @@ std::optional<QString> GlobalShortcutControl::activate(const QString& shortcut) 
     return tr("%1 cannot be used on this keyboard.",
               "Shortcut row error; the argument is the recorded shortcut")
         .arg(shortcut);
+}
+
+} // namespace
+
+GlobalShortcutControl::GlobalShortcutControl(GlobalShortcutManager& manager)
+    : m_manager(manager) {}
+
+bool GlobalShortcutControl::knowsKeyOf(const QString& shortcut) {
+    return GlobalShortcutManager::knowsKey(shortcut);
+}
+
+std::optional<QString> GlobalShortcutControl::activate(const QString& shortcut) {
+    if (!knowsKeyOf(shortcut)) {
+        return unsupportedKey(shortcut);
+    }
+    return refusal(m_manager.registerHotKey(shortcut).status, shortcut);
+}
+
+std::optional<QString> GlobalShortcutControl::problem(const QString& shortcut) const {
+    if (!knowsKeyOf(shortcut)) {
+        return unsupportedKey(shortcut);
+    }
+    // Only what the manager says of this very shortcut; another one's outcome is not this row's.
+    const GlobalShortcutManager::Registration& registration = m_manager.registration();
+    if (registration.requested != shortcut) {
+        return std::nullopt;
+    }
+    return refusal(registration.status, shortcut);
 }
 
 void GlobalShortcutControl::setSuspended(bool suspended) {

@@ -16,6 +16,9 @@ public:
     // Nothing when the combination is now the hot key, or when this session has no global hot key at
     // all (then there is nothing to refuse); otherwise why it cannot be, and the previous one stays.
     std::optional<QString> activate(const QString& shortcut) override;
+    // Why the hot key of `shortcut` is not working: its key is not supported, or its last registration
+    // (at launch, or on taking the grab back after a recording) was refused.
+    std::optional<QString> problem(const QString& shortcut) const override;
     void setSuspended(bool suspended) override;
 
     // Whether the manager knows the shortcut's key; an unknown key would quietly become another one.

@@ -17,6 +17,9 @@ public:
     virtual std::optional<QString> activate(const QString& shortcut) = 0;
     // True releases the active grab; false takes it again.
     virtual void setSuspended(bool suspended) = 0;
+    // Why `shortcut`, the saved hot key, is not working now (its grab was refused at launch, say), for
+    // the shortcut row; nothing when it works or nothing is known of it.
+    virtual std::optional<QString> problem(const QString& /*shortcut*/) const { return std::nullopt; }
 };
 
 } // namespace tivora

@@ -30,6 +30,10 @@ KeyRecorder::Outcome KeyRecorder::handleKeyPress(int key, Qt::KeyboardModifiers 
     return Outcome::recorded;
 }
 
+void KeyRecorder::handleKeyboardLost() {
+    setRecording(false);
+}
+
 std::optional<QString> KeyRecorder::shortcutText(int key, Qt::KeyboardModifiers modifiers) {
     // Caps Lock, Num Lock and the keypad flag are no modifiers of a shortcut.
     if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier))) {

@@ -35,6 +35,11 @@ public:
     // ones included, so that Return or Escape never reach the screen's buttons.
     Outcome handleKeyPress(int key, Qt::KeyboardModifiers modifiers);
 
+    // The widget lost the keyboard (another window or program took it, or the panel was hidden): a
+    // recording cannot hear keys any more and stops without a result, as with Escape, so that the hot
+    // key does not stay released until the user comes back.
+    void handleKeyboardLost();
+
     // The shortcut text of a key press, or nothing when it makes no shortcut. Escape is not special here.
     static std::optional<QString> shortcutText(int key, Qt::KeyboardModifiers modifiers);
     // The name of a key: "Return", "Tab", "Space", "Enter", "F1"…"F12", "Left", "Right", "Down", "Up",

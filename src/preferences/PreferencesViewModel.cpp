@@ -1,8 +1,7 @@
 #include "preferences/PreferencesViewModel.h"
 
 #include "backend/AuthManager.h"
-#include "backend/Backend.h"
-#include "backend/KeychainSession.h"
+#include "backend/SessionSignOut.h"
 #include "preferences/HotKeyControl.h"
 #include "services/ConfigurationService.h"
 #include "settings/UserSettings.h"
@@ -13,11 +12,12 @@
 namespace tivora {
 
 PreferencesViewModel::PreferencesViewModel(UserSettings& settings, AuthManager& authManager,
-                                           ConfigurationService& configuration, HotKeyControl* hotKey,
-                                           QObject* parent)
+                                           SessionSignOut& signOut, ConfigurationService& configuration,
+                                           HotKeyControl* hotKey, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_authManager(authManager)
+    , m_signOut(signOut)
     , m_configuration(configuration)
     , m_hotKey(hotKey)
     , m_selectedTenant(settings.defaultTenant())
@@ -26,6 +26,10 @@ PreferencesViewModel::PreferencesViewModel(UserSettings& settings, AuthManager& 
     , m_showPriceWithVAT(settings.showPriceWithVAT())
     , m_contentScale(settings.contentScale())
     , m_globalShortcut(settings.globalShortcut()) {
+    // A hot key that could not be grabbed (at launch, by another program) shows in the shortcut row.
+    if (m_hotKey) {
+        m_shortcutError = m_hotKey->problem(m_globalShortcut);
+    }
     loadWarehouses();
 }
 
@@ -167,29 +171,15 @@ void PreferencesViewModel::signOut() {
     m_signOutError.reset();
     Q_EMIT changed();
 
+    // Not bound to this object: the screen may close before the sign-out ends.
     QPointer<PreferencesViewModel> self(this);
-    AuthManager* auth = &m_authManager;
-    const auto finish = [self] {
+    m_signOut.signOut([self] {
         if (self) {
             self->m_isSigningOut = false;
             Q_EMIT self->changed();
             Q_EMIT self->signOutFinished();
         }
-    };
-    const auto signOutLocally = [auth, finish] {
-        auth->signOut(finish);
-    };
-    // Every step is bound to the session manager, which lives as long as the application.
-    Backend::loadSession(auth,
-                         [auth, signOutLocally](
-                             Expected<std::optional<Backend::SessionInfo>, Backend::KeychainError> session) {
-                             if (session && *session) {
-                                 // The answer does not matter: the local sign-out follows in every case.
-                                 Backend::logout((*session)->token, auth, signOutLocally);
-                             } else {
-                                 signOutLocally();
-                             }
-                         });
+    });
 }
 
 } // namespace tivora

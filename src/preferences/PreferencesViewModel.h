@@ -14,6 +14,7 @@ namespace tivora {
 class AuthManager;
 class ConfigurationService;
 class HotKeyControl;
+class SessionSignOut;
 class UserSettings;
 
 // The state behind the preferences screen. It edits working copies of the default warehouse, the VAT
@@ -26,9 +27,9 @@ class PreferencesViewModel : public QObject {
     Q_OBJECT
 
 public:
-    // `settings`, `authManager`, `configuration` and `hotKey` (may be null) must outlive the view model,
-    // except that a sign-out under way finishes without it. Starts the warehouse load.
-    PreferencesViewModel(UserSettings& settings, AuthManager& authManager,
+    // `settings`, `authManager`, `signOut`, `configuration` and `hotKey` (may be null) must outlive the
+    // view model, except that a sign-out under way finishes without it. Starts the warehouse load.
+    PreferencesViewModel(UserSettings& settings, AuthManager& authManager, SessionSignOut& signOut,
                          ConfigurationService& configuration, HotKeyControl* hotKey,
                          QObject* parent = nullptr);
     ~PreferencesViewModel() override;
@@ -50,7 +51,7 @@ public:
     bool showPriceWithVAT() const { return m_showPriceWithVAT; }
     double contentScale() const { return m_contentScale; }
     QString globalShortcut() const { return m_globalShortcut; }
-    // Why the recorded shortcut could not become the hot key.
+    // Why the recorded shortcut could not become the hot key, or why the saved one is not working.
     std::optional<QString> shortcutError() const { return m_shortcutError; }
     bool isRecording() const { return m_isRecording; }
     bool isSigningOut() const { return m_isSigningOut; }
@@ -84,9 +85,10 @@ public:
     // shortcut "⌃⌥S"; then loads the warehouses again. Saves nothing.
     void resetToDefaults();
 
-    // Ends the session at the backend (when one is stored) and locally, then emits `signOutFinished`.
-    // The work is bound to the session manager, so it completes when the screen closes meanwhile; the
-    // view model only hears of the end while it exists.
+    // Ends the session locally at once and at the backend in the background (the application's one
+    // sign-out), then emits `signOutFinished` as soon as the local sign-out is done. The work belongs to
+    // the sign-out object, so it completes when the screen closes meanwhile; the view model only hears
+    // of the end while it exists.
     void signOut();
 
 Q_SIGNALS:
@@ -98,6 +100,7 @@ private:
 
     UserSettings& m_settings;
     AuthManager& m_authManager;
+    SessionSignOut& m_signOut;
     ConfigurationService& m_configuration;
     HotKeyControl* m_hotKey;
 

@@ -35,6 +35,8 @@ struct ProductListInputs {
     bool isLoading = false;
     std::optional<QString> errorMessage;
     bool hasPerformedSearch = false;
+    // The result's stock texts that may be the widest; the stock column fits them whole.
+    QStringList widestStockTexts;
 
     Content content(bool hasLines) const;
     // The month columns and cells: the settings' switches while financing is available, else none.

@@ -2,6 +2,8 @@
 
 #include "search/ProductTags.h"
 
+#include <algorithm>
+
 namespace tivora {
 
 namespace {
@@ -20,6 +22,20 @@ void ProductTextCache::reset(const std::vector<Product>* products, const QDateTi
     m_price.assign(count, std::nullopt);
     m_priceVAT.reset();
     m_priceTenant.clear();
+    m_availableRange.reset();
+    if (products && !products->empty()) {
+        const auto [low, high] =
+            std::minmax_element(products->begin(), products->end(),
+                                [](const Product& a, const Product& b) { return a.available < b.available; });
+        m_availableRange = std::make_pair(low->available, high->available);
+    }
+}
+
+QStringList ProductTextCache::widestStockTexts() const {
+    if (!m_availableRange) {
+        return {};
+    }
+    return {QString::number(m_availableRange->first), QString::number(m_availableRange->second)};
 }
 
 void ProductTextCache::updateTags(const std::vector<int>& positions) {

@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tivora {
@@ -41,6 +43,9 @@ public:
 
     // The text of `available`: decimal, with a minus sign when negative.
     static QString stockTextOf(const Product& product) { return QString::number(product.available); }
+    // The stock texts of the result that may be the widest: those of its smallest and its largest
+    // available count (digits are as wide as each other; the longest text wins). Empty without products.
+    QStringList widestStockTexts() const;
 
 private:
     const std::vector<Product>* m_products = nullptr;
@@ -51,6 +56,8 @@ private:
     std::optional<bool> m_priceVAT;
     QString m_priceTenant;
     std::optional<PriceFormatter> m_formatter;
+    // The smallest and largest available count of the result.
+    std::optional<std::pair<std::int64_t, std::int64_t>> m_availableRange;
 };
 
 } // namespace tivora

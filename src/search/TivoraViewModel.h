@@ -144,6 +144,8 @@ public:
     const QStringList& productTags(int position) const { return m_pipeline.texts().tags(position); }
     const QString& productPrice(int position) const { return m_pipeline.texts().priceText(position); }
     const QString& productStock(int position) const { return m_pipeline.texts().stockText(position); }
+    // The result's stock texts that may be the widest, for sizing the stock column.
+    QStringList widestStockTexts() const { return m_pipeline.texts().widestStockTexts(); }
     // The flat list as a list model for the result list; reset whenever the flat list is rebuilt.
     SearchResultModel& results() const { return *m_results; }
     // The subcategories of the result, each once (letter case ignored), in localized order.

@@ -10,6 +10,8 @@ void clearLayoutLater(QLayout* layout) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
             widget->deleteLater();
+        } else if (QLayout* nested = item->layout()) {
+            clearLayoutLater(nested);
         }
         delete item;
     }

@@ -11,14 +11,19 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "preferences/ui/PreferencesView.h"
 #include "settings/UserSettings.h"
+#include "support/AsyncWait.h"
+#include "support/DevBackend.h"
 #include "support/ManualScheduler.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -168,34 +173,48 @@ TEST_F(AppDelegateTest, SignedInPanelStaysOnTheScreen) {
     EXPECT_GE(frame.height(), 550);
 }
 
-// Quit right after Sign Out: the program ends only once the secret-store item is gone, so the session
-// is never left stored.
-TEST_F(AppDelegateTest, QuitRightAfterSignOutWaitsForTheSecretStore) {
-    bool saved = false;
-    Backend::saveSession(Backend::SessionInfo{QStringLiteral("token-1"),
-                                              QStringLiteral("anna.berg@example.com"),
-                                              QStringLiteral("2999-01-01T00:00:00.000Z"), false},
-                         &m_delegate, [&](Expected<void, Backend::KeychainError> result) {
-                             ASSERT_TRUE(result.has_value());
-                             saved = true;
-                         });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, 10000));
+// Quit right after Sign Out, from the tray menu or from the preferences, with a backend that takes 10 s
+// to answer the logout: the session is removed locally at once, and the program ends within its bounded
+// wait, never with the session still stored.
+class QuitAfterSignOutTest : public AppDelegateTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuitAfterSignOutTest, WaitsForTheSecretStoreNotForTheBackend) {
+    const bool fromPreferences = GetParam();
+    test::DevBackend backend;
+    dev::Fault slowLogout;
+    slowLogout.delayMs = 10000;
+    backend.server().addFault(QStringLiteral("api/logout"), slowLogout);
+    const auto saved =
+        test::waitForResult<Expected<void, Backend::KeychainError>>([&](QObject* context, auto done) {
+            Backend::saveSession(Backend::SessionInfo{backend.token(), test::DevBackend::email(),
+                                                      QStringLiteral("2999-01-01T00:00:00.000Z"), false},
+                                 context, done);
+        });
+    ASSERT_TRUE(saved && saved->has_value());
     launch();
     ASSERT_TRUE(m_auth.isAuthenticated());
 
-    bool signedOutAtExit = false;
+    UserSettings settings("se", "", "Lund", "⌃⌥S", true, {}, std::nullopt, 1.0);
+    std::unique_ptr<PreferencesView> preferences(m_context.makePreferencesView(settings, [] {}));
     QEventLoop loop;
     QTimer::singleShot(0, &loop, [&] {
-        m_delegate.signOut();
+        if (fromPreferences) {
+            preferences->signOutButton()->click();
+        } else {
+            m_delegate.signOut();
+        }
         m_delegate.quit();
     });
     // Only as a guard against a hang; the wait at quit is bounded well below it.
     QTimer::singleShot(20000, &loop, [&] { loop.exit(2); });
+    QElapsedTimer clock;
+    clock.start();
     const int code = loop.exec();
-    signedOutAtExit = !m_auth.isAuthenticated();
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(signedOutAtExit);
+    EXPECT_LT(clock.elapsed(), 8000); // the bounded wait, not the backend's 10 s
+    EXPECT_FALSE(m_auth.isAuthenticated());
 
+    // Read without an event loop of its own: the application's exit ends every loop started now.
     std::optional<bool> stored;
     Backend::loadSession(&m_delegate,
                          [&](Expected<std::optional<Backend::SessionInfo>, Backend::KeychainError> loaded) {
@@ -204,6 +223,53 @@ TEST_F(AppDelegateTest, QuitRightAfterSignOutWaitsForTheSecretStore) {
                          });
     ASSERT_TRUE(QTest::qWaitFor([&] { return stored.has_value(); }, 10000));
     EXPECT_FALSE(*stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(TrayMenuAndPreferences, QuitAfterSignOutTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FromPreferences" : "FromTheTrayMenu";
+                         });
+
+// About from the tray menu while signed out: the panel hides and stays hidden, although the window
+// system hands the panel the focus again as the menu closes (a focus event queued before the hide).
+TEST_F(AppDelegateTest, AboutFromTheTrayMenuWhileSignedOutLeavesThePanelHidden) {
+    int abouts = 0;
+    m_delegate.setAboutAction([&abouts] { ++abouts; });
+    launch();
+    ASSERT_TRUE(showsLogin());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    QMenu* menu = nullptr;
+    QAction* about = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* candidate = qobject_cast<QMenu*>(widget)) {
+            for (QAction* action : candidate->actions()) {
+                if (action->text() == QStringLiteral("About Tivora")) {
+                    menu = candidate;
+                    about = action;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(menu && about);
+    menu->popup(QPoint(20, 20));
+    ASSERT_TRUE(
+        QTest::qWaitFor([menu] { return QGuiApplication::focusWindow() == menu->windowHandle(); }, 5000));
+
+    // In one turn, as on the desktop: the focus goes back to the panel, About is chosen, the menu closes.
+    panel()->windowHandle()->requestActivate();
+    about->trigger();
+    menu->hide();
+    EXPECT_EQ(abouts, 1);
+    EXPECT_FALSE(panel()->isVisible());
+    QTest::qWait(50);
+    m_scheduler.advanceBy(1s);
+    QTest::qWait(50);
+    m_scheduler.advanceBy(1s);
+    EXPECT_FALSE(panel()->isVisible());
+
+    // Shown again, the sign-in panel still refreshes its content when it gets the keyboard.
+    m_delegate.showWindow();
+    EXPECT_TRUE(panel()->isVisible());
 }
 
 // "Check for Updates…" is offered only with an updater, and only while it may start a check.

@@ -149,6 +149,25 @@ TEST_F(PanelPresenterTest, ToggleHidesAndShowsTheSameSignedInContent) {
     EXPECT_EQ(m_surface.take(), (QStringList{"login@0"}));
 }
 
+// A focus event that was queued before the sign-in panel was hidden (About from the tray menu), or a
+// refresh that runs after it was hidden, leaves it hidden.
+TEST_F(PanelPresenterTest, KeyEventsOfTheHiddenSignInPanelShowNothing) {
+    m_presenter.showWindow();
+    m_presenter.hideWindow();
+    m_surface.take();
+    m_presenter.handlePanelBecameKey();
+    m_scheduler.advanceBy(0ms);
+    EXPECT_TRUE(m_surface.take().isEmpty());
+
+    m_presenter.showWindow();
+    m_surface.take();
+    m_presenter.handlePanelBecameKey();
+    m_presenter.hideWindow();
+    m_scheduler.advanceBy(0ms);
+    EXPECT_EQ(m_surface.take(), (QStringList{"out@0"}));
+    EXPECT_FALSE(m_surface.visible);
+}
+
 TEST_F(PanelPresenterTest, QuittingClosesInsteadOfHiding) {
     m_surface.signedIn = true;
     m_presenter.showWindow();

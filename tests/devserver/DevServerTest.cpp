@@ -76,18 +76,21 @@ QByteArray bearer(const QString& token) {
 } // namespace
 
 TEST(DevServerFault, TextFormIsParsed) {
-    const auto fault = Fault::parse(QStringLiteral("status=503,delay=20,drop,truncate,malformed,omit=ETag,"
-                                                   "header=X-Catalog-Ok:0,whole-seconds,body=a,b"));
+    const auto fault =
+        Fault::parse(QStringLiteral("status=503,delay=20,trickle=5,drop,truncate,malformed,omit=ETag,"
+                                    "header=X-Catalog-Ok:0,whole-seconds,body=a,b"));
     ASSERT_TRUE(fault.has_value());
     EXPECT_EQ(fault->status, 503);
     EXPECT_EQ(fault->delayMs, 20);
+    EXPECT_EQ(fault->trickleMs, 5);
     EXPECT_TRUE(fault->drop && fault->truncate && fault->malformed && fault->wholeSecondDate);
     EXPECT_EQ(fault->omitHeaders, QStringList{QStringLiteral("ETag")});
     ASSERT_EQ(fault->setHeaders.size(), 1);
     EXPECT_EQ(fault->setHeaders[0].first, QLatin1String("X-Catalog-Ok"));
     EXPECT_EQ(fault->setHeaders[0].second, QLatin1String("0"));
     EXPECT_EQ(fault->body, QByteArray("a,b"));
-    for (const char* bad : {"status=99", "status=x", "delay=-1", "explode", "header=NoColon", "omit="}) {
+    for (const char* bad :
+         {"status=99", "status=x", "delay=-1", "trickle=0", "explode", "header=NoColon", "omit="}) {
         SCOPED_TRACE(bad);
         QString error;
         EXPECT_FALSE(Fault::parse(QString::fromUtf8(bad), &error).has_value());

@@ -206,6 +206,22 @@ TEST(GlobalShortcutManagerTest, ShortcutWithoutModifierFallsBackInsteadOfTakingA
         << lines.join('\n').toStdString();
 }
 
+// A stored shortcut whose key the table does not know is registered as the S key, and the log says so.
+TEST(GlobalShortcutManagerTest, AShortcutWithAnUnknownKeyIsLogged) {
+    ManagerFixture f;
+    QStringList lines;
+    tivora::Log::setSink([&lines](const QString& line) { lines << line; });
+    f.manager->registerHotKey(QStringLiteral("⌃⌥€"));
+    f.manager->registerHotKey(QStringLiteral("⌃⌥k"));
+    tivora::Log::setSink({});
+    EXPECT_EQ(f.grabber->calls.first(), QStringLiteral("grab 1/1800"));
+    const QStringList unknown = lines.filter(QStringLiteral("is not known"));
+    ASSERT_EQ(unknown.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(unknown.first().contains(QStringLiteral("⌃⌥€"))) << unknown.first().toStdString();
+    EXPECT_FALSE(GlobalShortcutManager::knowsKey(QStringLiteral("⌃⌥F13")));
+    EXPECT_TRUE(GlobalShortcutManager::knowsKey(QStringLiteral("⌘⌃⌥space")));
+}
+
 TEST(GlobalShortcutManagerTest, SuspendLetsGoUntilResumeOrANewRegistration) {
     ManagerFixture f;
     f.manager->registerHotKey(QStringLiteral("⌃⌥S"));

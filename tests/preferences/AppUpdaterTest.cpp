@@ -183,6 +183,24 @@ TEST_F(UpdaterFixture, UserCheckReportsFailures) {
     }
 }
 
+// A feed that trickles in a byte at a time never trips the inactivity timeout; the check still ends at
+// its deadline, as a failure, and checks are offered again.
+TEST_F(UpdaterFixture, ATricklingFeedEndsAtTheCheckDeadline) {
+    updater->setCheckDeadline(1s);
+    Fault trickle;
+    trickle.trickleMs = 200;
+    backend.server().addFault(QStringLiteral("updates/release.json"), trickle);
+    QSignalSpy offered(updater.get(), &AppUpdater::canCheckForUpdatesChanged);
+    updater->checkForUpdates();
+    EXPECT_FALSE(updater->canCheckForUpdates());
+    waitForIdle();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].kind, Kind::failed);
+    EXPECT_EQ(results[0].error, QStringLiteral("The update server did not answer in time."));
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_TRUE(offered.at(1).at(0).toBool());
+}
+
 TEST_F(UpdaterFixture, AutomaticCheckSpeaksOnlyOfANewerVersion) {
     setRelease("1.2.0");
     updater->checkInBackground();

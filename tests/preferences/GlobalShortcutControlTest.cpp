@@ -75,6 +75,20 @@ TEST_F(GlobalShortcutControlTest, RefusalsSayWhyAndKeepThePreviousHotKey) {
     }
 }
 
+// The saved hot key could not be grabbed at launch: the shortcut row hears why; a shortcut that
+// registered, or another one, has no problem.
+TEST_F(GlobalShortcutControlTest, AHotKeyRefusedAtLaunchIsAProblemOfThatShortcut) {
+    GlobalShortcutControl control(*manager);
+    EXPECT_FALSE(control.problem(QStringLiteral("⌃⌥S")));
+    grabber->takenElsewhere.insert(code("K"));
+    manager->registerHotKey(QStringLiteral("⌃⌥K"));
+    const auto problem = control.problem(QStringLiteral("⌃⌥K"));
+    ASSERT_TRUE(problem);
+    EXPECT_TRUE(problem->contains(QStringLiteral("in use"))) << problem->toStdString();
+    EXPECT_FALSE(control.problem(QStringLiteral("⌃⌥S")));
+    EXPECT_TRUE(control.problem(QStringLiteral("⌃⌥€")));
+}
+
 TEST_F(GlobalShortcutControlTest, SessionWithoutHotKeysRefusesNothing) {
     grabber->available = false;
     GlobalShortcutControl control(*manager);

@@ -75,7 +75,7 @@ TEST(KeyRecorderTest, KeysThatMakeNoShortcut) {
     }
 }
 
-TEST(KeyRecorderTest, RecordsOnlyWhileRecordingAndEscapeStops) {
+TEST(KeyRecorderTest, RecordsOnlyWhileRecordingAndEscapeOrALostKeyboardStops) {
     KeyRecorder recorder;
     QSignalSpy recorded(&recorder, &KeyRecorder::keyRecorded);
     QSignalSpy recording(&recorder, &KeyRecorder::isRecordingChanged);
@@ -99,6 +99,14 @@ TEST(KeyRecorderTest, RecordsOnlyWhileRecordingAndEscapeStops) {
     ASSERT_EQ(recording.size(), 2);
     EXPECT_FALSE(recording.at(1).at(0).toBool());
     EXPECT_EQ(recorder.handleKeyPress(Qt::Key_Escape, Qt::NoModifier), Outcome::ignored);
+
+    // Losing the keyboard stops it the same way; without a recording it changes nothing.
+    recorder.setRecording(true);
+    recorder.handleKeyboardLost();
+    EXPECT_FALSE(recorder.isRecording());
+    recorder.handleKeyboardLost();
+    EXPECT_EQ(recording.size(), 4);
+    EXPECT_EQ(recorded.size(), 1);
 }
 
 } // namespace

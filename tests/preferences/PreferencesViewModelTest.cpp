@@ -3,6 +3,7 @@
 #include "backend/AuthManager.h"
 #include "backend/Backend.h"
 #include "backend/KeychainSession.h"
+#include "backend/SessionSignOut.h"
 #include "catalog/CatalogStore.h"
 #include "catalog/CatalogStoreSession.h"
 #include "platform/NotificationCenter.h"
@@ -70,7 +71,7 @@ protected:
     void signIn() { store.start(backend.token(), true); }
 
     std::unique_ptr<PreferencesViewModel> open() {
-        auto model = std::make_unique<PreferencesViewModel>(*settings, auth, configuration, &hotKey);
+        auto model = std::make_unique<PreferencesViewModel>(*settings, auth, signOut, configuration, &hotKey);
         waitForLoad(*model);
         return model;
     }
@@ -93,6 +94,7 @@ protected:
     AuthManager auth{session, NotificationCenter::defaultCenter(), [] {
                          return QDateTime::currentDateTimeUtc();
                      }};
+    SessionSignOut signOut{auth};
     ConfigurationService configuration{store};
     FakeHotKey hotKey;
     UserSettingsStore settingsStore{defaults, NotificationCenter::defaultCenter()};
@@ -296,7 +298,12 @@ TEST_F(PreferencesViewModelTest, ClosingWhileRecordingTakesTheHotKeyBack) {
     EXPECT_EQ(hotKey.calls, (QStringList{QStringLiteral("suspend"), QStringLiteral("resume")}));
 }
 
-TEST_F(PreferencesViewModelTest, SignOutEndsTheSessionAtTheBackendAndLocally) {
+// Local first: the screen hears of the end as soon as the session is gone here, while the backend's
+// slow logout is still under way; the sign-out counts as busy until that request has ended.
+TEST_F(PreferencesViewModelTest, SignOutEndsTheSessionLocallyAtOnceAndAtTheBackendInTheBackground) {
+    dev::Fault slowLogout;
+    slowLogout.delayMs = 3000;
+    backend.server().addFault(QStringLiteral("api/logout"), slowLogout);
     // A stored session of the development backend.
     const QString token = backend.token();
     Backend::SessionInfo stored{token, test::DevBackend::email(),
@@ -319,6 +326,18 @@ TEST_F(PreferencesViewModelTest, SignOutEndsTheSessionAtTheBackendAndLocally) {
     EXPECT_FALSE(model->isSigningOut());
     EXPECT_FALSE(model->signOutError());
     EXPECT_EQ(signedOut, 1);
+    const auto logoutAnswered = [this] {
+        for (const auto& request : backend.server().requests()) {
+            if (request.path == QLatin1String("/api/logout")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(logoutAnswered());
+    EXPECT_FALSE(signOut.isIdle());
+    QSignalSpy idle(&signOut, &SessionSignOut::becameIdle);
+    ASSERT_TRUE(idle.wait(20000));
     qsizetype logouts = 0;
     for (const auto& request : backend.server().requests()) {
         if (request.path == QLatin1String("/api/logout")) {

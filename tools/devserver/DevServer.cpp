@@ -378,7 +378,7 @@ struct DevServer::State {
         record(request, response);
     }
 
-    static void applyFault(const Fault& fault, httplib::Response& response) {
+    void applyFault(const Fault& fault, httplib::Response& response) {
         if (fault.body) {
             const std::string type = response.has_header("Content-Type")
                                          ? response.get_header_value("Content-Type")
@@ -394,6 +394,26 @@ struct DevServer::State {
         }
         if (fault.malformed) {
             response.body.resize(response.body.size() / 2);
+        }
+        if (fault.trickleMs > 0 && !fault.drop && !fault.truncate) {
+            auto body = std::make_shared<std::string>(std::move(response.body));
+            response.body.clear();
+            const std::string type = response.get_header_value("Content-Type");
+            response.headers.erase("Content-Type");
+            const auto pause = std::chrono::milliseconds(fault.trickleMs);
+            // One byte per call; stopping the server cuts the trickle short and closes the connection.
+            response.set_content_provider(
+                body->size(), type.empty() ? "application/octet-stream" : type,
+                [this, body, pause](size_t offset, size_t, httplib::DataSink& sink) {
+                    {
+                        std::unique_lock lock(mutex);
+                        if (wake.wait_for(lock, pause, [this] { return stopping; })) {
+                            return false;
+                        }
+                    }
+                    sink.write(body->data() + offset, 1);
+                    return true;
+                });
         }
         if (fault.drop || fault.truncate) {
             auto body = std::make_shared<std::string>(std::move(response.body));

@@ -38,6 +38,11 @@ std::optional<Fault> Fault::parse(const QString& text, QString* error) {
             if (!ok || fault.delayMs < 0) {
                 return fail(QStringLiteral("bad delay \"%1\"").arg(value));
             }
+        } else if (name == QLatin1String("trickle")) {
+            fault.trickleMs = value.toInt(&ok);
+            if (!ok || fault.trickleMs <= 0) {
+                return fail(QStringLiteral("bad trickle \"%1\"").arg(value));
+            }
         } else if (name == QLatin1String("drop")) {
             fault.drop = true;
         } else if (name == QLatin1String("truncate")) {

@@ -23,6 +23,8 @@ struct Fault {
     bool truncate = false;
     // Send a complete answer whose body is cut in half (no longer valid JSON).
     bool malformed = false;
+    // Send the body one byte at a time, this many milliseconds apart (an answer that trickles in).
+    int trickleMs = 0;
     // Leave these headers out.
     QStringList omitHeaders;
     // Set (or replace) these headers.
@@ -32,7 +34,7 @@ struct Fault {
 
     // Reads the text form used on the command line and by the control endpoint: comma-separated items
     // "status=500", "body=TEXT" (last item: takes the rest, commas included), "delay=MS", "drop",
-    // "truncate", "malformed", "omit=NAME", "header=NAME:VALUE", "whole-seconds".
+    // "truncate", "malformed", "trickle=MS", "omit=NAME", "header=NAME:VALUE", "whole-seconds".
     static std::optional<Fault> parse(const QString& text, QString* error = nullptr);
 };
 

@@ -6,6 +6,7 @@
 #include "backend/AuthManager.h"
 #include "backend/Backend.h"
 #include "backend/CatalogSessionTarget.h"
+#include "backend/SessionSignOut.h"
 #include "catalog/CatalogStore.h"
 #include "platform/LoginItemService.h"
 #include "platform/NotificationCenter.h"
@@ -81,6 +82,7 @@ struct World {
     AuthManager auth{noCatalogue, NotificationCenter::defaultCenter(), [] {
                          return QDateTime::currentDateTimeUtc();
                      }};
+    SessionSignOut signOut{auth};
     GalleryLoginItems loginItems;
     GalleryHotKey hotKey;
     bool started = false;
@@ -107,9 +109,10 @@ PreferencesView* makeView(UserSettings& settings, bool loaded, const QString& em
                           std::function<void()> dismiss, QWidget* parent) {
     World& w = world();
     w.auth.setCurrentUser(AppUser{email.isEmpty() ? QStringLiteral("anna.berg@example.com") : email, true});
-    return new PreferencesView(
-        PreferencesView::Services{settings, w.auth, loaded ? w.loaded : w.failing, w.loginItems, &w.hotKey},
-        std::move(dismiss), parent);
+    return new PreferencesView(PreferencesView::Services{settings, w.auth, w.signOut,
+                                                         loaded ? w.loaded : w.failing, w.loginItems,
+                                                         &w.hotKey},
+                               std::move(dismiss), parent);
 }
 
 // The view and the settings it edits, deleted together.

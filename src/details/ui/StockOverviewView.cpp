@@ -4,6 +4,7 @@
 #include "details/ui/StockHeaderRow.h"
 #include "details/ui/StockRowsWidget.h"
 #include "ui/ActivityIndicator.h"
+#include "ui/ClearLayout.h"
 #include "ui/Colors.h"
 #include "ui/Divider.h"
 #include "ui/Icons.h"
@@ -225,8 +226,12 @@ QWidget* StockOverviewView::buildTable() {
 }
 
 void StockOverviewView::buildDistributorSection() {
-    delete m_distributorSection->layout();
-    qDeleteAll(m_distributorSection->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    // Rebuilt from the section's own toggle: the clicked button is still in its signal, so the old
+    // content goes on a later turn.
+    if (QLayout* old = m_distributorSection->layout()) {
+        clearLayoutLater(old);
+        delete old;
+    }
     if (!m_state.showsDistributorSection()) {
         m_distributorSection->hide();
         return;
@@ -244,6 +249,7 @@ void StockOverviewView::buildDistributorSection() {
                                    TextStyles::font(TextStyles::Style::headline), m_distributorSection));
     titleRow->addStretch(1);
     auto* toggle = new QToolButton(m_distributorSection);
+    toggle->setObjectName(QStringLiteral("distributorToggle"));
     toggle->setAutoRaise(true);
     toggle->setIcon(Icons::icon(m_state.showDistributorDetails() ? QStringLiteral("chevron.up")
                                                                  : QStringLiteral("chevron.down"),

@@ -47,4 +47,22 @@ void KeyRecorderView::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void KeyRecorderView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    m_recorder.handleKeyboardLost();
+}
+
+void KeyRecorderView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_recorder.handleKeyboardLost();
+}
+
+bool KeyRecorderView::focusNextPrevChild(bool next) {
+    // Tab is a key to record (or to ignore), not a way out of the recorder.
+    if (m_recorder.isRecording()) {
+        return false;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 } // namespace tivora

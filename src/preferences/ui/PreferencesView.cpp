@@ -90,8 +90,8 @@ QString buttonText(QString text) {
 PreferencesView::PreferencesView(const Services& services, std::function<void()> dismissAction,
                                  QWidget* parent)
     : QWidget(parent)
-    , m_viewModel(std::make_unique<PreferencesViewModel>(services.settings, services.authManager,
-                                                         services.configuration, services.hotKey))
+    , m_viewModel(std::make_unique<PreferencesViewModel>(
+          services.settings, services.authManager, services.signOut, services.configuration, services.hotKey))
     , m_launchAtLogin(std::make_unique<LaunchAtLoginModel>(services.loginItems))
     , m_dismissAction(std::move(dismissAction))
     , m_updater(services.updater) {
@@ -147,7 +147,10 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     refresh();
 }
 
-PreferencesView::~PreferencesView() = default;
+PreferencesView::~PreferencesView() {
+    // The recorder hears of its hiding while the children go, after the view model is gone.
+    m_overlay->recorderView()->recorder().disconnect(this);
+}
 
 QString PreferencesView::versionText() {
     // The version goes in as an argument, not as part of the key.

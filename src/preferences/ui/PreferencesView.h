@@ -30,6 +30,7 @@ class PanelMenu;
 class PreferencesViewModel;
 class RecordingOverlay;
 class SegmentedControl;
+class SessionSignOut;
 class UserSettings;
 
 // The preferences screen, shown by the panel's main content as a layer over its own content. It edits
@@ -44,6 +45,7 @@ public:
     struct Services {
         UserSettings& settings;
         AuthManager& authManager;
+        SessionSignOut& signOut;
         ConfigurationService& configuration;
         LoginItemService& loginItems;
         HotKeyControl* hotKey = nullptr;

@@ -110,6 +110,7 @@ void MainContentView::syncTab() {
 }
 
 void MainContentView::syncOverlays() {
+    const QWidget* topBefore = topOverlay();
     if (m_state.showPreferences() && !m_preferences) {
         auto dismiss = [this] {
             m_state.dismissPreferences();
@@ -143,6 +144,19 @@ void MainContentView::syncOverlays() {
         m_state.overlayAppeared();
     }
     setVeilTarget(m_state.isOverlayShown());
+    // The overlay on top takes the keyboard as it opens (or is uncovered): its Return and Escape work at
+    // once, and no key reaches the content beneath. Opened from the menu or by its shortcut, nothing in
+    // the panel would have the focus otherwise.
+    if (QWidget* top = topOverlay(); top && top != topBefore) {
+        top->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QWidget* MainContentView::topOverlay() const {
+    if (m_stockOverview) {
+        return m_stockOverview;
+    }
+    return m_preferences;
 }
 
 QWidget* MainContentView::makeOverlay(QWidget* content) {

@@ -89,6 +89,8 @@ private:
     FooterView* makeFooter(bool showExport, QWidget* parent);
     void syncTab();
     void syncOverlays();
+    // The overlay that lies on top (the stock overview above the preferences), or null.
+    QWidget* topOverlay() const;
     QWidget* makeOverlay(QWidget* content);
     void fadeIn(QWidget* overlay);
     void fadeOut(QWidget* overlay);

@@ -188,6 +188,7 @@ void ProductListView::bind(TivoraViewModel& model, StockPopoverState::Services s
         inputs.isLoading = viewModel->isLoading();
         inputs.errorMessage = viewModel->errorMessage();
         inputs.hasPerformedSearch = viewModel->hasPerformedSearch();
+        inputs.widestStockTexts = viewModel->widestStockTexts();
         setInputs(inputs);
         setFinancingOptions(viewModel->financing().options());
     };
@@ -298,9 +299,14 @@ void ProductListView::refreshContent() {
 
 void ProductListView::relayoutColumns() {
     const ProductRowView::Style& style = rowStyle();
-    const qreal stockWidth = std::max(QFontMetricsF(ProductListHeader::headerFont(m_inputs.contentScale))
-                                          .horizontalAdvance(ProductListHeader::title(Column::stock)),
-                                      StockHoverView::contentWidth(QStringLiteral("-8888"), style.stockFont));
+    // The header, a typical figure (so that the column keeps its width over small results), and the
+    // widest figures of this result.
+    qreal stockWidth = std::max(QFontMetricsF(ProductListHeader::headerFont(m_inputs.contentScale))
+                                    .horizontalAdvance(ProductListHeader::title(Column::stock)),
+                                StockHoverView::contentWidth(QStringLiteral("-8888"), style.stockFont));
+    for (const QString& text : m_inputs.widestStockTexts) {
+        stockWidth = std::max(stockWidth, StockHoverView::contentWidth(text, style.stockFont));
+    }
     // The widest price a shop lists, in the currency of the search's prices.
     const QString tenant = m_inputs.priceTenant.isEmpty() ? m_inputs.defaultTenant : m_inputs.priceTenant;
     const qreal priceWidth =

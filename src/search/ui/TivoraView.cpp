@@ -208,8 +208,9 @@ void TivoraView::showEvent(QShowEvent* event) {
 bool TivoraView::eventFilter(QObject* watched, QEvent* event) {
     // A Return in the panel while nothing in it has the keyboard goes to the window itself: it searches
     // too. A Return from a field of another screen in the panel (an overlay) never gets here as such:
-    // the window then has a focus widget.
-    if (watched == m_watchedWindow && event->type() == QEvent::KeyPress && isVisible() &&
+    // the window then has a focus widget. Under an overlay the screen is disabled (though still
+    // visible beneath the veil) and takes no key at all.
+    if (watched == m_watchedWindow && event->type() == QEvent::KeyPress && isVisible() && isEnabled() &&
         (!m_watchedWindow->focusWidget() || m_watchedWindow->focusWidget() == m_watchedWindow) &&
         isPlainReturn(static_cast<QKeyEvent*>(event))) {
         m_model->submitSearch();

@@ -5,6 +5,7 @@
 #include "support/AsyncWait.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -115,4 +116,46 @@ TEST(StockOverviewViewTest, RowsArriveUnderAStillHeaderAndDistributorsSitUnderTh
     EXPECT_GE(top(title), top(scroll) + scroll->height());
     // The category line is laid out with its texts, not cut to the width of an empty label.
     EXPECT_GE(category->width(), category->fontMetrics().horizontalAdvance(category->text()));
+}
+
+// The distributor section is rebuilt from its own toggle's click: the toggle outlives its signal, and
+// every click opens or closes the list.
+TEST(StockOverviewViewTest, TheDistributorToggleOpensAndClosesTheListFromItsOwnClick) {
+    StockOverviewState::Services services;
+    services.stockAvailability = [](const QString&, auto completion) {
+        completion(std::vector<StockAvailability>{row("Lund", 5, 1)});
+    };
+    services.distributorStock = [](const QString&) {
+        return QList<DistributorStockLevel>{{QStringLiteral("Ingram"), 12}, {QStringLiteral("Also"), 0}};
+    };
+    Product product;
+    product.name = QStringLiteral("iPad Air 11");
+    product.mpn = QStringLiteral("MUWD3");
+    StockOverviewView view(product, QStringLiteral("se"), [] {}, services, {});
+    view.resize(500, 850);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.state().isLoading(); }, 5000));
+
+    const auto toggle = [&view] {
+        QToolButton* found = nullptr;
+        for (auto* button : view.findChildren<QToolButton*>(QStringLiteral("distributorToggle"))) {
+            if (button->isVisible()) {
+                found = button;
+            }
+        }
+        return found;
+    };
+    for (const bool open : {true, false, true}) {
+        QPointer<QToolButton> clicked = toggle();
+        ASSERT_TRUE(clicked);
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        EXPECT_EQ(view.state().showDistributorDetails(), open);
+        // Replaced, but not deleted from within its own click.
+        EXPECT_TRUE(clicked);
+        EXPECT_NE(toggle(), clicked.data());
+        QTest::qWait(1);
+    }
+    QTest::qWait(10); // the replaced content goes
+    EXPECT_EQ(view.findChildren<QToolButton*>(QStringLiteral("distributorToggle")).size(), 1);
 }

@@ -3,6 +3,7 @@
 #include "backend/AuthManager.h"
 #include "backend/Backend.h"
 #include "backend/KeychainSession.h"
+#include "backend/SessionSignOut.h"
 #include "catalog/CatalogStore.h"
 #include "catalog/CatalogStoreSession.h"
 #include "platform/NotificationCenter.h"
@@ -53,6 +54,10 @@ public:
         return refusal;
     }
     void setSuspended(bool suspended) override { suspendedNow = suspended; }
+    std::optional<QString> problem(const QString& shortcut) const override {
+        return shortcut == QStringLiteral("⌃⌥S") ? launchProblem : std::nullopt;
+    }
+    std::optional<QString> launchProblem;
     QStringList activated;
     std::optional<QString> refusal;
     bool suspendedNow = false;
@@ -81,7 +86,7 @@ public:
 
     PreferencesView& open() {
         view = std::make_unique<PreferencesView>(
-            PreferencesView::Services{*settings, auth, configuration, autostart, &hotKey, nullptr},
+            PreferencesView::Services{*settings, auth, signOut, configuration, autostart, &hotKey, nullptr},
             [this] { ++dismissed; });
         view->resize(500, 850);
         view->show();
@@ -124,6 +129,7 @@ public:
     AuthManager auth{session, NotificationCenter::defaultCenter(), [] {
                          return QDateTime::currentDateTimeUtc();
                      }};
+    SessionSignOut signOut{auth};
     ConfigurationService configuration{store};
     XdgAutostart autostart{QStringLiteral("/usr/bin/tivora"), home.filePath(QStringLiteral("autostart"))};
     FakeHotKey hotKey;
@@ -252,6 +258,42 @@ TEST_F(PreferencesViewTest, WhileRecordingReturnAndEscapeBelongToTheRecorder) {
     EXPECT_EQ(dismissed, 0);
 }
 
+// A click in another program takes the keyboard from the recorder (or hides the panel): the recording
+// ends there and the hot key is grabbed again, instead of staying released until the user comes back.
+// Tab is a key like any other while recording.
+TEST_F(PreferencesViewTest, RecordingEndsWhenTheRecorderLosesTheKeyboardOrIsHidden) {
+    open();
+    KeyRecorderView* recorder = view->recordingOverlay()->recorderView();
+    const auto startRecording = [&] {
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        view->recordButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([recorder] { return recorder->hasFocus(); }, 2000));
+        ASSERT_TRUE(hotKey.suspendedNow);
+    };
+
+    startRecording();
+    QTest::keyClick(recorder, Qt::Key_Tab);
+    EXPECT_TRUE(recorder->hasFocus());
+    EXPECT_TRUE(view->viewModel().isRecording());
+
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_FALSE(view->viewModel().isRecording());
+    EXPECT_FALSE(hotKey.suspendedNow);
+    elsewhere.hide();
+
+    startRecording();
+    view->hide();
+    EXPECT_FALSE(view->viewModel().isRecording());
+    EXPECT_FALSE(hotKey.suspendedNow);
+    EXPECT_EQ(settings->globalShortcut(), QStringLiteral("⌃⌥S"));
+    EXPECT_EQ(dismissed, 0);
+}
+
 TEST_F(PreferencesViewTest, RefusedShortcutShowsWhyAndKeepsTheScreenOpen) {
     open();
     record(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
@@ -261,6 +303,14 @@ TEST_F(PreferencesViewTest, RefusedShortcutShowsWhyAndKeepsTheScreenOpen) {
     EXPECT_TRUE(view->shortcutError()->isVisible());
     EXPECT_EQ(view->shortcutError()->text(), *hotKey.refusal);
     EXPECT_EQ(settings->globalShortcut(), QStringLiteral("⌃⌥S"));
+}
+
+// The saved hot key could not be grabbed at launch (another program holds it): the row says so.
+TEST_F(PreferencesViewTest, AHotKeyThatCouldNotBeGrabbedShowsInTheShortcutRow) {
+    hotKey.launchProblem = QStringLiteral("⌃⌥S is in use by another program.");
+    open();
+    EXPECT_TRUE(view->shortcutError()->isVisible());
+    EXPECT_EQ(view->shortcutError()->text(), *hotKey.launchProblem);
 }
 
 TEST_F(PreferencesViewTest, ResetAsksFirstAndSavesOnlyWithSave) {

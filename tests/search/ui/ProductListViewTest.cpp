@@ -313,6 +313,20 @@ TEST(ProductListViewTest, SixFigurePricesFitTheirColumn) {
     }
 }
 
+// Stock figures of five digits and more, negative ones too, fit the stock column whole.
+TEST(ProductListViewTest, TheStockColumnFitsTheWidestStockOfTheResult) {
+    std::vector<Product> products = sampleProducts();
+    products[1].available = 12345;
+    products[2].available = -123456;
+    ListFixture fixture(products);
+    const auto span = fixture.list->columns().span(Column::stock);
+    for (const char* text : {"12345", "-123456"}) {
+        EXPECT_GE(span.width,
+                  StockHoverView::contentWidth(QString::fromLatin1(text), fixture.list->rowStyle().stockFont))
+            << text;
+    }
+}
+
 // The loading and error lines sit in the middle of the list both ways, however short their text.
 TEST(ProductListViewTest, LoadingAndErrorContentIsCentred) {
     NotificationCenter notifications;
