@@ -2,6 +2,7 @@
 
 #include "backend/ui/SignInCallbackScheme.h"
 #include "backend/ui/WebSignInSheet.h"
+#include "platform/ClickMonitor.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@ namespace {
 const QByteArray kCallback = QByteArrayLiteral("callback ");
 const QByteArray kCancelled = QByteArrayLiteral("cancelled");
 const QByteArray kFailed = QByteArrayLiteral("failed ");
+const QByteArray kWindow = QByteArrayLiteral("window ");
 const QString kTransientFor = QStringLiteral("--transient-for");
 
 std::optional<QProcessEnvironment>& helperEnvironment() {
@@ -37,9 +39,10 @@ QString helperFailedText() {
 // (closed, crashed) reports a cancellation or a failure.
 class HelperSession : public QObject, public WebAuthSession {
 public:
-    HelperSession(const QUrl& address, std::optional<WId> transientFor,
+    HelperSession(const QUrl& address, std::optional<WId> transientFor, ClickMonitor* clickMonitor,
                   WebAuthPresenter::Completion completion)
-        : m_completion(std::move(completion)) {
+        : m_clickMonitor(clickMonitor)
+        , m_completion(std::move(completion)) {
         QStringList arguments{SignInSheetProcess::helperArgument, address.toString(QUrl::FullyEncoded)};
         if (transientFor) {
             arguments << kTransientFor << QString::number(*transientFor);
@@ -53,6 +56,7 @@ public:
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { readOutcome(); });
         QObject::connect(&m_process, &QProcess::finished, this,
                          [this](int exitCode, QProcess::ExitStatus status) {
+                             releaseWindow();
                              readOutcome();
                              finish(status == QProcess::NormalExit && exitCode == 0
                                         ? WebAuthResult::cancelled()
@@ -67,6 +71,7 @@ public:
     }
 
     ~HelperSession() override {
+        releaseWindow();
         m_completion = nullptr;
         m_process.disconnect(this);
         if (m_process.state() != QProcess::NotRunning) {
@@ -82,11 +87,28 @@ public:
 private:
     void readOutcome() {
         while (m_process.canReadLine()) {
-            if (const std::optional<WebAuthResult> result =
-                    SignInSheetProcess::decode(m_process.readLine())) {
+            const QByteArray line = m_process.readLine();
+            if (const std::optional<quint64> window = SignInSheetProcess::decodeWindow(line)) {
+                adoptWindow(*window);
+            } else if (const std::optional<WebAuthResult> result = SignInSheetProcess::decode(line)) {
                 finish(*result);
             }
         }
+    }
+
+    void adoptWindow(quint64 window) {
+        releaseWindow();
+        if (!m_clickMonitor.isNull()) {
+            m_clickMonitor->adoptWindow(window);
+            m_adoptedWindow = window;
+        }
+    }
+
+    void releaseWindow() {
+        if (m_adoptedWindow && !m_clickMonitor.isNull()) {
+            m_clickMonitor->releaseWindow(*m_adoptedWindow);
+        }
+        m_adoptedWindow.reset();
     }
 
     void finish(const WebAuthResult& result) {
@@ -99,6 +121,8 @@ private:
     }
 
     QProcess m_process;
+    QPointer<ClickMonitor> m_clickMonitor;
+    std::optional<quint64> m_adoptedWindow;
     WebAuthPresenter::Completion m_completion;
 };
 
@@ -108,8 +132,9 @@ void SignInSheetProcess::setHelperEnvironment(const QProcessEnvironment& environ
     helperEnvironment() = environment;
 }
 
-SignInSheetProcess::SignInSheetProcess(QWidget* anchor)
-    : m_anchor(anchor) {}
+SignInSheetProcess::SignInSheetProcess(QWidget* anchor, ClickMonitor* clickMonitor)
+    : m_anchor(anchor)
+    , m_clickMonitor(clickMonitor) {}
 
 std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, const QString& callbackScheme,
                                                          Completion completion) {
@@ -120,7 +145,7 @@ std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, co
     if (!m_anchor.isNull() && QGuiApplication::platformName() == QLatin1String("xcb")) {
         transientFor = m_anchor->window()->winId();
     }
-    return std::make_unique<HelperSession>(address, transientFor, std::move(completion));
+    return std::make_unique<HelperSession>(address, transientFor, m_clickMonitor, std::move(completion));
 }
 
 QByteArray SignInSheetProcess::encode(const WebAuthResult& result) {
@@ -152,6 +177,20 @@ std::optional<WebAuthResult> SignInSheetProcess::decode(const QByteArray& line) 
         return WebAuthResult::failed(QString::fromUtf8(text.mid(kFailed.size())));
     }
     return std::nullopt;
+}
+
+QByteArray SignInSheetProcess::encodeWindow(quint64 windowId) {
+    return kWindow + QByteArray::number(windowId);
+}
+
+std::optional<quint64> SignInSheetProcess::decodeWindow(const QByteArray& line) {
+    const QByteArray text = line.endsWith('\n') ? line.chopped(1) : line;
+    if (!text.startsWith(kWindow)) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const quint64 id = text.mid(kWindow.size()).toULongLong(&ok);
+    return ok && id != 0 ? std::optional(id) : std::nullopt;
 }
 
 std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) {
@@ -199,6 +238,12 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
         }
     }
     sheet.show();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // The program that asked for the sheet counts clicks in this window as its own.
+        const QByteArray line = encodeWindow(sheet.winId()) + '\n';
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+        std::fflush(stdout);
+    }
     return QApplication::exec();
 }
 
