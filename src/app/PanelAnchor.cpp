@@ -40,13 +40,11 @@ QPoint position(const QRect& anchor, const QSize& panelSize, const QRect& availa
     return {x, y};
 }
 
-QSize fittedSize(const QRect& anchor, const QSize& panelSize, const QSize& minimumSize,
-                 const QRect& availableArea) {
+QSize room(const QRect& anchor, const QRect& availableArea) {
     const bool anchorInLowerHalf = anchor.center().y() > availableArea.center().y();
-    const int room = anchorInLowerHalf ? anchor.top() - kGap - availableArea.top()
-                                       : availableArea.bottom() - anchor.bottom() - kGap;
-    return {std::max(std::min(panelSize.width(), availableArea.width()), minimumSize.width()),
-            std::max(std::min(panelSize.height(), room), minimumSize.height())};
+    const int height = anchorInLowerHalf ? anchor.top() - kGap - availableArea.top()
+                                         : availableArea.bottom() - anchor.bottom() - kGap;
+    return {availableArea.width(), std::max(height, 1)};
 }
 
 } // namespace tivora::PanelAnchor
