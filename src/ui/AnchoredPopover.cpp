@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tivora {
@@ -72,11 +74,14 @@ AnchoredPopover* AnchoredPopover::open(Kind kind, QWidget* content, const Anchor
     return popover;
 }
 
-QRect AnchoredPopover::placement(const QSize& size, const QRect& anchor, const QRect& available, int gap) {
+QRect AnchoredPopover::placement(const QSize& size, const QRect& anchor, const QRect& available, int gap,
+                                 Edge preferred) {
     QRect rect(QPoint(anchor.left(), anchor.bottom() + 1 + gap), size);
     const int roomBelow = available.bottom() - anchor.bottom() - gap;
     const int roomAbove = anchor.top() - available.top() - gap;
-    if (size.height() > roomBelow && roomAbove > roomBelow) {
+    const bool above = preferred == Edge::above ? !(size.height() > roomAbove && roomBelow > roomAbove)
+                                                : size.height() > roomBelow && roomAbove > roomBelow;
+    if (above) {
         rect.moveBottom(anchor.top() - 1 - gap);
     }
     // Inside the screen: right and bottom edges first, so that a popover larger than the screen keeps
@@ -96,6 +101,37 @@ QRect AnchoredPopover::placement(const QSize& size, const QRect& anchor, const Q
     return rect;
 }
 
+QSize AnchoredPopover::fittedSize(const QSize& natural, const QSize& available, int scrollBarWidth) {
+    if (natural.height() <= available.height()) {
+        return natural.boundedTo(available);
+    }
+    return QSize(natural.width() + scrollBarWidth, available.height()).boundedTo(available);
+}
+
+QSize AnchoredPopover::naturalSize() const {
+    if (m_content == nullptr) {
+        return {2, 2};
+    }
+    const QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSizeHint());
+    const int height =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(hint.width()) : hint.height();
+    return QSize(hint.width(), std::max(height, hint.height())) + QSize(2, 2);
+}
+
+void AnchoredPopover::scrollContent(const QSize& size) {
+    // The border stays around the scroll area; the content keeps its width and its whole height in it.
+    if (m_scroll == nullptr) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setWidgetResizable(true);
+        layout()->removeWidget(m_content);
+        m_scroll->setWidget(m_content);
+        layout()->addWidget(m_scroll);
+    }
+    m_scroll->setFixedSize(size - QSize(2, 2));
+}
+
 void AnchoredPopover::popUp(const QRect& anchorGlobalRect) {
     adjustSize();
     QScreen* screen = QGuiApplication::screenAt(anchorGlobalRect.center());
@@ -107,7 +143,16 @@ void AnchoredPopover::popUp(const QRect& anchorGlobalRect) {
     }
     const QRect available =
         screen ? screen->availableGeometry() : QRect(anchorGlobalRect.topLeft(), size() * 4);
-    setGeometry(placement(size(), anchorGlobalRect, available));
+    // Sized from the content's height at its width, not from adjustSize(), which caps a window at two
+    // thirds of the screen; only what does not fit the screen scrolls.
+    const QSize natural = naturalSize();
+    const QSize fitted =
+        fittedSize(natural, available.size(), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    if (fitted.height() < natural.height()) {
+        scrollContent(fitted);
+    }
+    layout()->activate();
+    setGeometry(placement(size(), anchorGlobalRect, available, 2, m_edge));
     show();
 }
 
