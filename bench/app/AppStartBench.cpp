@@ -3,6 +3,9 @@
 // session and the cached catalogue exist; then each measured run starts the program and reports
 //   app_ready_ms — from process start to the tray icon embedded and the panel able to show;
 //   app_rss_mb   — the program's resident memory once the cached catalogue is loaded.
+// Then, with the panel hidden in a running signed-in program (see measurePanelShows):
+//   hotkey_to_panel_ms     — from sending the global hot key to the panel mapped and painted (target 50);
+//   tray_click_to_panel_ms — from sending a click on the tray icon to the same (target 50).
 // Ends with a `name=value` summary (medians). `--runs N` sets the number of measured runs.
 
 #include "e2e/Desktop.h"
@@ -13,6 +16,8 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 using tivora::test::Desktop;
 using namespace std::chrono_literals;
@@ -75,6 +80,143 @@ bool prepareSignedIn(Desktop& desktop) {
         return fail("the catalogue was not cached");
     }
     return Desktop::terminate(app.process) == 0 || fail("the program did not quit");
+}
+
+// Watches one window of the desktop from a connection of its own: when the server maps it, and when its
+// pixels first show something other than the black root beneath it (the panel's background has no
+// pixels of its own, so a mapped window reads black until the program has painted it).
+class PaintWatch {
+public:
+    PaintWatch(const QByteArray& display, xcb_window_t window)
+        : m_connection(xcb_connect(display.constData(), nullptr))
+        , m_window(window) {
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_window, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+    ~PaintWatch() { xcb_disconnect(m_connection); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+    bool ok() const { return xcb_connection_has_error(m_connection) == 0; }
+
+    // Drops the events seen so far (the previous show and hide).
+    void reset() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            std::free(event);
+        }
+    }
+
+    // Milliseconds on `clock` when the window is mapped and painted; -1 when not within `timeout`.
+    qint64 waitForPainted(const QElapsedTimer& clock, std::chrono::milliseconds timeout) {
+        bool mapped = false;
+        while (clock.elapsed() < timeout.count()) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                mapped = mapped || (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+                std::free(event);
+            }
+            if (mapped && painted()) {
+                return clock.elapsed();
+            }
+            QThread::usleep(500);
+        }
+        return -1;
+    }
+
+private:
+    bool painted() {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_window), nullptr);
+        if (geometry == nullptr) {
+            return false;
+        }
+        // A strip across the middle of the window: content, whatever the screen shows.
+        const std::uint16_t width = geometry->width;
+        const std::int16_t y = static_cast<std::int16_t>(geometry->height / 2);
+        std::free(geometry);
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0, y, width, 1, ~0u), nullptr);
+        if (image == nullptr) {
+            return false;
+        }
+        const std::uint8_t* data = xcb_get_image_data(image);
+        const int length = xcb_get_image_data_length(image);
+        const bool any = std::any_of(data, data + length, [](std::uint8_t byte) { return byte != 0; });
+        std::free(image);
+        return any;
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window;
+};
+
+struct PanelShowTimes {
+    double hotKeyMs = -1;
+    double trayClickMs = -1;
+};
+
+// Starts the signed-in program, then `runs` times each: hides the panel, waits, sends the hot key (or a
+// click on the tray icon) and measures until the panel is mapped and painted. The clock starts before
+// the input is sent (xdotool's start included), so the figures err on the slow side.
+std::optional<PanelShowTimes> measurePanelShows(Desktop& desktop, int runs) {
+    Launched app{desktop.launch(QStringLiteral(TIVORA_APP_PATH))};
+    // The hot key of new settings; the sign-in made the demo user's settings from them.
+    if (!app.waitFor(QStringLiteral("Successfully registered hot key: ⌘⌃⌥I")) ||
+        !app.waitFor(QStringLiteral("Launch complete"))) {
+        fail("the program did not start with its hot key");
+        return std::nullopt;
+    }
+    std::optional<Desktop::Window> panel;
+    std::optional<Desktop::Window> icon;
+    Desktop::waitUntil([&] { return (panel = desktop.panel()) && (icon = desktop.trayIcon()); });
+    if (!panel || !icon) {
+        fail("no panel or tray icon");
+        return std::nullopt;
+    }
+    // The cached catalogue loads after the launch; the panel is measured once the program is idle.
+    QThread::sleep(3);
+    const QByteArray display = desktop.environment().value(QStringLiteral("DISPLAY")).toLocal8Bit();
+    PaintWatch watch(display, static_cast<xcb_window_t>(panel->id.toULong(nullptr, 0)));
+    if (!watch.ok()) {
+        fail("cannot watch the panel");
+        return std::nullopt;
+    }
+    const auto hide = [&] {
+        if (desktop.panel()) {
+            desktop.click(QPoint(40, 700)); // elsewhere
+        }
+        const bool hidden = Desktop::waitUntil([&] { return !desktop.panel(); });
+        QThread::msleep(500); // past the tray's double-click guard, and idle
+        return hidden;
+    };
+    const auto measure = [&](const std::function<bool()>& send) -> double {
+        if (!hide()) {
+            return -1;
+        }
+        watch.reset();
+        QElapsedTimer clock;
+        clock.start();
+        if (!send()) {
+            return -1;
+        }
+        return static_cast<double>(watch.waitForPainted(clock, 5s));
+    };
+
+    std::vector<double> hotKey;
+    std::vector<double> trayClick;
+    for (int run = 0; run < runs; ++run) {
+        hotKey.push_back(measure([&] { return desktop.key({QStringLiteral("super+ctrl+alt+i")}); }));
+        trayClick.push_back(measure([&] { return desktop.click(icon->geometry.center()); }));
+        std::printf("show %d: hot key %.0f ms, tray click %.0f ms\n", run + 1, hotKey.back(),
+                    trayClick.back());
+        if (hotKey.back() < 0 || trayClick.back() < 0) {
+            fail("the panel did not show");
+            return std::nullopt;
+        }
+    }
+    Desktop::terminate(app.process);
+    return PanelShowTimes{median(hotKey), median(trayClick)};
 }
 
 } // namespace
@@ -143,6 +285,12 @@ int main(int argc, char** argv) {
                     resident.back());
         Desktop::terminate(app.process);
     }
+    const std::optional<PanelShowTimes> shows = measurePanelShows(desktop, runs);
+    if (!shows) {
+        return 1;
+    }
     std::printf("app_ready_ms=%.0f\napp_rss_mb=%.1f\n", median(ready), median(resident));
+    std::printf("hotkey_to_panel_ms=%.0f\ntray_click_to_panel_ms=%.0f\n", shows->hotKeyMs,
+                shows->trayClickMs);
     return 0;
 }

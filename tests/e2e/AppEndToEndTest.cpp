@@ -126,7 +126,7 @@ TEST_F(AppEndToEndTest, AnOverlayFixesThePanelAndTheGearsQuitEndsThroughTheTermi
     // The tray menu's Preferences... lays the preferences over the content: the fixed overlay form.
     // (About, Check for Updates, Sign Out, Preferences...: the launch's update check has ended by now.)
     ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(icon, 4));
-    const QRect overlay = waitForPanel(QSize(500, 850));
+    const QRect overlay = waitForOverlayPanel(icon);
     ASSERT_FALSE(overlay.isEmpty()) << "the preferences overlay did not fix the panel at 500 x 850";
     QThread::msleep(300); // the fade-in
     m_desktop->screenshot(QStringLiteral("preferences-overlay"));
@@ -191,7 +191,7 @@ TEST_F(AppEndToEndTest, ASearchShowsResultsAndAStockCellOpensTheStockOverview) {
     // A click on the first row's stock cell (right end of the row under the first group header) lays the
     // stock overview over the panel in the fixed 500 x 850 form.
     ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(575, 270)));
-    const QRect overview = waitForPanel(QSize(500, 850));
+    const QRect overview = waitForOverlayPanel(icon);
     ASSERT_FALSE(overview.isEmpty()) << "the stock overview did not fix the panel at 500 x 850";
     QThread::msleep(400);
     m_desktop->screenshot(QStringLiteral("stock-overview"));

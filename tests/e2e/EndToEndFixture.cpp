@@ -98,6 +98,14 @@ QSize EndToEndFixture::mainSize(const QRect& icon) const {
     return {600, std::min(850, m_desktop->screenSize().height() - 1 - icon.bottom() - 10)};
 }
 
+QRect EndToEndFixture::waitForOverlayPanel(const QRect& icon) {
+    const int room = m_desktop->screenSize().height() - 1 - icon.bottom() - 10;
+    return waitForPanelWhere([&](const QRect& geometry) {
+        return geometry.height() == std::min(850, room) &&
+               (room >= 850 ? geometry.width() == 500 : geometry.width() > 500 && geometry.width() <= 530);
+    });
+}
+
 void EndToEndFixture::chooseFromTrayMenu(const QRect& icon, int downs) {
     const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
     ASSERT_TRUE(m_desktop->click(icon.center(), 3));

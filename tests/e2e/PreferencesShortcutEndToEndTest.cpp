@@ -16,11 +16,6 @@ using namespace std::chrono_literals;
 // combination toggles the panel and the old one no longer does.
 class PreferencesShortcutEndToEndTest : public EndToEndFixture {
 protected:
-    std::optional<QRect> overlayPanel() {
-        const QRect overlay = waitForPanel(QSize(500, 850));
-        return overlay.isEmpty() ? std::nullopt : std::optional(overlay);
-    }
-
     // Where "Record" and "Save" sit in the 500 x 850 preferences layer at content size 1.0.
     QPoint m_recordButton{425, 419};
     QPoint m_saveButton{444, 569};
@@ -41,8 +36,9 @@ TEST_F(PreferencesShortcutEndToEndTest, RecordedShortcutReplacesTheOldOneAfterSa
 
     // Preferences from the tray menu: About, Check for Updates, Sign Out, Preferences...
     ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(icon, 4));
-    const std::optional<QRect> preferences = overlayPanel();
-    ASSERT_TRUE(preferences.has_value()) << "the preferences did not open";
+    const QRect overlay = waitForOverlayPanel(icon);
+    ASSERT_FALSE(overlay.isEmpty()) << "the preferences did not open";
+    const std::optional<QRect> preferences = overlay;
     QThread::msleep(400); // the layer's fade-in
     m_desktop->screenshot(QStringLiteral("preferences"));
 
