@@ -31,13 +31,16 @@ int hexValue(QChar c) {
 CustomUrlCommand CustomUrlCommand::parse(const QString& url, bool anyScheme) {
     CustomUrlCommand result;
     const Parts parts = split(url);
-    if (!parts.hasScheme || (parts.scheme != scheme && !anyScheme)) {
+    result.isOurScheme = hasOurScheme(parts);
+    result.loggable = parts.loggable;
+    const bool overlong = url.toUtf8().size() > maxUrlBytes;
+    if (overlong) {
+        result.loggable = result.loggable.left(80) + QStringLiteral("…");
+    }
+    if (!parts.hasScheme || (!result.isOurScheme && !anyScheme)) {
         return result;
     }
-    result.isOurScheme = parts.scheme == scheme;
-    result.loggable = parts.withoutQuery.toString();
-    if (url.toUtf8().size() > maxUrlBytes) {
-        result.loggable = result.loggable.left(80) + QStringLiteral("…");
+    if (overlong) {
         result.refusal = QStringLiteral("URL longer than %1 bytes").arg(maxUrlBytes);
         return result;
     }
@@ -57,6 +60,14 @@ CustomUrlCommand CustomUrlCommand::parse(const QString& url, bool anyScheme) {
         }
     }
     return result;
+}
+
+bool CustomUrlCommand::isOurUrl(QStringView url) {
+    return hasOurScheme(split(url));
+}
+
+bool CustomUrlCommand::hasOurScheme(const Parts& parts) {
+    return parts.hasScheme && parts.scheme.compare(scheme, Qt::CaseInsensitive) == 0;
 }
 
 bool CustomUrlCommand::isSearchTrigger(const QString& url) {
@@ -106,6 +117,27 @@ std::optional<QString> CustomUrlCommand::percentDecoded(QStringView text) {
 
 CustomUrlCommand::Parts CustomUrlCommand::split(QStringView url) {
     Parts parts;
+    // What a log line may show: the text before any query or fragment, without the user info of an
+    // authority ("//user:password@host").
+    QStringView shown = url;
+    for (const QChar end : {u'?', u'#'}) {
+        if (const qsizetype at = shown.indexOf(end); at >= 0) {
+            shown = shown.left(at);
+        }
+    }
+    const qsizetype schemeEnd = shown.indexOf(u':');
+    const qsizetype slashes = shown.indexOf(u"//");
+    parts.loggable = shown.toString();
+    if (slashes >= 0 && (slashes == 0 || slashes == schemeEnd + 1)) {
+        QStringView authority = shown.mid(slashes + 2);
+        if (const qsizetype slash = authority.indexOf(u'/'); slash >= 0) {
+            authority = authority.left(slash);
+        }
+        if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
+            parts.loggable = shown.left(slashes + 2).toString() + shown.mid(slashes + 2 + at + 1).toString();
+        }
+    }
+
     const qsizetype colon = url.indexOf(u':');
     if (colon <= 0) {
         return parts;
@@ -126,7 +158,6 @@ CustomUrlCommand::Parts CustomUrlCommand::split(QStringView url) {
         parts.query = rest.mid(question + 1);
         hierarchical = rest.left(question);
     }
-    parts.withoutQuery = url.left(colon + 1 + hierarchical.size());
     if (hierarchical.startsWith(u"//")) {
         QStringView authority = hierarchical.mid(2);
         const qsizetype slash = authority.indexOf(u'/');

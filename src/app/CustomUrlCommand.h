@@ -9,9 +9,11 @@ namespace tivora {
 // commands it asks for and, for a search, the term. The URL is outside input, so only these commands
 // exist, nothing else is read from it, and what comes out is bounded and free of control characters.
 //
-// Scheme, host and path are compared on the URL's own text: QUrl lower-cases scheme and host, and the
-// commands are matched case-sensitively ("tivoraapp://closeWindow", also the opaque
-// "tivoraapp:closeWindow"). A sign-in callback ("tivoraapp://auth?code=…") is no command and is ignored.
+// Host and path are compared on the URL's own text (QUrl lower-cases the host), and the commands are
+// matched case-sensitively ("tivoraapp://closeWindow", also the opaque "tivoraapp:closeWindow"). The
+// scheme is compared without letter case, as URL schemes are: the start-up check and the handler both ask
+// `isOurUrl`, so a link one takes as ours the other handles. A sign-in callback
+// ("tivoraapp://auth?code=…") is no command and is refused.
 class CustomUrlCommand {
 public:
     enum class Command { none, closeWindow, showWindow, searchTrigger };
@@ -26,19 +28,22 @@ public:
     // For a search: the term, percent-decoded ("+" stays "+"), control characters removed; none when the
     // URL carries no non-empty "searchTerm".
     std::optional<QString> term;
-    // The URL without its query and fragment, for log lines: a query may carry a sign-in code or a
-    // customer's search.
+    // The URL without its user info, query and fragment, for log lines: user info may carry a password,
+    // a query a sign-in code or a customer's search. Shortened when the URL is over `maxUrlBytes`.
     QString loggable;
     // Why a URL of our scheme was refused (too long, term too long); empty otherwise.
     QString refusal;
 
-    // `isOurScheme` is false for an empty text, a text without a scheme or with another scheme: the
-    // caller then ignores it without a word.
+    // `isOurScheme` is false for an empty text, a text without a scheme or with another scheme.
     bool isOurScheme = false;
 
     // With `anyScheme`, a URL of another scheme is read as well (the "HandleCustomURL" notification
     // checks only the command).
     static CustomUrlCommand parse(const QString& url, bool anyScheme = false);
+
+    // Whether `url` has the `tivoraapp` scheme, in any letter case: the one rule for which texts are
+    // links for this program.
+    static bool isOurUrl(QStringView url);
 
     // True when the host or the path of `url` is exactly "searchTrigger" (the only command the
     // "HandleCustomURL" notification carries out).
@@ -57,9 +62,10 @@ private:
         std::optional<QStringView> host; // none for the opaque form
         QStringView path;
         std::optional<QStringView> query;
-        QStringView withoutQuery;
+        QString loggable;
     };
     static Parts split(QStringView url);
+    static bool hasOurScheme(const Parts& parts);
     static bool names(const Parts& parts, QStringView command);
     static std::optional<QString> searchTerm(QStringView query);
 };

@@ -20,7 +20,7 @@ namespace tivora {
 LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications, ClickMonitor* clickMonitor,
                      QWidget* parent)
     : QWidget(parent)
-    , m_presenter(this, clickMonitor)
+    , m_presenter(this, {}, clickMonitor)
     , m_model(authManager, m_presenter, notifications) {
     setObjectName(QStringLiteral("LoginView"));
     setMinimumSize(minimumContentSize);

@@ -37,42 +37,54 @@ QString helperFailedText() {
 
 // The helper process for one sheet. Its outcome is reported once; a helper that ends without one
 // (closed, crashed) reports a cancellation or a failure.
-class HelperSession : public QObject, public WebAuthSession {
+//
+// The owner usually drops its session from inside the completion, which runs inside one of the
+// process's own signals. So the process object is never deleted while one of its signals is being
+// handled: closed then, it goes on a later turn of the event loop.
+class HelperProcess : public QObject {
 public:
-    HelperSession(const QUrl& address, std::optional<WId> transientFor, ClickMonitor* clickMonitor,
+    HelperProcess(const SignInSheetProcess::Helper& helper, QStringList arguments, ClickMonitor* clickMonitor,
                   WebAuthPresenter::Completion completion)
         : m_clickMonitor(clickMonitor)
         , m_completion(std::move(completion)) {
-        QStringList arguments{SignInSheetProcess::helperArgument, address.toString(QUrl::FullyEncoded)};
-        if (transientFor) {
-            arguments << kTransientFor << QString::number(*transientFor);
-        }
-        m_process.setProgram(QCoreApplication::applicationFilePath());
+        m_process.setProgram(helper.program.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                      : helper.program);
         if (helperEnvironment()) {
             m_process.setProcessEnvironment(*helperEnvironment());
         }
-        m_process.setArguments(arguments);
+        m_process.setArguments(helper.arguments + arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] { readOutcome(); });
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, this, [this] {
+            const Dispatch dispatch(*this);
+            readOutcome();
+        });
         QObject::connect(&m_process, &QProcess::finished, this,
                          [this](int exitCode, QProcess::ExitStatus status) {
+                             const Dispatch dispatch(*this);
                              releaseWindow();
-                             readOutcome();
+                             if (readOutcome()) {
+                                 return;
+                             }
                              finish(status == QProcess::NormalExit && exitCode == 0
                                         ? WebAuthResult::cancelled()
                                         : WebAuthResult::failed(helperFailedText()));
                          });
-        QObject::connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart) {
-                finish(WebAuthResult::failed(helperFailedText()));
-            }
-        });
+        // Queued: a process that cannot even be forked reports it from within `start`, and the owner
+        // hears nothing from inside its own call to `open`.
+        QObject::connect(
+            &m_process, &QProcess::errorOccurred, this,
+            [this](QProcess::ProcessError error) {
+                const Dispatch dispatch(*this);
+                if (error == QProcess::FailedToStart) {
+                    finish(WebAuthResult::failed(helperFailedText()));
+                }
+            },
+            Qt::QueuedConnection);
         m_process.start();
     }
 
-    ~HelperSession() override {
+    ~HelperProcess() override {
         releaseWindow();
-        m_completion = nullptr;
         m_process.disconnect(this);
         if (m_process.state() != QProcess::NotRunning) {
             // The owner closed the sheet: the helper ends with it.
@@ -84,18 +96,51 @@ public:
         }
     }
 
+    // The owner is done with the sheet: nothing is reported after this, and the object goes, at once or,
+    // inside one of its own signals, on a later turn.
+    void close() {
+        releaseWindow();
+        m_completion = nullptr;
+        if (m_dispatching > 0) {
+            m_process.disconnect(this);
+            deleteLater();
+        } else {
+            delete this;
+        }
+    }
+
 private:
-    void readOutcome() {
-        while (m_process.canReadLine()) {
+    // Marks the time spent in one of the process's signals.
+    class Dispatch {
+    public:
+        explicit Dispatch(HelperProcess& owner)
+            : m_owner(owner) {
+            ++m_owner.m_dispatching;
+        }
+        ~Dispatch() { --m_owner.m_dispatching; }
+        Dispatch(const Dispatch&) = delete;
+        Dispatch& operator=(const Dispatch&) = delete;
+
+    private:
+        HelperProcess& m_owner;
+    };
+
+    // Reads outcome lines until one is found; true once the outcome is reported. Nothing here touches
+    // the object after the completion ran: the owner may have closed it from there.
+    bool readOutcome() {
+        while (m_completion && m_process.canReadLine()) {
             const QByteArray line = m_process.readLine();
             if (const std::optional<quint64> window = SignInSheetProcess::decodeWindow(line)) {
                 adoptWindow(*window);
             } else if (const std::optional<WebAuthResult> result = SignInSheetProcess::decode(line)) {
                 finish(*result);
+                return true;
             }
         }
+        return !m_completion;
     }
 
+    // While the sheet is open, clicks in its window are the program's, not clicks elsewhere.
     void adoptWindow(quint64 window) {
         releaseWindow();
         if (!m_clickMonitor.isNull()) {
@@ -124,6 +169,20 @@ private:
     QPointer<ClickMonitor> m_clickMonitor;
     std::optional<quint64> m_adoptedWindow;
     WebAuthPresenter::Completion m_completion;
+    int m_dispatching = 0;
+};
+
+// What the owner holds: closing it closes the helper.
+class HelperSession : public WebAuthSession {
+public:
+    explicit HelperSession(HelperProcess* process)
+        : m_process(process) {}
+    ~HelperSession() override { m_process->close(); }
+    HelperSession(const HelperSession&) = delete;
+    HelperSession& operator=(const HelperSession&) = delete;
+
+private:
+    HelperProcess* m_process;
 };
 
 } // namespace
@@ -132,8 +191,9 @@ void SignInSheetProcess::setHelperEnvironment(const QProcessEnvironment& environ
     helperEnvironment() = environment;
 }
 
-SignInSheetProcess::SignInSheetProcess(QWidget* anchor, ClickMonitor* clickMonitor)
+SignInSheetProcess::SignInSheetProcess(QWidget* anchor, Helper helper, ClickMonitor* clickMonitor)
     : m_anchor(anchor)
+    , m_helper(std::move(helper))
     , m_clickMonitor(clickMonitor) {}
 
 std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, const QString& callbackScheme,
@@ -145,7 +205,12 @@ std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, co
     if (!m_anchor.isNull() && QGuiApplication::platformName() == QLatin1String("xcb")) {
         transientFor = m_anchor->window()->winId();
     }
-    return std::make_unique<HelperSession>(address, transientFor, m_clickMonitor, std::move(completion));
+    QStringList arguments{helperArgument, address.toString(QUrl::FullyEncoded)};
+    if (transientFor) {
+        arguments << kTransientFor << QString::number(*transientFor);
+    }
+    return std::make_unique<HelperSession>(
+        new HelperProcess(m_helper, arguments, m_clickMonitor, std::move(completion)));
 }
 
 QByteArray SignInSheetProcess::encode(const WebAuthResult& result) {

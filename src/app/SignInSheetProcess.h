@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -24,9 +25,16 @@ class SignInSheetProcess : public WebAuthPresenter {
 public:
     static inline const QString helperArgument = QStringLiteral("--sign-in-sheet");
 
+    // The program started as the helper, before the helper's own arguments; by default this executable.
+    struct Helper {
+        QString program;
+        QStringList arguments;
+    };
+
     // `anchor`'s window is the one the sheet stays above. `clickMonitor` (may be null) adopts the sheet's
     // window while it is open; it must outlive the presenter.
-    explicit SignInSheetProcess(QWidget* anchor = nullptr, ClickMonitor* clickMonitor = nullptr);
+    explicit SignInSheetProcess(QWidget* anchor = nullptr, Helper helper = {},
+                                ClickMonitor* clickMonitor = nullptr);
 
     std::unique_ptr<WebAuthSession> open(const QUrl& address, const QString& callbackScheme,
                                          Completion completion) override;
@@ -47,6 +55,7 @@ public:
 
 private:
     QPointer<QWidget> m_anchor;
+    Helper m_helper;
     ClickMonitor* m_clickMonitor = nullptr;
 };
 

@@ -40,8 +40,11 @@ void UrlSchemeHandler::openUrls(const QStringList& urls) {
     if (urls.isEmpty()) {
         return;
     }
+    // Every link that is refused says so in the log: a link that silently does nothing cannot be told
+    // from one that never arrived.
     const CustomUrlCommand url = CustomUrlCommand::parse(urls.first());
     if (!url.isOurScheme) {
+        Log::write("Ignoring URL %1: not a %2 link", url.loggable, CustomUrlCommand::scheme);
         return;
     }
     Log::write("Received callback URL: %1", url.loggable);
@@ -62,6 +65,7 @@ void UrlSchemeHandler::openUrls(const QStringList& urls) {
         handleSearchTrigger(url);
         break;
     case CustomUrlCommand::Command::none:
+        Log::write("Ignoring URL %1: no such command", url.loggable);
         break;
     }
 }

@@ -1,5 +1,6 @@
 #include "app/AppContext.h"
 #include "app/AppDelegate.h"
+#include "app/CustomUrlCommand.h"
 #include "app/DesktopCoordinates.h"
 #include "app/GlobalShortcutFactory.h"
 #include "app/Scheduler.h"
@@ -7,7 +8,6 @@
 #include "app/TrayHostWatch.h"
 #include "app/UrlSchemeHandler.h"
 #include "backend/Backend.h"
-#include "backend/ui/SignInCallbackScheme.h"
 #include "platform/ClickMonitor.h"
 #include "platform/GlobalShortcutManager.h"
 #include "platform/Log.h"
@@ -35,8 +35,8 @@ namespace {
 // The message for the running instance: the first `tivoraapp:` URL among the arguments, or "reopen".
 QByteArray instanceMessage(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QUrl url(arguments.at(i), QUrl::StrictMode);
-        if (url.isValid() && url.scheme() == QLatin1String(SignInCallbackScheme::name())) {
+        // The handler's own rule, so that every link taken as ours here is handled (or refused) there.
+        if (CustomUrlCommand::isOurUrl(arguments.at(i))) {
             return arguments.at(i).toUtf8().left(SingleInstance::maxMessageSize);
         }
     }

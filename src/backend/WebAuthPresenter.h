@@ -26,8 +26,8 @@ public:
     virtual ~WebAuthPresenter() = default;
 
     // Opens `address`. The completion runs at most once, on the main thread, never from within this
-    // call, and only while the returned session exists. Returns null when the sheet could not start;
-    // the completion is then never called.
+    // call, and only while the returned session exists; the owner may destroy the session from inside
+    // the completion. Returns null when the sheet could not start; the completion is then never called.
     virtual std::unique_ptr<WebAuthSession> open(const QUrl& address, const QString& callbackScheme,
                                                  Completion completion) = 0;
 };

@@ -12,6 +12,8 @@ struct UrlCase {
     QString url;
     Command command;
     std::optional<QString> term;
+    // What a log line shows of the URL, where the row is about that.
+    std::optional<QString> loggable = std::nullopt;
 };
 
 TEST(CustomUrlCommandTest, ReadsCommandAndTermFromTheUrlText) {
@@ -23,7 +25,17 @@ TEST(CustomUrlCommandTest, ReadsCommandAndTermFromTheUrlText) {
         {"tivoraapp://searchTrigger?searchTerm=iPhone%2015", Command::searchTrigger, "iPhone 15"},
         {"tivoraapp:searchTrigger?searchTerm=iPad", Command::searchTrigger, "iPad"},
         {"tivoraapp://searchTrigger/?searchTerm=iPad", Command::searchTrigger, "iPad"},
-        {"tivoraapp://user@searchTrigger:80?searchTerm=iPad#top", Command::searchTrigger, "iPad"},
+        {"tivoraapp://user@searchTrigger:80?searchTerm=iPad#top", Command::searchTrigger, "iPad",
+         "tivoraapp://searchTrigger:80"},
+        // User info never reaches a log line; the command is read as without it.
+        {"tivoraapp://user:secret@closeWindow", Command::closeWindow, {}, "tivoraapp://closeWindow"},
+        {"TIVORAAPP://user:p%40ss@word@showWindow/", Command::showWindow, {}, "TIVORAAPP://showWindow/"},
+        {"tivoraapp://:secret@other/x", Command::none, {}, "tivoraapp://other/x"},
+        {"https://user:secret@example.com/closeWindow?q=1",
+         Command::none,
+         {},
+         "https://example.com/closeWindow"},
+        {"tivoraapp:user@closeWindow", Command::none, {}, "tivoraapp:user@closeWindow"}, // no authority
         // Another item first, an encoded hyphen; "+" is no space in this query.
         {"tivoraapp://searchTrigger?tenant=se&searchTerm=USB%2DC", Command::searchTrigger, "USB-C"},
         {"tivoraapp://searchTrigger?searchTerm=a+b", Command::searchTrigger, "a+b"},
@@ -45,8 +57,12 @@ TEST(CustomUrlCommandTest, ReadsCommandAndTermFromTheUrlText) {
         // Control characters are removed; a term of nothing else is no term.
         {"tivoraapp://searchTrigger?searchTerm=i%0APhone%1B%7F%C2%85", Command::searchTrigger, "iPhone"},
         {"tivoraapp://searchTrigger?searchTerm=%0D%0A", Command::searchTrigger, std::nullopt},
-        // Scheme, host and path are matched with their letter case.
-        {"TIVORAAPP://closeWindow", Command::none, {}},
+        // The scheme is ours in any letter case, as URL schemes are; host and path keep their case.
+        {"TIVORAAPP://closeWindow", Command::closeWindow, {}},
+        {"TivoraApp://showWindow", Command::showWindow, {}},
+        {"TIVORAAPP:searchTrigger?searchTerm=iPad", Command::searchTrigger, "iPad"},
+        {"tivoraappx://closeWindow", Command::none, {}},
+        {"tivora://closeWindow", Command::none, {}},
         {"tivoraapp://closewindow", Command::none, {}},
         {"tivoraapp://SearchTrigger?searchTerm=x", Command::none, {}},
         {"tivoraapp:///searchTrigger?searchTerm=x", Command::none, {}}, // path "/searchTrigger"
@@ -62,6 +78,10 @@ TEST(CustomUrlCommandTest, ReadsCommandAndTermFromTheUrlText) {
         EXPECT_EQ(parsed.command, c.command) << c.url.toStdString();
         EXPECT_EQ(parsed.term, c.term) << c.url.toStdString();
         EXPECT_TRUE(parsed.refusal.isEmpty()) << c.url.toStdString();
+        if (c.loggable) {
+            EXPECT_EQ(parsed.loggable, *c.loggable) << c.url.toStdString();
+        }
+        EXPECT_FALSE(parsed.loggable.contains(QStringLiteral("secret"))) << c.url.toStdString();
     }
 }
 
@@ -72,6 +92,20 @@ TEST(CustomUrlCommandTest, LoggableTextNeverCarriesTheQuery) {
     EXPECT_EQ(CustomUrlCommand::parse("tivoraapp:searchTrigger?searchTerm=x").loggable,
               QStringLiteral("tivoraapp:searchTrigger"));
     EXPECT_FALSE(CustomUrlCommand::parse("other://auth?code=secret").isOurScheme);
+}
+
+// The start-up check and the handler share one rule: what one takes as ours, the other handles.
+TEST(CustomUrlCommandTest, OneRuleSaysWhichTextsAreOurLinks) {
+    for (const char* ours : {"tivoraapp://showWindow", "TIVORAAPP://showWindow", "TivoraApp:closeWindow",
+                             "tivoraapp://auth?code=x", "tivoraapp:", "TIVORAAPP://bad url"}) {
+        EXPECT_TRUE(CustomUrlCommand::isOurUrl(QString::fromUtf8(ours))) << ours;
+        EXPECT_TRUE(CustomUrlCommand::parse(QString::fromUtf8(ours)).isOurScheme) << ours;
+    }
+    for (const char* other : {"", "tivoraapp", "https://tivoraapp.example", "x-tivoraapp://showWindow",
+                              "/tmp/tivoraapp:showWindow", "--sign-in-sheet", "tivora app://showWindow"}) {
+        EXPECT_FALSE(CustomUrlCommand::isOurUrl(QString::fromUtf8(other))) << other;
+        EXPECT_FALSE(CustomUrlCommand::parse(QString::fromUtf8(other)).isOurScheme) << other;
+    }
 }
 
 TEST(CustomUrlCommandTest, OverlongUrlsAndTermsAreRefused) {

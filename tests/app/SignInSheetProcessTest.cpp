@@ -1,6 +1,14 @@
 #include "app/SignInSheetProcess.h"
 
+#include "support/AsyncWait.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace tivora {
 namespace {
@@ -44,6 +52,119 @@ TEST(SignInSheetProcessTest, OnlyTheProgramsOwnSchemeOpensASheet) {
     EXPECT_EQ(presenter.open(QUrl(QStringLiteral("http://127.0.0.1:1/auth/app")), QStringLiteral("https"),
                              [](const WebAuthResult&) {}),
               nullptr);
+}
+
+// A shell script stands in for the sheet's helper: it gets the helper's arguments and prints what the
+// real one would.
+SignInSheetProcess::Helper helperScript(const char* script) {
+    return {QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QString::fromUtf8(script), QStringLiteral("sh")}};
+}
+
+struct HelperCase {
+    const char* name;
+    SignInSheetProcess::Helper helper;
+    std::optional<WebAuthResult::Outcome> outcome; // none: the owner closes the sheet before any outcome
+    QString detail;                                // the callback's code or the failure text
+    // Started with no file descriptor left, so that the process cannot even be forked.
+    bool withoutDescriptors = false;
+};
+
+// Lowers the soft descriptor limit to the lowest free descriptor while it lives: no new descriptor can be
+// opened.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit low = m_saved;
+        low.rlim_cur = static_cast<rlim_t>(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &low);
+    }
+    ~NoFreeDescriptors() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+private:
+    rlimit m_saved{};
+};
+
+// The owner drops the session from inside its completion, as the sign-in does for every outcome. Nothing
+// may touch the session after that (the sanitizer build reports it), and the completion runs once.
+TEST(SignInSheetProcessTest, TheOwnerMayDropTheSessionFromItsCompletion) {
+    const QString helperFailed = QStringLiteral("The sign-in page could not be shown.");
+    const std::vector<HelperCase> cases{
+        {"callback line, exit later",
+         helperScript("printf 'callback tivoraapp://auth?code=c1&state=s\\n'; sleep 0.3"),
+         WebAuthResult::Outcome::callback, QStringLiteral("c1")},
+        {"callback line and exit together",
+         helperScript("printf 'callback tivoraapp://auth?code=c2&state=s\\n'"),
+         WebAuthResult::Outcome::callback, QStringLiteral("c2")},
+        {"noise, then two outcome lines at once",
+         helperScript(
+             "printf 'Sandboxing disabled\\ncallback tivoraapp://auth?code=c3&state=s\\ncancelled\\n'"),
+         WebAuthResult::Outcome::callback, QStringLiteral("c3")},
+        {"cancelled",
+         helperScript("printf 'cancelled\\n'; sleep 0.3"),
+         WebAuthResult::Outcome::cancelled,
+         {}},
+        {"failed", helperScript("printf 'failed No network\\n'"), WebAuthResult::Outcome::failed,
+         QStringLiteral("No network")},
+        {"exit without a line", helperScript("exit 0"), WebAuthResult::Outcome::cancelled, {}},
+        {"non-zero exit", helperScript("exit 3"), WebAuthResult::Outcome::failed, helperFailed},
+        {"killed", helperScript("kill -9 $$"), WebAuthResult::Outcome::failed, helperFailed},
+        {"helper missing",
+         {QStringLiteral("/nonexistent/tivora-helper"), {}},
+         WebAuthResult::Outcome::failed,
+         helperFailed},
+        {"no descriptor left to start it", helperScript("exit 0"), WebAuthResult::Outcome::failed,
+         helperFailed, true},
+        {"closed by the owner first", helperScript("exec sleep 30"), std::nullopt, {}},
+    };
+    const QUrl address(QStringLiteral("http://127.0.0.1:1/auth/app?challenge=x&state=s"));
+    for (const HelperCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SignInSheetProcess presenter(nullptr, c.helper);
+        std::unique_ptr<WebAuthSession> session;
+        std::vector<WebAuthResult> results;
+        QEventLoop loop;
+        const auto completion = [&](const WebAuthResult& result) {
+            results.push_back(result);
+            session.reset();
+            loop.quit();
+        };
+        if (c.withoutDescriptors) {
+            const NoFreeDescriptors exhausted;
+            session = presenter.open(address, QStringLiteral("tivoraapp"), completion);
+        } else {
+            session = presenter.open(address, QStringLiteral("tivoraapp"), completion);
+        }
+        ASSERT_NE(session, nullptr);
+        EXPECT_TRUE(results.empty()) << "never from within open";
+
+        if (!c.outcome) {
+            // The helper ends with the sheet, at once, and reports nothing.
+            QDeadlineTimer deadline(3000);
+            session.reset();
+            EXPECT_FALSE(deadline.hasExpired());
+            test::spinEventLoop(std::chrono::milliseconds(200));
+            EXPECT_TRUE(results.empty());
+            continue;
+        }
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        // Whatever the helper still sends, and its end, arrive at a session that is gone.
+        test::spinEventLoop(std::chrono::milliseconds(300));
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(session, nullptr);
+        EXPECT_EQ(results[0].outcome, *c.outcome);
+        if (*c.outcome == WebAuthResult::Outcome::callback) {
+            EXPECT_EQ(results[0].callback.query(), QStringLiteral("code=%1&state=s").arg(c.detail));
+        } else if (*c.outcome == WebAuthResult::Outcome::failed) {
+            EXPECT_EQ(results[0].error, c.detail);
+        }
+    }
 }
 
 } // namespace

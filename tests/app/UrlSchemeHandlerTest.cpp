@@ -89,16 +89,34 @@ TEST(UrlSchemeHandlerTest, CloseAndShowRunOnALaterTurnAndOnlyTheFirstUrlCounts) 
     EXPECT_EQ(f.runNext(), 0ms);
     EXPECT_EQ(f.calls, (QStringList{"hide", "show"}));
 
-    // Other schemes, other commands and the sign-in callback do nothing; no query reaches the log.
+    // The scheme in any letter case is ours; user info never reaches the log.
     f.log.clear();
-    f.handler->openUrls({"https://closeWindow", "tivoraapp://closeWindow"});
+    f.handler->openUrls({"TIVORAAPP://showWindow"});
+    f.handler->openUrls({"TivoraApp://user:secret@closeWindow"});
+    EXPECT_EQ(f.runNext(), 0ms);
+    EXPECT_EQ(f.runNext(), 0ms);
+    EXPECT_EQ(f.calls, (QStringList{"hide", "show", "show", "hide"}));
+    EXPECT_EQ(f.log, (QStringList{
+                         "Received callback URL: TIVORAAPP://showWindow", "Showing window via URL scheme",
+                         "Received callback URL: TivoraApp://closeWindow", "Closing window via URL scheme"}));
+
+    // Other schemes, other commands and the sign-in callback do nothing, each with a line that says so;
+    // no query or user info reaches the log.
+    f.log.clear();
+    f.calls.clear();
+    f.handler->openUrls({"https://user:secret@closeWindow", "tivoraapp://closeWindow"});
     f.handler->openUrls({"tivoraapp://auth?code=secret&state=s"});
     f.handler->openUrls({"tivoraapp://CloseWindow"});
+    f.handler->openUrls({"reopen"});
     f.handler->openUrls({});
     EXPECT_TRUE(f.scheduled.empty());
-    EXPECT_EQ(f.calls.size(), 2);
-    EXPECT_EQ(f.log, (QStringList{"Received callback URL: tivoraapp://auth",
-                                  "Received callback URL: tivoraapp://CloseWindow"}));
+    EXPECT_TRUE(f.calls.isEmpty());
+    EXPECT_EQ(f.log, (QStringList{"Ignoring URL https://closeWindow: not a tivoraapp link",
+                                  "Received callback URL: tivoraapp://auth",
+                                  "Ignoring URL tivoraapp://auth: no such command",
+                                  "Received callback URL: tivoraapp://CloseWindow",
+                                  "Ignoring URL tivoraapp://CloseWindow: no such command",
+                                  "Ignoring URL reopen: not a tivoraapp link"}));
 }
 
 TEST(UrlSchemeHandlerTest, SearchStoresTheTermBringsThePanelForwardAndSearchesLater) {
