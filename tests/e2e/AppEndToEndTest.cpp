@@ -2,6 +2,7 @@
 #include "platform/UserDefaults.h"
 #include "support/DevServerProcess.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -279,6 +280,84 @@ TEST_F(AppEndToEndTest, DropDownsSwitchAtOnceAndAnOutsideClickClosesThemAndPasse
         return events.contains(QStringLiteral("ButtonPress event"));
     })) << "the outside click did not reach the window under it";
     m_desktop->screenshot(QStringLiteral("outside-click"));
+}
+
+// The first demo user carries the cost right: a search shows the purchase-price ("In") column beside
+// the price. Then the keyboard alone opens the preferences (Ctrl+,) and closes them (Escape).
+TEST_F(AppEndToEndTest, ACostUserSeesPurchasePricesAndPreferencesAnswerTheKeyboard) {
+    const QRect icon = launchAndSignIn();
+    ASSERT_FALSE(HasFailure());
+    const QRect panel = waitForPanel(mainSize(icon));
+    ASSERT_FALSE(panel.isEmpty());
+
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70)));
+    ASSERT_TRUE(
+        m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("o"),
+                        QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
+    QThread::msleep(500);
+    m_desktop->screenshot(QStringLiteral("cost-user-searched"));
+    const QImage screen = m_desktop->capture();
+    ASSERT_FALSE(screen.isNull());
+    // The column header row (under the filter bar): "Product" is drawn at its column's left, "In"
+    // right-aligned in its own column just left of the price column. Without the cost right the name
+    // column reaches up to the price, and its header has no text in that stretch.
+    const auto headerHasTextIn = [&](int left, int right) {
+        for (int y = panel.top() + 236; y < panel.top() + 256; ++y) {
+            for (int x = panel.left() + left; x < panel.left() + right; ++x) {
+                if (qGray(screen.pixel(x, y)) < 110) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(headerHasTextIn(380, 430)) << "no \"In\" column for a user with the cost right";
+
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+comma")}));
+    const QRect preferences = waitForOverlayPanel(icon);
+    ASSERT_FALSE(preferences.isEmpty()) << "Ctrl+, did not open the preferences";
+    QThread::msleep(300); // the fade-in
+    m_desktop->screenshot(QStringLiteral("preferences-by-keyboard"));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+    EXPECT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "Escape did not close the preferences";
+}
+
+// Sign Out in the preferences signs out here at once; the backend's logout may take as long as it
+// likes: quitting right after it (SIGTERM) leaves no session behind, and the next launch is signed out.
+class SlowLogoutEndToEndTest : public AppEndToEndTest {
+protected:
+    Desktop::Options desktopOptions() const override {
+        Desktop::Options options;
+        options.backendArguments = {QStringLiteral("--items"),     QStringLiteral("2000"),
+                                    QStringLiteral("--locations"), QStringLiteral("8"),
+                                    QStringLiteral("--seed"),      QStringLiteral("1"),
+                                    QStringLiteral("--fault"),     QStringLiteral("api/logout:delay=30000")};
+        return options;
+    }
+};
+
+TEST_F(SlowLogoutEndToEndTest, SignOutInPreferencesThenSigtermLeavesTheNextLaunchSignedOut) {
+    const QRect icon = launchAndSignIn();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(icon, 4)); // Preferences...
+    const QRect preferences = waitForOverlayPanel(icon);
+    ASSERT_FALSE(preferences.isEmpty()) << "the preferences did not open";
+    QThread::msleep(300); // the fade-in
+    // "Sign Out" at the account row's right end.
+    ASSERT_TRUE(m_desktop->click(preferences.topLeft() + QPoint(426, 203)));
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return m_desktop->backend().output().contains(QStringLiteral("api/logout"));
+    })) << "Sign Out did not reach the backend";
+    EXPECT_EQ(Desktop::terminate(m_app), 0);
+    EXPECT_FALSE(m_desktop->sessionStored()) << "the session stayed in the secret store";
+
+    launchApp();
+    EXPECT_FALSE(waitForPanel(QSize(500, 550)).isEmpty()) << "the next launch is not signed out";
+    m_desktop->screenshot(QStringLiteral("next-launch"));
 }
 
 } // namespace

@@ -402,6 +402,17 @@ void Desktop::screenshot(const QString& step) {
         std::chrono::seconds(20));
 }
 
+QImage Desktop::capture() const {
+    QProcess import;
+    import.setProcessEnvironment(m_environment);
+    import.start(QStringLiteral("import"), {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                                            QStringLiteral("root"), QStringLiteral("png:-")});
+    if (!import.waitForFinished(20'000) || import.exitCode() != 0) {
+        return {};
+    }
+    return QImage::fromData(import.readAllStandardOutput(), "PNG");
+}
+
 bool Desktop::sessionStored() const {
     return run(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"),
                                                QStringLiteral("com.kelmo.Tivora.session"),

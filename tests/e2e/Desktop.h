@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -94,6 +95,8 @@ public:
     bool key(const QStringList& keys) const;
     // Keeps a picture of the whole screen as <build>/e2e-screenshots/<test>-<nn>-<step>.png.
     void screenshot(const QString& step);
+    // The whole screen as it is now; a null image when it cannot be taken.
+    QImage capture() const;
 
     // Whether the program's session is in the secret store.
     bool sessionStored() const;
