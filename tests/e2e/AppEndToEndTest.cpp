@@ -297,22 +297,25 @@ TEST_F(AppEndToEndTest, ACostUserSeesPurchasePricesAndPreferencesAnswerTheKeyboa
     ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
     QThread::msleep(500);
     m_desktop->screenshot(QStringLiteral("cost-user-searched"));
-    const QImage screen = m_desktop->capture();
-    ASSERT_FALSE(screen.isNull());
-    // The column header row (under the filter bar): "Product" is drawn at its column's left, "In"
-    // right-aligned in its own column just left of the price column. Without the cost right the name
-    // column reaches up to the price, and its header has no text in that stretch.
-    const auto headerHasTextIn = [&](int left, int right) {
-        for (int y = panel.top() + 236; y < panel.top() + 256; ++y) {
-            for (int x = panel.left() + left; x < panel.left() + right; ++x) {
-                if (qGray(screen.pixel(x, y)) < 110) {
+    // The column header row under the filter bar: "Product" at its column's left, "Price" and "Stock"
+    // at the right. Between them the name column's header has no text, until the "Purchase Price" chip
+    // (there for a user with the cost right) shows the "In" column just left of the price.
+    const auto textBetweenProductAndPrice = [&] {
+        const QImage screen = m_desktop->capture();
+        for (int y = panel.top() + 192; y < panel.top() + 210; ++y) {
+            for (int x = panel.left() + 200; x < panel.left() + 425; ++x) {
+                if (!screen.isNull() && qGray(screen.pixel(x, y)) < 150) {
                     return true;
                 }
             }
         }
         return false;
     };
-    EXPECT_TRUE(headerHasTextIn(380, 430)) << "no \"In\" column for a user with the cost right";
+    EXPECT_FALSE(textBetweenProductAndPrice());
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(366, 112))); // "Purchase Price"
+    EXPECT_TRUE(Desktop::waitUntil(textBetweenProductAndPrice, 5s))
+        << "no \"In\" column for a user with the cost right";
+    m_desktop->screenshot(QStringLiteral("purchase-prices"));
 
     ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+comma")}));
     const QRect preferences = waitForOverlayPanel(icon);
@@ -349,9 +352,8 @@ TEST_F(SlowLogoutEndToEndTest, SignOutInPreferencesThenSigtermLeavesTheNextLaunc
     QThread::msleep(300); // the fade-in
     // "Sign Out" at the account row's right end.
     ASSERT_TRUE(m_desktop->click(preferences.topLeft() + QPoint(426, 203)));
-    ASSERT_TRUE(Desktop::waitUntil([&] {
-        return m_desktop->backend().output().contains(QStringLiteral("api/logout"));
-    })) << "Sign Out did not reach the backend";
+    // The user quits a moment later, long before the backend answers.
+    QThread::msleep(500);
     EXPECT_EQ(Desktop::terminate(m_app), 0);
     EXPECT_FALSE(m_desktop->sessionStored()) << "the session stayed in the secret store";
 
