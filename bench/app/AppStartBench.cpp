@@ -158,7 +158,7 @@ struct PanelShowTimes {
 
 // Starts the signed-in program, then `runs` times each: hides the panel, waits, sends the hot key (or a
 // click on the tray icon) and measures until the panel is mapped and painted. The clock starts before
-// the input is sent (xdotool's start included), so the figures err on the slow side.
+// xdotool sends the key press or the click (its start-up included), so the figures err on the slow side.
 std::optional<PanelShowTimes> measurePanelShows(Desktop& desktop, int runs) {
     Launched app{desktop.launch(QStringLiteral(TIVORA_APP_PATH))};
     // The hot key of new settings; the sign-in made the demo user's settings from them.
@@ -182,36 +182,83 @@ std::optional<PanelShowTimes> measurePanelShows(Desktop& desktop, int runs) {
         fail("cannot watch the panel");
         return std::nullopt;
     }
-    const auto hide = [&] {
-        if (desktop.panel()) {
-            desktop.click(QPoint(40, 700)); // elsewhere
-        }
-        const bool hidden = Desktop::waitUntil([&] { return !desktop.panel(); });
-        QThread::msleep(500); // past the tray's double-click guard, and idle
-        return hidden;
+    // Each input hides the panel it showed (the hot key toggles it, so does a click on the icon); the
+    // next show comes after a pause, past the tray's double-click guard, with the program idle. Only
+    // the last step of the input is timed: the modifiers are already held (xdotool would otherwise pace
+    // them 25 ms apart), the pointer already rests on the icon.
+    const auto xdotool = [&](const QStringList& arguments) {
+        return desktop.run(QStringLiteral("xdotool"), arguments).has_value();
     };
-    const auto measure = [&](const std::function<bool()>& send) -> double {
-        if (!hide()) {
+    // The timed step runs without waiting for xdotool's end (it may pause after its last event).
+    const auto measure = [&](const std::function<bool()>& prepare, const QStringList& send,
+                             const std::function<bool()>& finish) -> double {
+        const auto sendNow = [&] {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(desktop.environment());
+            process->start(QStringLiteral("xdotool"), send);
+            return process;
+        };
+        if (desktop.panel()) {
+            prepare();
+            sendNow()->waitForFinished(5000);
+            finish();
+        }
+        if (!Desktop::waitUntil([&] { return !desktop.panel(); })) {
+            return -1;
+        }
+        QThread::msleep(600);
+        if (!prepare()) {
             return -1;
         }
         watch.reset();
         QElapsedTimer clock;
         clock.start();
-        if (!send()) {
-            return -1;
-        }
-        return static_cast<double>(watch.waitForPainted(clock, 5s));
+        const std::unique_ptr<QProcess> sending = sendNow();
+        const qint64 shown = watch.waitForPainted(clock, 5s);
+        sending->waitForFinished(5000);
+        finish();
+        // The program's own work after the show (refreshing its content) ends before the next input.
+        QThread::msleep(300);
+        return static_cast<double>(shown);
+    };
+    const auto holdModifiers = [&] {
+        return xdotool({QStringLiteral("keydown"), QStringLiteral("super+ctrl+alt")});
+    };
+    const QStringList pressKey{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"),
+                               QStringLiteral("i")};
+    const auto releaseModifiers = [&] {
+        return xdotool({QStringLiteral("keyup"), QStringLiteral("super+ctrl+alt")});
+    };
+    const QPoint iconCentre = icon->geometry.center();
+    const auto pointAtIcon = [&] {
+        return xdotool(
+            {QStringLiteral("mousemove"), QString::number(iconCentre.x()), QString::number(iconCentre.y())});
+    };
+    const QStringList clickIcon{QStringLiteral("click"), QStringLiteral("1")};
+    const auto nothing = [] {
+        return true;
+    };
+    const auto report = [&](const char* what) {
+        app.output += QString::fromUtf8(app.process->readAllStandardOutput());
+        std::fprintf(stderr, "%s\n", qPrintable(app.output.right(3000)));
+        fail(what);
     };
 
     std::vector<double> hotKey;
+    for (int run = 0; run < runs; ++run) {
+        hotKey.push_back(measure(holdModifiers, pressKey, releaseModifiers));
+        std::printf("show %d by the hot key: %.0f ms\n", run + 1, hotKey.back());
+        if (hotKey.back() < 0) {
+            report("the hot key did not show the panel");
+            return std::nullopt;
+        }
+    }
     std::vector<double> trayClick;
     for (int run = 0; run < runs; ++run) {
-        hotKey.push_back(measure([&] { return desktop.key({QStringLiteral("super+ctrl+alt+i")}); }));
-        trayClick.push_back(measure([&] { return desktop.click(icon->geometry.center()); }));
-        std::printf("show %d: hot key %.0f ms, tray click %.0f ms\n", run + 1, hotKey.back(),
-                    trayClick.back());
-        if (hotKey.back() < 0 || trayClick.back() < 0) {
-            fail("the panel did not show");
+        trayClick.push_back(measure(pointAtIcon, clickIcon, nothing));
+        std::printf("show %d by a tray click: %.0f ms\n", run + 1, trayClick.back());
+        if (trayClick.back() < 0) {
+            report("a tray click did not show the panel");
             return std::nullopt;
         }
     }
