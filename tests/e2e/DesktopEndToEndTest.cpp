@@ -83,7 +83,11 @@ TEST_F(ScaledDesktopEndToEndTest, ClicksInsideKeepThePanelAndOutsideHideIt) {
     ASSERT_TRUE(m_desktop->click(QPoint(panel.right() - 60, panel.top() + 60)));
     EXPECT_TRUE(panelStaysShown()) << "a click inside the scaled panel hid it";
 
-    ASSERT_TRUE(m_desktop->click(QPoint(100, 1000)));
+    // Left of the panel, at the device pixels where the panel would lie if Qt's coordinates were taken
+    // for the server's.
+    const QPoint outside(panel.left() / 2 + panel.width() / 4, panel.top() / 2 + panel.height() / 4);
+    ASSERT_LT(outside.x(), panel.left());
+    ASSERT_TRUE(m_desktop->click(outside));
     EXPECT_TRUE(waitForPanelHidden()) << "a click outside the scaled panel did not hide it";
     m_desktop->screenshot(QStringLiteral("hidden"));
 }
