@@ -74,14 +74,24 @@ AnchoredPopover* AnchoredPopover::open(Kind kind, QWidget* content, const Anchor
     return popover;
 }
 
+namespace {
+
+// Whether a popover of `height` goes above the cell: on its preferred side unless it does not fit there
+// and the other side has more room.
+bool opensAbove(int height, const QRect& anchor, const QRect& available, int gap,
+                AnchoredPopover::Edge preferred) {
+    const int roomBelow = available.bottom() - anchor.bottom() - gap;
+    const int roomAbove = anchor.top() - available.top() - gap;
+    return preferred == AnchoredPopover::Edge::above ? !(height > roomAbove && roomBelow > roomAbove)
+                                                     : height > roomBelow && roomAbove > roomBelow;
+}
+
+} // namespace
+
 QRect AnchoredPopover::placement(const QSize& size, const QRect& anchor, const QRect& available, int gap,
                                  Edge preferred) {
     QRect rect(QPoint(anchor.left(), anchor.bottom() + 1 + gap), size);
-    const int roomBelow = available.bottom() - anchor.bottom() - gap;
-    const int roomAbove = anchor.top() - available.top() - gap;
-    const bool above = preferred == Edge::above ? !(size.height() > roomAbove && roomBelow > roomAbove)
-                                                : size.height() > roomBelow && roomAbove > roomBelow;
-    if (above) {
+    if (opensAbove(size.height(), anchor, available, gap, preferred)) {
         rect.moveBottom(anchor.top() - 1 - gap);
     }
     // Inside the screen: right and bottom edges first, so that a popover larger than the screen keeps
@@ -99,6 +109,14 @@ QRect AnchoredPopover::placement(const QSize& size, const QRect& anchor, const Q
         rect.moveTop(available.top());
     }
     return rect;
+}
+
+QSize AnchoredPopover::room(const QSize& natural, const QRect& anchor, const QRect& available, int gap,
+                            Edge preferred) {
+    const int height = opensAbove(natural.height(), anchor, available, gap, preferred)
+                           ? anchor.top() - gap - available.top()
+                           : available.bottom() - anchor.bottom() - gap;
+    return {available.width(), std::max(height, 1)};
 }
 
 QSize AnchoredPopover::fittedSize(const QSize& natural, const QSize& available, int scrollBarWidth) {
@@ -146,8 +164,9 @@ void AnchoredPopover::popUp(const QRect& anchorGlobalRect) {
     // Sized from the content's height at its width, not from adjustSize(), which caps a window at two
     // thirds of the screen; only what does not fit the screen scrolls.
     const QSize natural = naturalSize();
-    const QSize fitted =
-        fittedSize(natural, available.size(), style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // Cut to the room on its side of the cell, so that it never covers the cell that opened it.
+    const QSize fitted = fittedSize(natural, room(natural, anchorGlobalRect, available, 2, m_edge),
+                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     if (fitted.height() < natural.height()) {
         scrollContent(fitted);
     }

@@ -72,10 +72,14 @@ public:
     // other side when it would not fit on its own and fits better there; then moved inside `available`.
     static QRect placement(const QSize& size, const QRect& anchor, const QRect& available, int gap = 2,
                            Edge preferred = Edge::below);
-    // The popover's size for content whose height at its width makes `natural`, on an area of
-    // `available`: the natural size, cut to the area; a cut height scrolls, so the width then takes
-    // `scrollBarWidth` more where the area allows.
-    static QSize fittedSize(const QSize& natural, const QSize& available, int scrollBarWidth);
+    // The room on the side of the cell that `placement` picks for a popover of `natural` size: the
+    // area's width and the height between the cell's gap and the area's edge on that side.
+    static QSize room(const QSize& natural, const QRect& anchor, const QRect& available, int gap = 2,
+                      Edge preferred = Edge::below);
+    // The popover's size for content whose height at its width makes `natural`, in `room`: the natural
+    // size, cut to the room; a cut height scrolls, so the width then takes `scrollBarWidth` more where
+    // the room allows.
+    static QSize fittedSize(const QSize& natural, const QSize& room, int scrollBarWidth);
 
 Q_SIGNALS:
     // Emitted once, when the popover closes by any means (just before it is deleted).

@@ -138,6 +138,28 @@ TEST_F(SmallScreenEndToEndTest, FormsStayOnTheScreenAndTheFooterInReach) {
     })) << "the footer's gear is out of reach";
     m_desktop->screenshot(QStringLiteral("gear-menu"));
     ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+    ASSERT_TRUE(
+        Desktop::waitUntil([&] { return m_desktop->windows(QStringLiteral("^Tivora menu$")).empty(); }));
+
+    // The help button at the footer's left end opens its popover above itself, whole on the screen.
+    const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
+    const QPoint helpButton(small.left() + 16 + 15, small.bottom() - 17);
+    ASSERT_TRUE(m_desktop->click(helpButton));
+    std::optional<Desktop::Window> help;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        for (const Desktop::Window& window : m_desktop->windowsOfClass(QStringLiteral("tivora"))) {
+            if (window.geometry.width() >= 380 && window.geometry.width() < 420 &&
+                window.geometry.height() > 200) {
+                help = window;
+            }
+        }
+        return help.has_value() && m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before;
+    })) << "the help popover did not open";
+    QThread::msleep(200);
+    m_desktop->screenshot(QStringLiteral("help-popover"));
+    EXPECT_LT(help->geometry.bottom(), helpButton.y() - 8) << qPrintable(rectText(help->geometry));
+    EXPECT_GE(help->geometry.top(), 0);
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
 
     EXPECT_EQ(Desktop::terminate(m_app), 0);
     UserDefaults settings(m_desktop->settingsFilePath());

@@ -129,6 +129,12 @@ TEST(AnchoredPopoverTest, PopoverFitsTheScreenAndScrollsWhatDoesNotFit) {
     EXPECT_EQ(AnchoredPopover::fittedSize({382, 900}, {390, 728}, 15), QSize(390, 728));
 
     const QRect screen(0, 0, 1000, 800);
+    // The room on the side the popover goes: a help popover of 650 over a footer button at 573 on a
+    // 768-pixel screen keeps above it, cut to the 571 pixels there.
+    EXPECT_EQ(AnchoredPopover::room({382, 650}, {770, 573, 30, 30}, QRect(0, 0, 1366, 768), 2,
+                                    AnchoredPopover::Edge::above),
+              QSize(1366, 571));
+    EXPECT_EQ(AnchoredPopover::room({250, 200}, {100, 100, 80, 20}, screen), QSize(1000, 678));
     // Above the cell when asked, below it when there is no room above.
     EXPECT_EQ(
         AnchoredPopover::placement({250, 200}, {100, 700, 80, 20}, screen, 2, AnchoredPopover::Edge::above),
