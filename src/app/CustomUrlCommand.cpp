@@ -53,10 +53,11 @@ CustomUrlCommand CustomUrlCommand::parse(const QString& url, bool anyScheme) {
         if (parts.query) {
             result.term = searchTerm(*parts.query);
         }
-        if (result.term && result.term->toUcs4().size() > maxTermLength) {
-            result.command = Command::none;
-            result.term.reset();
-            result.refusal = QStringLiteral("search term longer than %1 characters").arg(maxTermLength);
+        if (result.term) {
+            result.term = limitedTerm(*result.term, &result.refusal);
+            if (!result.term) {
+                result.command = Command::none;
+            }
         }
     }
     return result;
@@ -66,8 +67,12 @@ bool CustomUrlCommand::isOurUrl(QStringView url) {
     return hasOurScheme(split(url));
 }
 
+bool CustomUrlCommand::isLink(QStringView text) {
+    return split(text).hasScheme;
+}
+
 bool CustomUrlCommand::hasOurScheme(const Parts& parts) {
-    return parts.hasScheme && parts.scheme.compare(scheme, Qt::CaseInsensitive) == 0;
+    return parts.hasScheme && parts.scheme == scheme;
 }
 
 bool CustomUrlCommand::isSearchTrigger(const QString& url) {
@@ -81,6 +86,24 @@ QString CustomUrlCommand::withoutControlCharacters(const QString& text) {
         if (c.category() != QChar::Other_Control) {
             clean.append(c);
         }
+    }
+    return clean;
+}
+
+std::optional<QString> CustomUrlCommand::limitedTerm(const QString& text, QString* refusal) {
+    QString clean = withoutControlCharacters(text);
+    if (clean.isEmpty()) {
+        if (refusal != nullptr) {
+            *refusal = QStringLiteral("search term without any character but control characters");
+        }
+        return std::nullopt;
+    }
+    // A character takes at most two UTF-16 code units: a longer text need not be counted.
+    if (clean.size() > 2 * maxTermLength || clean.toUcs4().size() > maxTermLength) {
+        if (refusal != nullptr) {
+            *refusal = QStringLiteral("search term longer than %1 characters").arg(maxTermLength);
+        }
+        return std::nullopt;
     }
     return clean;
 }

@@ -10,9 +10,9 @@ namespace tivora {
 // exist, nothing else is read from it, and what comes out is bounded and free of control characters.
 //
 // Host and path are compared on the URL's own text (QUrl lower-cases the host), and the commands are
-// matched case-sensitively ("tivoraapp://closeWindow", also the opaque "tivoraapp:closeWindow"). The
-// scheme is compared without letter case, as URL schemes are: the start-up check and the handler both ask
-// `isOurUrl`, so a link one takes as ours the other handles. A sign-in callback
+// matched case-sensitively ("tivoraapp://closeWindow", also the opaque "tivoraapp:closeWindow"), and so is
+// the scheme: only "tivoraapp" exactly is ours. That rule lives in `isOurUrl` alone; the start-up hands
+// every link on to the handler, which follows it and logs each link it refuses. A sign-in callback
 // ("tivoraapp://auth?code=…") is no command and is refused.
 class CustomUrlCommand {
 public:
@@ -41,9 +41,11 @@ public:
     // checks only the command).
     static CustomUrlCommand parse(const QString& url, bool anyScheme = false);
 
-    // Whether `url` has the `tivoraapp` scheme, in any letter case: the one rule for which texts are
-    // links for this program.
+    // Whether `url` has exactly the `tivoraapp` scheme: the one rule for which links are for this
+    // program.
     static bool isOurUrl(QStringView url);
+    // Whether `text` is a link of any scheme (a program argument that is not an option or a path).
+    static bool isLink(QStringView text);
 
     // True when the host or the path of `url` is exactly "searchTrigger" (the only command the
     // "HandleCustomURL" notification carries out).
@@ -51,6 +53,11 @@ public:
 
     // Removes C0 and C1 control characters and DEL.
     static QString withoutControlCharacters(const QString& text);
+
+    // The limits every search term from outside is held to, from a link or stored for later: control
+    // characters removed, then at most `maxTermLength` characters. None when nothing is left or the term
+    // is longer; `refusal`, when given, then says why.
+    static std::optional<QString> limitedTerm(const QString& text, QString* refusal = nullptr);
 
     // Percent-decodes `text` into UTF-8 text; none for a broken escape or invalid UTF-8.
     static std::optional<QString> percentDecoded(QStringView text);

@@ -34,6 +34,8 @@ UrlSchemeHandler::UrlSchemeHandler(Panel panel, Scheduler& scheduler, UserDefaul
     , m_center(center) {
     m_center.addObserver(NotificationNames::handleCustomUrl, this,
                          [this](const Notification& notification) { handleCustomUrl(notification.object); });
+    // The search screen reads the term itself when it comes on screen, without these limits.
+    (void)storedSearchTerm();
 }
 
 void UrlSchemeHandler::openUrls(const QStringList& urls) {
@@ -123,12 +125,33 @@ void UrlSchemeHandler::postSearchAndConsume(const QString& term) {
     }
 }
 
+std::optional<QString> UrlSchemeHandler::storedSearchTerm() {
+    if (!m_defaults.contains(pendingSearchTermKey)) {
+        return std::nullopt;
+    }
+    const QVariant stored = m_defaults.value(pendingSearchTermKey);
+    QString refusal = QStringLiteral("not a text");
+    std::optional<QString> term;
+    if (stored.typeId() == QMetaType::QString) {
+        term = CustomUrlCommand::limitedTerm(stored.toString(), &refusal);
+    }
+    if (!term) {
+        m_defaults.remove(pendingSearchTermKey);
+        Log::write("Removed the stored search term: %1", refusal);
+        return std::nullopt;
+    }
+    if (*term != stored.toString()) {
+        m_defaults.setValue(pendingSearchTermKey, *term);
+    }
+    return term;
+}
+
 void UrlSchemeHandler::checkPendingSearchTerm() {
-    const QVariant pending = m_defaults.value(pendingSearchTermKey);
-    if (pending.typeId() != QMetaType::QString) {
+    const std::optional<QString> pending = storedSearchTerm();
+    if (!pending) {
         return;
     }
-    const QString term = pending.toString();
+    const QString term = *pending;
     Log::write("Found pending search term: %1", term);
     if (!m_panel.isWindowVisible()) {
         m_panel.showWindow();

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace tivora {
 
@@ -45,7 +46,8 @@ public:
     static const QString pendingSearchTermKey;
     static constexpr int maxDeliveryRetries = 5;
 
-    // Observes "HandleCustomURL" on `center` while it lives.
+    // Observes "HandleCustomURL" on `center` while it lives. A term stored by an earlier run is held to
+    // the link's limits at once (see `storedSearchTerm`): build the handler before anything reads it.
     UrlSchemeHandler(Panel panel, Scheduler& scheduler, UserDefaults& defaults, NotificationCenter& center,
                      QObject* parent = nullptr);
 
@@ -69,6 +71,11 @@ public:
 
     // 0.2 × 1.5^attempt seconds.
     static std::chrono::milliseconds deliveryWait(int attempt);
+
+    // The stored "pendingSearchTerm", held to the limits of a link's term: the settings file is outside
+    // input too. Control characters are removed (and the cleaned term stored); a term over the length
+    // limit, one of control characters only, or a value that is no text is removed with a log line.
+    std::optional<QString> storedSearchTerm();
 
 private:
     void postSearchAndConsume(const QString& term);

@@ -32,11 +32,11 @@ using namespace tivora;
 
 namespace {
 
-// The message for the running instance: the first `tivoraapp:` URL among the arguments, or "reopen".
+// The message for the running instance: the first link among the arguments, or "reopen". Whether a link
+// is ours is the handler's rule alone; it logs the ones it refuses.
 QByteArray instanceMessage(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        // The handler's own rule, so that every link taken as ours here is handled (or refused) there.
-        if (CustomUrlCommand::isOurUrl(arguments.at(i))) {
+        if (CustomUrlCommand::isLink(arguments.at(i))) {
             return arguments.at(i).toUtf8().left(SingleInstance::maxMessageSize);
         }
     }
@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
     // The preferences try a recorded shortcut on it before saving, and release it while recording.
     GlobalShortcutControl hotKeyControl(hotKey);
     context.setHotKeyControl(&hotKeyControl);
+    // Before the launch sequence: it holds a search term stored by an earlier run to a link's limits
+    // before the search screen reads it.
     UrlSchemeHandler urlHandler(urlPanel(delegate), scheduler, context.defaults(), context.notifications());
     delegate.setUrlHandler([&urlHandler](const QString& url) { urlHandler.openUrls({url}); });
     delegate.setPendingSearchCheck([&urlHandler] { urlHandler.checkPendingSearchTerm(); });

@@ -1,5 +1,6 @@
 #include "catalog/CatalogStore.h"
 
+#include "backend/EntityTag.h"
 #include "catalog/CatalogStoreBackend.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
@@ -78,6 +79,26 @@ private:
     CatalogStore::IndexPointer m_result; // written once, before m_finished is set
     std::vector<Waiter> m_waiters;
 };
+
+// Where an entity tag comes from, for the line that says it was dropped.
+enum class TagOrigin { stored, answer };
+
+// The one place where entity tags are judged, the stored one as well as the backend's: a tag goes out
+// again only when it is a valid entity tag of bounded length. Anything else is forgotten, so that the
+// next request asks for the whole catalogue. The tag itself is never logged (it may be megabytes).
+std::optional<QString> usableTag(std::optional<QString> tag, TagOrigin origin) {
+    if (!tag || EntityTag::isValid(*tag)) {
+        return tag;
+    }
+    Log::line(origin == TagOrigin::stored
+                  ? QStringLiteral("CatalogStore: dropped the stored entity tag: not a valid entity tag of "
+                                   "at most %1 bytes")
+                        .arg(EntityTag::maxBytes)
+                  : QStringLiteral("CatalogStore: ignored the answer's entity tag: not a valid entity tag "
+                                   "of at most %1 bytes")
+                        .arg(EntityTag::maxBytes));
+    return std::nullopt;
+}
 
 // Lets go of an index on the pool: freeing a large catalogue takes long enough to be felt on the main
 // thread, and must never happen under the store's lock.
@@ -399,7 +420,10 @@ void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Ge
         if (isCurrent(generation) && file.open(QIODevice::ReadOnly)) {
             bytes = file.readAll();
             if (m_defaults.contains(CatalogStore::etagKey)) {
-                etag = m_defaults.string(CatalogStore::etagKey);
+                etag = usableTag(m_defaults.string(CatalogStore::etagKey), TagOrigin::stored);
+                if (!etag) {
+                    m_defaults.remove(CatalogStore::etagKey);
+                }
             }
         }
     }
@@ -476,6 +500,7 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
         complete(flight, generation);
         return;
     }
+    const std::optional<QString> etag = usableTag(std::move(outcome.answer.etag), TagOrigin::answer);
     // The slow part of the cache write happens before any lock is taken; stop waits at most for the
     // rename below.
     std::unique_ptr<QSaveFile> file = prepareCacheFile(outcome.answer.data);
@@ -492,12 +517,12 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
             }
             replaced = std::exchange(m_index, std::move(*built));
             m_indexHasCost = seesCost;
-            m_etag = outcome.answer.etag;
+            m_etag = etag;
         }
         // The tag names the file's content: it is kept only next to the file it belongs to, so a later
         // start never pairs an older file with a newer tag.
-        if (file && file->commit() && outcome.answer.etag) {
-            m_defaults.setValue(CatalogStore::etagKey, *outcome.answer.etag);
+        if (file && file->commit() && etag) {
+            m_defaults.setValue(CatalogStore::etagKey, *etag);
         } else {
             m_defaults.remove(CatalogStore::etagKey);
         }

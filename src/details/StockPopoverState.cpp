@@ -55,15 +55,12 @@ void StockPopoverState::loadWarehouseStock() {
             WarehouseResult(makeUnexpected(CatalogStore::description(CatalogStore::StoreError::noCatalog))));
         return;
     }
-    // The completion may come from a pool thread: hop to the main thread, to this state only.
-    QPointer<StockPopoverState> self(this);
-    m_services.warehouseStock(m_product.mpn, [self](WarehouseResult result) {
-        MainQueue::post([self, result = std::move(result)] {
-            if (self) {
-                self->applyWarehouseStockResult(result);
-            }
-        });
-    });
+    // The completion may come from a pool thread: it hops to the main thread and reaches this state
+    // only while it still exists.
+    const std::function<void(WarehouseResult)> apply = [this](const WarehouseResult& result) {
+        applyWarehouseStockResult(result);
+    };
+    m_services.warehouseStock(m_product.mpn, MainQueue::deliveringTo<WarehouseResult>(this, apply));
 }
 
 void StockPopoverState::applyWarehouseStockResult(const WarehouseResult& result) {

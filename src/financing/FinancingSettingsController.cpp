@@ -82,9 +82,9 @@ void FinancingSettingsController::loadPartners() {
             m_availablePartners = std::move(*result);
         } else {
             const QString description = result.error().description();
-            Log::line(
-                QStringLiteral("❌ [FinancingSettingsPopover] Error loading partners: Features::Unavailable"));
-            Log::line(QStringLiteral("❌ [FinancingSettingsPopover] Error type: Features::Unavailable"));
+            Log::write(QStringLiteral("❌ [FinancingSettingsPopover] Error loading partners: %1"),
+                       result.error().name());
+            Log::write(QStringLiteral("❌ [FinancingSettingsPopover] Error type: %1"), result.error().name());
             Log::write(QStringLiteral("❌ [FinancingSettingsPopover] Error description: %1"), description);
             m_loadError = description;
         }
@@ -116,8 +116,8 @@ void FinancingSettingsController::loadOffers(const QString& partner) {
         if (result) {
             m_availableOffers = std::move(*result);
         } else {
-            Log::line(
-                QStringLiteral("❌ [FinancingSettingsPopover] Error loading offers: Features::Unavailable"));
+            Log::write(QStringLiteral("❌ [FinancingSettingsPopover] Error loading offers: %1"),
+                       result.error().name());
             m_loadError = result.error().description();
         }
         m_isLoadingOffers = false;

@@ -9,4 +9,8 @@ QString Unavailable::description() const {
                                        "Feature belongs to a later stage");
 }
 
+QString Unavailable::name() const {
+    return QStringLiteral("Features.Unavailable");
+}
+
 } // namespace tivora::Features

@@ -10,6 +10,8 @@ class Unavailable {
 public:
     // Localized "Not available in this version.".
     QString description() const;
+    // The error's own name, for log lines ("Features.Unavailable").
+    QString name() const;
 
     bool operator==(const Unavailable&) const = default;
 };

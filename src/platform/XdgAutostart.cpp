@@ -15,6 +15,25 @@ QString tr(const char* text, const char* comment) {
     return QCoreApplication::translate("tivora::XdgAutostart", text, comment);
 }
 
+// Whether `program`, as an entry names it, is the file at `executablePath`. A bare name is looked up
+// in PATH the way the session manager would; links are followed on both sides.
+bool namesExecutable(const QString& program, const QString& executablePath) {
+    if (executablePath.isEmpty()) {
+        return false;
+    }
+    const QString resolved =
+        QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    if (resolved.isEmpty()) {
+        return false;
+    }
+    const QString canonicalProgram = QFileInfo(resolved).canonicalFilePath();
+    const QString canonicalExecutable = QFileInfo(executablePath).canonicalFilePath();
+    if (!canonicalProgram.isEmpty() && !canonicalExecutable.isEmpty()) {
+        return canonicalProgram == canonicalExecutable;
+    }
+    return QDir::cleanPath(resolved) == QDir::cleanPath(executablePath);
+}
+
 } // namespace
 
 XdgAutostart::XdgAutostart()
@@ -74,6 +93,65 @@ std::optional<QString> XdgAutostart::execValue(const QString& path) {
     return quoted;
 }
 
+std::optional<QString> XdgAutostart::execProgram(const QString& value) {
+    // String-value escapes come first.
+    QString line;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != QLatin1Char('\\') || i + 1 == value.size()) {
+            line += value[i];
+            continue;
+        }
+        const QChar next = value[++i];
+        switch (next.unicode()) {
+        case 's':
+            line += QLatin1Char(' ');
+            break;
+        case 'n':
+            line += QLatin1Char('\n');
+            break;
+        case 't':
+            line += QLatin1Char('\t');
+            break;
+        case 'r':
+            line += QLatin1Char('\r');
+            break;
+        default:
+            line += next;
+        }
+    }
+    // Then the command line's own quoting, up to the end of the first argument.
+    QString program;
+    bool quoted = false;
+    qsizetype i = 0;
+    while (i < line.size() && line[i] == QLatin1Char(' ')) {
+        ++i;
+    }
+    for (; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else if (c == QLatin1Char('\\') && i + 1 < line.size()) {
+                program += line[++i];
+            } else {
+                program += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(' ')) {
+            break;
+        } else {
+            program += c;
+        }
+    }
+    if (quoted || program.isEmpty()) {
+        return std::nullopt;
+    }
+    // A literal '%' is written doubled, in quotes or not.
+    program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    return program;
+}
+
 std::optional<QByteArray> XdgAutostart::entryContents(const QString& executablePath) {
     const auto exec = execValue(executablePath);
     if (!exec) {
@@ -130,6 +208,7 @@ bool XdgAutostart::isEnabled() const {
     bool inMainGroup = false;
     bool isApplication = false;
     bool hidden = false;
+    bool startsThisProgram = false;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
@@ -146,9 +225,12 @@ bool XdgAutostart::isEnabled() const {
             isApplication = value == QLatin1String("Application");
         } else if (key == QLatin1String("Hidden")) {
             hidden = value == QLatin1String("true");
+        } else if (key == QLatin1String("Exec")) {
+            const auto program = execProgram(value);
+            startsThisProgram = program && namesExecutable(*program, m_executablePath);
         }
     }
-    return isApplication && !hidden;
+    return isApplication && !hidden && startsThisProgram;
 }
 
 } // namespace tivora

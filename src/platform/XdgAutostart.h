@@ -8,7 +8,9 @@ namespace tivora {
 
 // The login item of freedesktop sessions: the desktop entry "com.kelmo.Tivora.desktop" in the user's
 // autostart folder ($XDG_CONFIG_HOME/autostart, usually ~/.config/autostart). Enabled means the file
-// exists, is of Type=Application and is not Hidden=true, which is what session managers honour.
+// exists, is of Type=Application, is not Hidden=true (what session managers honour) and its Exec starts
+// this program: an entry left behind by a build that was moved or deleted starts nothing of ours, so it
+// reads as off and turning the switch on rewrites it.
 class XdgAutostart : public LoginItemService {
 public:
     static inline const QString entryFileName = QStringLiteral("com.kelmo.Tivora.desktop");
@@ -35,6 +37,9 @@ public:
     // double quotes '"', '`', '$' and '\' are backslash-escaped, then the string-value escapes apply
     // and '%' is doubled). Nothing when the path holds a character an entry cannot carry (controls).
     static std::optional<QString> execValue(const QString& path);
+    // The program an "Exec" value starts: its first argument after the string-value escapes, the
+    // quoting rules and the doubled '%'. Nothing when the value is empty or its quoting is broken.
+    static std::optional<QString> execProgram(const QString& value);
     // The whole entry written for `executablePath`.
     static std::optional<QByteArray> entryContents(const QString& executablePath);
 

@@ -18,7 +18,8 @@ FilterChips::Look FilterChips::look(Chip chip, const State& state) {
     const QString check = QStringLiteral("checkmark.circle.fill");
     const QString circle = QStringLiteral("circle");
     auto toggle = [&](QString text, bool on, Tint tint) {
-        return Look{chip, std::move(text), on, tint, on ? check : circle};
+        QString name = text;
+        return Look{chip, std::move(text), on, tint, on ? check : circle, std::move(name)};
     };
     switch (chip) {
     case Chip::vat:
@@ -26,8 +27,12 @@ FilterChips::Look FilterChips::look(Chip chip, const State& state) {
     case Chip::purchasePrice:
         return toggle(tr("Purchase Price", "Purchase price toggle button"), state.showPriceIn, Tint::purple);
     case Chip::financing:
-        return Look{chip, tr("Financing"), state.anyFinancingTerm, Tint::blue,
-                    QStringLiteral("chart.line.uptrend.xyaxis")};
+        return Look{chip,
+                    tr("Financing"),
+                    state.anyFinancingTerm,
+                    Tint::blue,
+                    QStringLiteral("chart.line.uptrend.xyaxis"),
+                    tr("Financing")};
     case Chip::available:
         return toggle(tr("Available", "Filter for available products"), state.flags.available, Tint::green);
     case Chip::endOfLife:
@@ -36,10 +41,14 @@ FilterChips::Look FilterChips::look(Chip chip, const State& state) {
         return toggle(tr("Not EOL", "Filter for products not at end of life"), state.flags.notEndOfLife,
                       Tint::blue);
     case Chip::sortByPrice:
-        return Look{chip, QString(), state.sortByPrice != SortDirection::none, Tint::blue,
-                    sortIconName(state.sortByPrice)};
+        return Look{chip,
+                    QString(),
+                    state.sortByPrice != SortDirection::none,
+                    Tint::blue,
+                    sortIconName(state.sortByPrice),
+                    sortAccessibleName(state.sortByPrice)};
     }
-    return Look{chip, QString(), false, Tint::blue, QString()};
+    return Look{chip, QString(), false, Tint::blue, QString(), QString()};
 }
 
 FilterChips::Flags FilterChips::tap(Chip chip, Flags flags) {
@@ -67,6 +76,18 @@ FilterChips::Flags FilterChips::tap(Chip chip, Flags flags) {
 
 bool FilterChips::isFilter(Chip chip) {
     return chip == Chip::available || chip == Chip::endOfLife || chip == Chip::notEndOfLife;
+}
+
+QString FilterChips::sortAccessibleName(SortDirection direction) {
+    switch (direction) {
+    case SortDirection::ascending:
+        return tr("Sort by price, lowest first", "Accessible name of the sort button while sorted up");
+    case SortDirection::descending:
+        return tr("Sort by price, highest first", "Accessible name of the sort button while sorted down");
+    case SortDirection::none:
+        break;
+    }
+    return tr("Sort by price", "Accessible name of the sort button while unsorted");
 }
 
 QString FilterChips::sortIconName(SortDirection direction) {

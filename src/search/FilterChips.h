@@ -41,6 +41,9 @@ public:
         bool on = false;
         Tint tint = Tint::blue;
         QString iconName; // symbol name
+        // What screen readers call the chip: its text, or for the sort button what it does and its
+        // current direction.
+        QString accessibleName;
     };
 
     // The chips in their order. Purchase prices are a right of the session, so their chip is there only
@@ -57,6 +60,8 @@ public:
     // True for the chips whose tap changes the filter flags (and so refilters).
     static bool isFilter(Chip chip);
 
+    // The sort button's accessible name for a direction.
+    static QString sortAccessibleName(SortDirection direction);
     // "arrow.up.arrow.down", "arrow.up" or "arrow.down".
     static QString sortIconName(SortDirection direction);
 };

@@ -60,9 +60,33 @@ bool HelpHint::isAnimatingHelp() const {
     return elapsed >= std::chrono::milliseconds(0) && elapsed < pulseDuration;
 }
 
+std::optional<double> HelpHint::endingProgress() const {
+    if (!m_pulseStarted) {
+        return std::nullopt;
+    }
+    const auto sinceEnd = m_clock() - m_pulseStart - pulseDuration;
+    if (sinceEnd < std::chrono::milliseconds(0) || sinceEnd >= endDuration) {
+        return std::nullopt;
+    }
+    return double(sinceEnd.count()) / double(endDuration.count());
+}
+
+bool HelpHint::isPulseVisible() const {
+    return isAnimatingHelp() || endingProgress().has_value();
+}
+
+double HelpHint::accentAmount() const {
+    if (isAnimatingHelp()) {
+        return 1;
+    }
+    const auto ending = endingProgress();
+    return ending ? 1 - easeInOut(*ending) : 0;
+}
+
 double HelpHint::pulseProgress() const {
     if (!isAnimatingHelp()) {
-        return 0;
+        // The held circle eases away with the tint.
+        return accentAmount();
     }
     const auto elapsed = m_clock() - m_pulseStart;
     if (elapsed >= passDuration * passes) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace tivora {
 
@@ -33,10 +34,17 @@ public:
     bool showHelpPopover() const { return m_showHelpPopover; }
     // The pulse runs (and the symbol takes the accent colour) for 10 s after it started.
     bool isAnimatingHelp() const;
-    // The circle's progress 0..1 (scale 0.8 -> 1.1, opacity 0 -> 1 behind the button).
+    // The circle's progress 0..1 (scale 0.8 -> 1.1, opacity 0 -> 1 behind the button). When the pulse
+    // ends it does not vanish: it eases back to 0 over `endDuration`, the default animation.
     double pulseProgress() const;
+    // How far the symbol is tinted towards the accent colour, 0..1: 1 while the pulse runs, easing
+    // back to 0 with the circle.
+    double accentAmount() const;
+    // Whether anything of the pulse is still to be drawn (the pulse or its ending).
+    bool isPulseVisible() const;
 
     static constexpr std::chrono::milliseconds pulseDuration{10'000};
+    static constexpr std::chrono::milliseconds endDuration{350};
     static constexpr std::chrono::milliseconds passDuration{1'000};
     static constexpr int passes = 5;
     static const char* const seenKey; // "hasSeenHelpButton"
@@ -45,6 +53,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // 0..1 through the ending after `pulseDuration`; nothing outside it.
+    std::optional<double> endingProgress() const;
+
     UserDefaults& m_defaults;
     Clock m_clock;
     bool m_hasSeenHelp = false;

@@ -29,7 +29,8 @@ TEST(CustomUrlCommandTest, ReadsCommandAndTermFromTheUrlText) {
          "tivoraapp://searchTrigger:80"},
         // User info never reaches a log line; the command is read as without it.
         {"tivoraapp://user:secret@closeWindow", Command::closeWindow, {}, "tivoraapp://closeWindow"},
-        {"TIVORAAPP://user:p%40ss@word@showWindow/", Command::showWindow, {}, "TIVORAAPP://showWindow/"},
+        {"tivoraapp://user:p%40ss@word@showWindow/", Command::showWindow, {}, "tivoraapp://showWindow/"},
+        {"TIVORAAPP://user:p%40ss@word@showWindow/", Command::none, {}, "TIVORAAPP://showWindow/"},
         {"tivoraapp://:secret@other/x", Command::none, {}, "tivoraapp://other/x"},
         {"https://user:secret@example.com/closeWindow?q=1",
          Command::none,
@@ -57,10 +58,10 @@ TEST(CustomUrlCommandTest, ReadsCommandAndTermFromTheUrlText) {
         // Control characters are removed; a term of nothing else is no term.
         {"tivoraapp://searchTrigger?searchTerm=i%0APhone%1B%7F%C2%85", Command::searchTrigger, "iPhone"},
         {"tivoraapp://searchTrigger?searchTerm=%0D%0A", Command::searchTrigger, std::nullopt},
-        // The scheme is ours in any letter case, as URL schemes are; host and path keep their case.
-        {"TIVORAAPP://closeWindow", Command::closeWindow, {}},
-        {"TivoraApp://showWindow", Command::showWindow, {}},
-        {"TIVORAAPP:searchTrigger?searchTerm=iPad", Command::searchTrigger, "iPad"},
+        // Scheme, host and path are compared in their letter case.
+        {"TIVORAAPP://closeWindow", Command::none, {}},
+        {"TivoraApp://showWindow", Command::none, {}},
+        {"TIVORAAPP:searchTrigger?searchTerm=iPad", Command::none, {}},
         {"tivoraappx://closeWindow", Command::none, {}},
         {"tivora://closeWindow", Command::none, {}},
         {"tivoraapp://closewindow", Command::none, {}},
@@ -94,17 +95,32 @@ TEST(CustomUrlCommandTest, LoggableTextNeverCarriesTheQuery) {
     EXPECT_FALSE(CustomUrlCommand::parse("other://auth?code=secret").isOurScheme);
 }
 
-// The start-up check and the handler share one rule: what one takes as ours, the other handles.
+// One rule says which links are ours; the start-up hands every link to the handler, which applies it.
 TEST(CustomUrlCommandTest, OneRuleSaysWhichTextsAreOurLinks) {
-    for (const char* ours : {"tivoraapp://showWindow", "TIVORAAPP://showWindow", "TivoraApp:closeWindow",
-                             "tivoraapp://auth?code=x", "tivoraapp:", "TIVORAAPP://bad url"}) {
-        EXPECT_TRUE(CustomUrlCommand::isOurUrl(QString::fromUtf8(ours))) << ours;
-        EXPECT_TRUE(CustomUrlCommand::parse(QString::fromUtf8(ours)).isOurScheme) << ours;
-    }
-    for (const char* other : {"", "tivoraapp", "https://tivoraapp.example", "x-tivoraapp://showWindow",
-                              "/tmp/tivoraapp:showWindow", "--sign-in-sheet", "tivora app://showWindow"}) {
-        EXPECT_FALSE(CustomUrlCommand::isOurUrl(QString::fromUtf8(other))) << other;
-        EXPECT_FALSE(CustomUrlCommand::parse(QString::fromUtf8(other)).isOurScheme) << other;
+    struct Case {
+        const char* text;
+        bool link;
+        bool ours;
+    };
+    for (const Case& c : {
+             Case{"tivoraapp://showWindow", true, true},
+             Case{"tivoraapp://auth?code=x", true, true},
+             Case{"tivoraapp:", true, true},
+             Case{"tivoraapp://bad url", true, true},
+             Case{"TIVORAAPP://showWindow", true, false},
+             Case{"TivoraApp:closeWindow", true, false},
+             Case{"https://tivoraapp.example", true, false},
+             Case{"x-tivoraapp://showWindow", true, false},
+             Case{"", false, false},
+             Case{"tivoraapp", false, false},
+             Case{"/tmp/tivoraapp:showWindow", false, false},
+             Case{"--sign-in-sheet", false, false},
+         }) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(CustomUrlCommand::isLink(text), c.link);
+        EXPECT_EQ(CustomUrlCommand::isOurUrl(text), c.ours);
+        EXPECT_EQ(CustomUrlCommand::parse(text).isOurScheme, c.ours);
     }
 }
 

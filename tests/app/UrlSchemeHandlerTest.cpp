@@ -30,7 +30,6 @@ public:
 struct HandOffFixture {
     HandOffFixture() {
         defaults = std::make_unique<tivora::UserDefaults>(dir.filePath(QStringLiteral("defaults.conf")));
-        UrlSchemeHandler::Panel panel;
         panel.hideWindow = [this] {
             calls << QStringLiteral("hide"), visible = false;
         };
@@ -56,6 +55,12 @@ struct HandOffFixture {
     }
     ~HandOffFixture() { tivora::Log::setSink({}); }
 
+    // The next run of the program, on the same settings file.
+    void relaunch() {
+        handler.reset();
+        handler = std::make_unique<UrlSchemeHandler>(panel, scheduler, *defaults, center);
+    }
+
     // Runs the next scheduled step and answers its delay.
     std::chrono::milliseconds runNext() {
         auto [delay, work] = std::move(scheduled.front());
@@ -68,6 +73,7 @@ struct HandOffFixture {
     QTemporaryDir dir;
     std::unique_ptr<tivora::UserDefaults> defaults;
     NotificationCenter center;
+    UrlSchemeHandler::Panel panel;
     std::unique_ptr<UrlSchemeHandler> handler;
     RecordingScheduler scheduler;
     std::deque<std::pair<std::chrono::milliseconds, std::function<void()>>>& scheduled = scheduler.steps;
@@ -89,16 +95,19 @@ TEST(UrlSchemeHandlerTest, CloseAndShowRunOnALaterTurnAndOnlyTheFirstUrlCounts) 
     EXPECT_EQ(f.runNext(), 0ms);
     EXPECT_EQ(f.calls, (QStringList{"hide", "show"}));
 
-    // The scheme in any letter case is ours; user info never reaches the log.
+    // Only the scheme in its own letter case is ours, and a refused link says so; user info never
+    // reaches the log.
     f.log.clear();
     f.handler->openUrls({"TIVORAAPP://showWindow"});
     f.handler->openUrls({"TivoraApp://user:secret@closeWindow"});
+    f.handler->openUrls({"tivoraapp://user:secret@closeWindow"});
     EXPECT_EQ(f.runNext(), 0ms);
-    EXPECT_EQ(f.runNext(), 0ms);
-    EXPECT_EQ(f.calls, (QStringList{"hide", "show", "show", "hide"}));
-    EXPECT_EQ(f.log, (QStringList{
-                         "Received callback URL: TIVORAAPP://showWindow", "Showing window via URL scheme",
-                         "Received callback URL: TivoraApp://closeWindow", "Closing window via URL scheme"}));
+    EXPECT_TRUE(f.scheduled.empty());
+    EXPECT_EQ(f.calls, (QStringList{"hide", "show", "hide"}));
+    EXPECT_EQ(f.log, (QStringList{"Ignoring URL TIVORAAPP://showWindow: not a tivoraapp link",
+                                  "Ignoring URL TivoraApp://closeWindow: not a tivoraapp link",
+                                  "Received callback URL: tivoraapp://closeWindow",
+                                  "Closing window via URL scheme"}));
 
     // Other schemes, other commands and the sign-in callback do nothing, each with a line that says so;
     // no query or user info reaches the log.
@@ -203,6 +212,56 @@ TEST(UrlSchemeHandlerTest, UrlsWithoutATermOrRefusedDoNoSearch) {
     EXPECT_TRUE(f.scheduled.empty());
     EXPECT_TRUE(f.pending().isEmpty());
     EXPECT_EQ(f.log.filter("Ignoring URL tivoraapp://searchTrigger").size(), 1);
+}
+
+// The stored term is outside input as much as the link it came from (any program may write the settings
+// file): at launch it is held to a link's limits before the search screen reads and runs it.
+TEST(UrlSchemeHandlerTest, AStoredTermIsHeldToTheLinksLimitsAtLaunch) {
+    const QString longest(256, u'x');
+    QString phones;
+    for (int i = 0; i < 256; ++i) {
+        phones += QString::fromUcs4(U"\U0001F4F1", 1); // two UTF-16 code units, one character
+    }
+    struct Row {
+        const char* name;
+        QVariant stored;
+        std::optional<QString> kept;
+    };
+    const Row rows[] = {
+        {"plain", QStringLiteral("iPhone 15"), QStringLiteral("iPhone 15")},
+        {"control characters", QStringLiteral("iPh\u0007one\t15\r\n"), QStringLiteral("iPhone15")},
+        {"C1 and DEL", QStringLiteral("USB\u0085-C\u007f"), QStringLiteral("USB-C")},
+        {"256 characters", longest, longest},
+        {"256 characters of two code units", phones, phones},
+        {"257 characters", QString(longest + u'x'), std::nullopt},
+        {"10 MB", QString(10 * 1024 * 1024, u'x'), std::nullopt},
+        {"control characters only", QStringLiteral("\r\n\t"), std::nullopt},
+        {"not a text", QByteArray("iPhone"), std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        HandOffFixture f;
+        f.defaults->setValue(UrlSchemeHandler::pendingSearchTermKey, row.stored);
+        f.relaunch();
+        // What the search screen reads when it comes on screen.
+        EXPECT_EQ(f.defaults->value(UrlSchemeHandler::pendingSearchTermKey),
+                  row.kept ? QVariant(*row.kept) : QVariant());
+
+        f.handler->checkPendingSearchTerm();
+        while (!f.scheduled.empty()) {
+            f.runNext();
+        }
+        for (const QString& line : f.log) {
+            EXPECT_LT(line.size(), 600) << "a stored term reached the log whole";
+        }
+        if (row.kept) {
+            EXPECT_EQ(f.searches, QStringList{*row.kept});
+            EXPECT_TRUE(f.log.filter(QStringLiteral("Removed the stored search term")).isEmpty());
+        } else {
+            EXPECT_TRUE(f.searches.isEmpty());
+            EXPECT_EQ(f.log.filter(QStringLiteral("Removed the stored search term: ")).size(), 1);
+        }
+    }
 }
 
 TEST(UrlSchemeHandlerTest, CustomUrlNotificationCarriesOutOnlySearchTriggers) {

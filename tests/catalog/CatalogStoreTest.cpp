@@ -249,6 +249,112 @@ TEST_F(CatalogStoreTest, WithoutACacheFileTheFirstRequestCarriesNoTag) {
     EXPECT_FALSE(catalogRequests().at(0).ifNoneMatch.has_value());
 }
 
+// The stored tag is outside input like any other value on disk: sent back as it stands, a line break
+// would add a request header, and a NUL or a huge tag would make every refresh fail for ever. Only an
+// entity tag of at most 1 KiB goes out; anything else is removed, and the catalogue comes in full.
+TEST_F(CatalogStoreTest, AStoredTagIsSentOnlyWhenItIsAValidEntityTag) {
+    const QString tag = backend.server().entityTag(true);
+    const auto quoted = [](qsizetype length) -> QString {
+        return QLatin1Char('"') + QString(length - 2, QLatin1Char('a')) + QLatin1Char('"');
+    };
+    struct Row {
+        const char* name;
+        QString stored;
+        bool sent;
+        // What a request with the tag gets: 304 when it names the catalogue the backend has.
+        int statusWithTag;
+    };
+    const Row rows[] = {
+        {"valid strong", tag, true, 304},
+        {"weak", QStringLiteral("W/") + tag, true, 304},
+        {"1 KiB", quoted(1024), true, 200},
+        {"CR LF", tag + QStringLiteral("\r\nX-Injected: 1"), false, 0},
+        {"NUL", tag.left(3) + QChar(u'\0') + tag.mid(3), false, 0},
+        {"unquoted", QStringLiteral("abc"), false, 0},
+        {"quote inside", QStringLiteral("\"a\"b\""), false, 0},
+        {"one byte over 1 KiB", quoted(1025), false, 0},
+        {"10 MB", quoted(10 * 1024 * 1024), false, 0},
+    };
+    QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile file(cacheFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(backend.server().catalog(true));
+        file.close();
+        defaults.setValue(CatalogStore::etagKey, row.stored);
+        ASSERT_EQ(defaults.string(CatalogStore::etagKey), row.stored) << "the settings file changed the tag";
+        backend.server().clearRequests();
+        {
+            std::lock_guard lock(mutex);
+            logLines.clear();
+        }
+
+        // The first answer fails, so what the store kept of the tag shows before a download replaces it.
+        backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.status = 503});
+        auto store = makeStore();
+        store->start(backend.token(), true);
+        ASSERT_TRUE(await(store->index()));
+        ASSERT_EQ(catalogRequests().size(), 1);
+        const dev::RequestRecord first = catalogRequests().at(0);
+        EXPECT_FALSE(first.headerNames.contains(QStringLiteral("x-injected")));
+        if (row.sent) {
+            EXPECT_EQ(first.ifNoneMatch, row.stored);
+            EXPECT_EQ(defaults.string(CatalogStore::etagKey), row.stored);
+        } else {
+            EXPECT_FALSE(first.ifNoneMatch.has_value());
+            EXPECT_FALSE(defaults.contains(CatalogStore::etagKey));
+            // One line that says so, without the tag.
+            ASSERT_FALSE(lines().isEmpty());
+            EXPECT_TRUE(lines().at(0).startsWith(QLatin1String("CatalogStore: ")));
+            EXPECT_LT(lines().join(QLatin1Char('\n')).size(), 400);
+        }
+
+        // The next refresh: a 304 for a tag the backend knows, the whole catalogue otherwise.
+        ASSERT_TRUE(await(store->index()));
+        ASSERT_EQ(catalogRequests().size(), 2);
+        EXPECT_EQ(catalogRequests().at(1).status, row.sent ? row.statusWithTag : 200);
+        EXPECT_EQ(defaults.string(CatalogStore::etagKey),
+                  row.sent && row.statusWithTag == 304 ? row.stored : tag);
+        store.reset();
+    }
+}
+
+// A tag from the backend is judged by the same rule before it is kept: an invalid one is not stored, and
+// the next request asks for the whole catalogue.
+TEST_F(CatalogStoreTest, ATagFromTheBackendIsKeptOnlyWhenValid) {
+    struct Row {
+        const char* name;
+        QString answered;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"weak", QStringLiteral("W/\"v2\""), true},
+        {"unquoted", QStringLiteral("v2"), false},
+        {"over 1 KiB", QLatin1Char('"') + QString(2000, QLatin1Char('a')) + QLatin1Char('"'), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(cacheFile);
+        defaults.remove(CatalogStore::etagKey);
+        backend.server().clearRequests();
+        backend.server().addFault(QStringLiteral("api/catalog"),
+                                  dev::Fault{.setHeaders = {{QStringLiteral("ETag"), row.answered}}});
+        auto store = makeStore();
+        store->start(backend.token(), true);
+        ASSERT_TRUE(await(store->index()));
+        EXPECT_EQ(defaults.contains(CatalogStore::etagKey), row.kept);
+        if (row.kept) {
+            EXPECT_EQ(defaults.string(CatalogStore::etagKey), row.answered);
+        }
+        ASSERT_TRUE(await(store->index()));
+        ASSERT_EQ(catalogRequests().size(), 2);
+        EXPECT_EQ(catalogRequests().at(1).ifNoneMatch,
+                  row.kept ? std::optional<QString>(row.answered) : std::nullopt);
+        store.reset();
+    }
+}
+
 TEST_F(CatalogStoreTest, CallersWhileARefreshRunsShareItsOneRequest) {
     backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.delayMs = 300});
     auto store = makeStore();

@@ -110,18 +110,31 @@ TEST(StockPopoverStateTest, EmptyAndFailedLookupsSayWhatHappened) {
 }
 
 TEST(StockPopoverStateTest, AClosedPopoversLoadReachesNothing) {
-    std::function<void(StockPopoverState::WarehouseResult)> pending;
+    std::vector<std::function<void(StockPopoverState::WarehouseResult)>> pending;
     StockPopoverState::Services services;
     services.warehouseStock = [&pending](const QString&, auto done) {
-        pending = std::move(done);
+        pending.push_back(std::move(done));
     };
-    auto* state =
-        new StockPopoverState(productWithCode(QStringLiteral("X1")), QStringLiteral("se"), services);
-    state->appear();
-    delete state;
-    pending(StockPopoverState::WarehouseResult(std::vector<WarehouseStockInfo>{line("Lund", 1, 0)}));
-    QTest::qWait(20); // the hop to the main thread finds the state gone
-    SUCCEED();
+    auto* closed = new StockPopoverState(productWithCode(QStringLiteral("X1")), QStringLiteral("se"), services);
+    closed->appear();
+    // A popover that stays open shows when the hand-over to the main thread has run.
+    StockPopoverState open(productWithCode(QStringLiteral("X2")), QStringLiteral("se"), services);
+    open.appear();
+    ASSERT_EQ(pending.size(), 2u);
+    int closedChanges = 0;
+    QObject::connect(closed, &StockPopoverState::changed, [&closedChanges] { ++closedChanges; });
+    QTest::qWait(0); // the distributor loads
+    closedChanges = 0;
+    delete closed;
+
+    // Both answers come from a pool thread after the first popover closed.
+    QtConcurrent::run([&pending] {
+        pending[0](StockPopoverState::WarehouseResult(std::vector<WarehouseStockInfo>{line("Lund", 1, 0)}));
+        pending[1](StockPopoverState::WarehouseResult(std::vector<WarehouseStockInfo>{line("Umeå", 2, 0)}));
+    }).waitForFinished();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !open.isLoading(); }, 5000));
+    EXPECT_EQ(closedChanges, 0);
+    EXPECT_EQ(texts(open), QStringList{"Umeå=2"});
 }
 
 TEST(StockPopoverStateTest, ReadsTheCataloguesStockOrSaysItCouldNotBeLoaded) {

@@ -102,8 +102,12 @@ TEST_F(FinancingSettingsControllerTest, TheStagedServiceEndsThePartnerLoadInItsE
     EXPECT_EQ(controller.loadError(), QStringLiteral("Not available in this version."));
     EXPECT_TRUE(controller.availablePartners().isEmpty());
     EXPECT_FALSE(controller.isOfferPickerEnabled());
-    EXPECT_TRUE(log.lines.contains(
-        QStringLiteral("❌ [FinancingSettingsPopover] Set loadError to: Not available in this version.")));
+    // The lines name the error that came back, then say what the popover shows.
+    EXPECT_EQ(log.lines.mid(log.lines.size() - 4),
+              (QStringList{"❌ [FinancingSettingsPopover] Error loading partners: Features.Unavailable",
+                           "❌ [FinancingSettingsPopover] Error type: Features.Unavailable",
+                           "❌ [FinancingSettingsPopover] Error description: Not available in this version.",
+                           "❌ [FinancingSettingsPopover] Set loadError to: Not available in this version."}));
 }
 
 TEST_F(FinancingSettingsControllerTest, LoadsNeedASignedInUserAndFillTheLists) {

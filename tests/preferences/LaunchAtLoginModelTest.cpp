@@ -7,6 +7,7 @@
 #include <QFileDevice>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -71,6 +72,7 @@ TEST(XdgAutostartTest, ExecQuotesThePathByTheDesktopEntryRules) {
         ASSERT_TRUE(exec);
         EXPECT_EQ(*exec, QString::fromUtf8(c.exec));
         EXPECT_EQ(unquoteExec(*exec), QString::fromUtf8(c.path));
+        EXPECT_EQ(XdgAutostart::execProgram(*exec), QString::fromUtf8(c.path));
     }
     // A line break would end the Exec line and start a key of its own.
     EXPECT_FALSE(XdgAutostart::execValue(QStringLiteral("/opt/x\nHidden=true/tivora")));
@@ -127,13 +129,17 @@ TEST_F(AutostartFixture, StatusIsReadFromTheFileEachTime) {
         bool enabled;
     };
     for (const Case& c : {
-             Case{"[Desktop Entry]\nType=Application\nExec=/usr/bin/tivora\n", true},
-             Case{"[Desktop Entry]\nType = Application\nHidden=false\n", true},
-             Case{"[Desktop Entry]\nType=Application\nHidden=true\n", false},
+             Case{"[Desktop Entry]\nType=Application\nExec=\"/opt/Tivora 100%%/bin/tivora\"\n", true},
+             Case{"[Desktop Entry]\nType = Application\nHidden=false\nExec = \"/opt/Tivora 100%%/bin/tivora\" %u\n",
+                  true},
+             Case{"[Desktop Entry]\nType=Application\nHidden=true\nExec=\"/opt/Tivora 100%%/bin/tivora\"\n", false},
              Case{"[Desktop Entry]\nType=Link\nURL=https://example.com/\n", false},
-             Case{"[Desktop Entry]\nExec=/usr/bin/tivora\n", false},
-             Case{"[Other Group]\nType=Application\n", false},
-             Case{"[Desktop Entry]\nType=Application\n[Desktop Action x]\nHidden=true\n", true},
+             Case{"[Desktop Entry]\nExec=\"/opt/Tivora 100%%/bin/tivora\"\n", false},
+             Case{"[Other Group]\nType=Application\nExec=\"/opt/Tivora 100%%/bin/tivora\"\n", false},
+             Case{"[Desktop Entry]\nType=Application\nExec=\"/opt/Tivora 100%%/bin/tivora\"\n"
+                  "[Desktop Action x]\nHidden=true\n",
+                  true},
+             Case{"[Desktop Entry]\nType=Application\n", false},
              Case{"", false},
          }) {
         SCOPED_TRACE(c.contents);
@@ -141,6 +147,73 @@ TEST_F(AutostartFixture, StatusIsReadFromTheFileEachTime) {
         EXPECT_EQ(service.isEnabled(), c.enabled);
         // A screen opened now starts from the file, not from an earlier reading.
         EXPECT_EQ(LaunchAtLoginModel(service).isEnabled(), c.enabled);
+    }
+}
+
+TEST_F(AutostartFixture, EntryOfAnotherProgramReadsOffAndIsRewrittenWhenTurnedOn) {
+    // The entries a moved or deleted build, or another program, leaves behind.
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QTemporaryDir installed;
+    const QString real = installed.filePath(QStringLiteral("tivora"));
+    writeAll(real, "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString link = installed.filePath(QStringLiteral("tivora-link"));
+    ASSERT_TRUE(QFile::link(real, link));
+    struct Case {
+        QString exec;
+        bool ours;
+    };
+    for (const Case& c : {
+             Case{QStringLiteral("\"") + real + QStringLiteral("\""), true},
+             Case{real + QStringLiteral(" --minimized"), true},
+             Case{QStringLiteral("\"") + link + QStringLiteral("\" %u"), true},
+             Case{QStringLiteral("/usr/bin/tivora"), false},
+             Case{QStringLiteral("\"/opt/old build/tivora\""), false},
+             Case{real + QStringLiteral("-old"), false},
+             Case{QStringLiteral("sh -c ") + real, false},
+             Case{QStringLiteral("\"") + real, false},
+             Case{QString(), false},
+         }) {
+        SCOPED_TRACE(c.exec.toStdString());
+        writeAll(entry(), QByteArray("[Desktop Entry]\nType=Application\nExec=") + c.exec.toUtf8() + '\n');
+        XdgAutostart service(real, folder());
+        LaunchAtLoginModel model(service);
+        EXPECT_EQ(model.isEnabled(), c.ours);
+        model.setLaunchAtLogin(true);
+        EXPECT_TRUE(model.isEnabled());
+        const QList<QByteArray> lines = readAll(entry()).split('\n');
+        const auto exec = std::find_if(lines.begin(), lines.end(),
+                                       [](const QByteArray& line) { return line.startsWith("Exec="); });
+        ASSERT_NE(exec, lines.end());
+        EXPECT_EQ(XdgAutostart::execProgram(QString::fromUtf8(exec->mid(5))), real);
+    }
+}
+
+TEST(XdgAutostartTest, ExecProgramReadsTheFirstArgument) {
+    struct Case {
+        const char* exec;
+        const char* program; // nullptr: none
+    };
+    for (const Case& c : {
+             Case{"/usr/bin/tivora", "/usr/bin/tivora"},
+             Case{"  /usr/bin/tivora %u", "/usr/bin/tivora"},
+             Case{R"("/opt/My Apps/tivora" --x)", "/opt/My Apps/tivora"},
+             // "\s" is a space, so it separates arguments like one.
+             Case{R"(/opt/My\sApps/tivora)", "/opt/My"},
+             Case{R"("/opt/100%%/tivora")", "/opt/100%/tivora"},
+             Case{R"("/opt/\\$HOME/\\"q\\"/tivora")", R"(/opt/$HOME/"q"/tivora)"},
+             Case{R"("/opt/unclosed)", nullptr},
+             Case{"", nullptr},
+             Case{"   ", nullptr},
+         }) {
+        SCOPED_TRACE(c.exec);
+        const auto program = XdgAutostart::execProgram(QString::fromUtf8(c.exec));
+        if (c.program == nullptr) {
+            EXPECT_FALSE(program);
+        } else {
+            ASSERT_TRUE(program);
+            EXPECT_EQ(*program, QString::fromUtf8(c.program));
+        }
     }
 }
 

@@ -20,6 +20,24 @@ TEST(FilterChipsTest, VisibleChipsFollowTheCostRightAndFinancing) {
                            Chip::notEndOfLife, Chip::sortByPrice}));
 }
 
+TEST(FilterChipsTest, SortButtonIsNamedForWhatItDoesAndItsDirection) {
+    struct Case {
+        SortDirection direction;
+        const char* name;
+    };
+    for (const Case& c : {Case{SortDirection::none, "Sort by price"},
+                          Case{SortDirection::ascending, "Sort by price, lowest first"},
+                          Case{SortDirection::descending, "Sort by price, highest first"}}) {
+        FilterChips::State state;
+        state.sortByPrice = c.direction;
+        const FilterChips::Look look = FilterChips::look(Chip::sortByPrice, state);
+        EXPECT_EQ(look.accessibleName, QString::fromUtf8(c.name));
+        EXPECT_TRUE(look.text.isEmpty()) << "the button itself shows only its symbol";
+    }
+    // The other chips are read by their text.
+    EXPECT_EQ(FilterChips::look(Chip::endOfLife, {}).accessibleName, QStringLiteral("EOL"));
+}
+
 TEST(FilterChipsTest, TapsKeepEndOfLifeChipsExclusive) {
     struct Case {
         Chip chip;

@@ -425,6 +425,9 @@ struct DevServer::State {
         if (request.has_header("Content-Type")) {
             entry.contentType = header(request, "Content-Type");
         }
+        for (const auto& [name, value] : request.headers) {
+            entry.headerNames << QString::fromStdString(name).toLower();
+        }
         entry.body = QByteArray::fromStdString(request.body);
         entry.status = response.status;
         const QString line =

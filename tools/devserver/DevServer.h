@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -30,6 +31,8 @@ struct RequestRecord {
     bool hasAuthorization = false;
     std::optional<QString> ifNoneMatch;
     std::optional<QString> contentType;
+    // The names of every header the request carried, in lower case (values are not kept: one is a token).
+    QStringList headerNames;
     // Kept in memory for tests only; never printed.
     QByteArray body;
     int status = 0;

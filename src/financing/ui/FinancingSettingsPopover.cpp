@@ -130,7 +130,7 @@ FinancingSettingsPopover::FinancingSettingsPopover(UserSettings* settings, QStri
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
-    column->setSpacing(10);
+    column->setSpacing(16);
 
     auto* header = new QHBoxLayout;
     header->addWidget(symbolLabel(QStringLiteral("chart.line.uptrend.xyaxis"),
@@ -326,7 +326,8 @@ void FinancingSettingsPopover::refresh() {
     m_banner->setVisible(choices.selectionChanged.has_value());
     m_bannerText->setText(choices.selectionChanged.value_or(QString()));
     m_error->setVisible(m_controller.loadError().has_value());
-    m_error->setText(QStringLiteral("Error: ") + m_controller.loadError().value_or(QString()));
+    m_error->setText(tr("Error: ", "Financing settings load failure; the failure's description follows") +
+                     m_controller.loadError().value_or(QString()));
 
     m_partnerSpinner->setVisible(m_controller.isLoadingPartners());
     m_partnerPicker->setVisible(!m_controller.isLoadingPartners());

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QtMath>
 
 namespace tivora {
@@ -40,14 +41,17 @@ FilterChipButton::FilterChipButton(FilterChips::Chip chip, QWidget* parent)
     , m_chip(chip)
     , m_look(FilterChips::look(chip, {})) {
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(m_look.text);
+    setCheckable(true);
+    setAccessibleName(m_look.accessibleName);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void FilterChipButton::setLook(const FilterChips::Look& look) {
     const bool resized = look.text != m_look.text || look.iconName != m_look.iconName;
     m_look = look;
-    setAccessibleName(look.text.isEmpty() ? look.iconName : look.text);
+    setAccessibleName(look.accessibleName);
+    const QSignalBlocker quiet(this);
+    setChecked(look.on);
     if (resized) {
         updateGeometry();
     }

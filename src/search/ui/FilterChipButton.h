@@ -24,6 +24,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The checked state only mirrors the look (screen readers read it as on or off); a click asks the
+    // search screen, which decides the next look.
+    void nextCheckState() override {}
 
 private:
     int px(qreal points) const { return qRound(points * m_scale); }

@@ -17,7 +17,7 @@ HelpButton::HelpButton(HelpHint& hint, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     m_frames.setInterval(16);
     connect(&m_frames, &QTimer::timeout, this, [this] {
-        if (!m_hint.isAnimatingHelp()) {
+        if (!m_hint.isPulseVisible()) {
             m_frames.stop();
         }
         update();
@@ -26,7 +26,7 @@ HelpButton::HelpButton(HelpHint& hint, QWidget* parent)
 }
 
 void HelpButton::hintChanged() {
-    if (m_hint.isAnimatingHelp() && !m_frames.isActive()) {
+    if (m_hint.isPulseVisible() && !m_frames.isActive()) {
         m_frames.start();
     }
     update();
@@ -35,10 +35,9 @@ void HelpButton::hintChanged() {
 void HelpButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool animating = m_hint.isAnimatingHelp();
     const QColor accent = Colors::color(Colors::Name::accent, palette());
-    if (animating) {
-        const double progress = m_hint.pulseProgress();
+    const double progress = m_hint.pulseProgress();
+    if (progress > 0) {
         const double scale = 0.8 + 0.3 * progress;
         const QRectF circle(QPointF(0, 0), QSizeF(width() * scale, height() * scale));
         painter.setOpacity(progress);
@@ -49,8 +48,15 @@ void HelpButton::paintEvent(QPaintEvent*) {
     }
     const int side = Icons::sizeFor(TextStyles::font(TextStyles::Style::title3), Icons::ImageScale::medium);
     const QRectF symbol((width() - side) / 2.0, (height() - side) / 2.0, side, side);
-    Icons::paint(&painter, symbol, QStringLiteral("questionmark.circle"),
-                 animating ? accent : Colors::color(Colors::Name::secondary, palette()));
+    const QColor secondary = Colors::color(Colors::Name::secondary, palette());
+    const double tint = m_hint.accentAmount();
+    const auto mix = [tint](double from, double to) {
+        return from + (to - from) * tint;
+    };
+    const QColor symbolColor = QColor::fromRgbF(
+        float(mix(secondary.redF(), accent.redF())), float(mix(secondary.greenF(), accent.greenF())),
+        float(mix(secondary.blueF(), accent.blueF())), float(mix(secondary.alphaF(), accent.alphaF())));
+    Icons::paint(&painter, symbol, QStringLiteral("questionmark.circle"), symbolColor);
 }
 
 } // namespace tivora

@@ -5,27 +5,36 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 namespace tivora {
 
+namespace {
+
+constexpr int symbolColumn = 24;
+constexpr int symbolSide = 18;
+constexpr int textGap = 12;
+
+} // namespace
+
 HelpItem::HelpItem(const QString& icon, const QString& text, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_icon(icon) {
+    // The symbol's column and the gap after it; paintEvent draws the symbol there.
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    auto* symbol = new QLabel(this);
-    symbol->setFixedWidth(24);
-    symbol->setAlignment(Qt::AlignCenter);
-    symbol->setPixmap(
-        Icons::pixmap(icon, Colors::color(Colors::Name::blue, palette()), 18, devicePixelRatioF()));
-    symbol->setAccessibleName(QString()); // decoration only
-    symbol->setFocusPolicy(Qt::NoFocus);
+    row->setContentsMargins(symbolColumn + textGap, 0, 0, 0);
     auto* label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setText(text);
-    row->addWidget(symbol, 0, Qt::AlignVCenter);
     row->addWidget(label, 1);
+    setMinimumHeight(symbolSide);
+}
+
+void HelpItem::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect symbol((symbolColumn - symbolSide) / 2, (height() - symbolSide) / 2, symbolSide, symbolSide);
+    Icons::paint(&painter, symbol, m_icon, Colors::color(Colors::Name::blue, palette()));
 }
 
 } // namespace tivora

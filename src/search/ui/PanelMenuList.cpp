@@ -1,5 +1,6 @@
 #include "search/ui/PanelMenuList.h"
 
+#include "search/ui/PanelMenuListAccessible.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
 #include "ui/TextStyles.h"
@@ -35,6 +36,11 @@ PanelMenuList::PanelMenuList(PanelMenuEntries entries, qreal scale, Choose choos
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     updateFonts();
+    static const bool accessibleRows = [] {
+        QAccessible::installFactory(&PanelMenuListAccessible::create);
+        return true;
+    }();
+    Q_UNUSED(accessibleRows);
 }
 
 void PanelMenuList::updateFonts() {
@@ -157,7 +163,13 @@ void PanelMenuList::mousePressEvent(QMouseEvent* event) {
 void PanelMenuList::mouseReleaseEvent(QMouseEvent* event) {
     const int index = indexAt(event->position().toPoint());
     const int pressed = std::exchange(m_pressed, -1);
-    if (event->button() != Qt::LeftButton || index < 0 || index != pressed || !m_entries[index].isEnabled()) {
+    if (event->button() == Qt::LeftButton && index == pressed) {
+        chooseEntry(index);
+    }
+}
+
+void PanelMenuList::chooseEntry(int index) {
+    if (index < 0 || index >= m_entries.size() || !m_entries[index].isEnabled()) {
         return;
     }
     // The choice closes the menu, which deletes this list later; the action is copied by the chooser.

@@ -27,6 +27,8 @@ public:
     // The rectangle of entry `index` in this widget (tests click through it).
     QRect entryRect(int index) const;
     int hoveredIndex() const { return m_hovered; }
+    // Picks entry `index` as a click on it does (nothing for a divider or an inert item).
+    void chooseEntry(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "financing/ui/FinancingSettingsPopover.h"
 
 #include "financing/FinancingCache.h"
+#include "financing/FinancingService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "settings/UserSettings.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -69,4 +71,21 @@ TEST(FinancingSettingsPopoverTest, AChosenPartnerIsSavedInTheSettingsAndReported
     EXPECT_TRUE(settings->forwardTradeIn());
     EXPECT_TRUE(badge->isVisible());
     EXPECT_EQ(reports, 2);
+}
+
+TEST(FinancingSettingsPopoverTest, TheStagedServiceShowsItsErrorUnderTheHeader) {
+    NotificationCenter notifications;
+    UserSettingsStore store(UserDefaults::standard(), notifications);
+    auto settings = store.makeFreshGeneralDefaults();
+    settings->setUserId(QStringLiteral("popover-test"));
+    FinancingCache cache;
+    FinancingSettingsPopover popover(
+        settings.get(), QStringLiteral("se"), false, [] {},
+        FinancingSettingsController::loadersFor(FinancingService::shared()), cache, [] {});
+    popover.show();
+    auto* error = popover.findChild<QLabel*>(QStringLiteral("loadError"));
+    ASSERT_TRUE(QTest::qWaitFor([error] { return error->isVisible(); }, 5000));
+    EXPECT_EQ(error->text(), QStringLiteral("Error: Not available in this version."));
+    // The controls stand 16 apart, as in the other settings popovers.
+    EXPECT_EQ(popover.layout()->spacing(), 16);
 }

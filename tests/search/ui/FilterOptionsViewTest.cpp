@@ -11,6 +11,7 @@
 #include "settings/UserSettings.h"
 
 #include <QApplication>
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -85,7 +86,9 @@ protected:
     FilterOptionsView* bar = nullptr;
 };
 
-TEST_F(FilterOptionsViewTest, SixChipsWithoutTheCostRightSevenWithIt) {
+TEST_F(FilterOptionsViewTest, FiveChipsWithoutTheCostRightSixWithIt) {
+    // Without the cost right the purchase-price chip is left out; the financing chip stays out until
+    // financing is switched on.
     auto visible = [this] {
         QList<Chip> chips;
         for (FilterChipButton* button : bar->chips()) {
@@ -134,6 +137,25 @@ TEST_F(FilterOptionsViewTest, DisplayChipsAndTheSortButtonCallBack) {
         icons << bar->chip(Chip::sortByPrice)->look().iconName;
     }
     EXPECT_EQ(icons, (QStringList{"arrow.up", "arrow.down", "arrow.up.arrow.down"}));
+}
+
+TEST_F(FilterOptionsViewTest, ScreenReadersReadEachChipAsAButtonThatIsOnOrOff) {
+    auto interfaceOf = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
+    QAccessibleInterface* vat = interfaceOf(bar->chip(Chip::vat));
+    EXPECT_EQ(vat->role(), QAccessible::CheckBox);
+    EXPECT_EQ(vat->text(QAccessible::Name), QStringLiteral("VAT"));
+    EXPECT_TRUE(vat->state().checked);
+    click(bar->chip(Chip::vat));
+    EXPECT_FALSE(vat->state().checked);
+
+    QAccessibleInterface* sort = interfaceOf(bar->chip(Chip::sortByPrice));
+    EXPECT_EQ(sort->text(QAccessible::Name), QStringLiteral("Sort by price"));
+    EXPECT_FALSE(sort->state().checked);
+    click(bar->chip(Chip::sortByPrice));
+    EXPECT_EQ(sort->text(QAccessible::Name), QStringLiteral("Sort by price, lowest first"));
+    EXPECT_TRUE(sort->state().checked);
+    // A chip that is off reads as off.
+    EXPECT_FALSE(interfaceOf(bar->chip(Chip::endOfLife))->state().checked);
 }
 
 TEST_F(FilterOptionsViewTest, DropDownChoicesWriteTheParametersAndSearchOnce) {

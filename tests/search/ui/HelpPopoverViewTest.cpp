@@ -6,12 +6,14 @@
 #include "search/ui/HelpButton.h"
 #include "ui/AnchoredPopover.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tivora;
@@ -35,7 +37,7 @@ TEST(HelpPopoverViewTest, IsAlways380WideAndTallEnoughForEveryWrappedLine) {
             ++wrapped;
         }
     }
-    EXPECT_EQ(labels.count(), 11 * 2 + 1); // eleven items (icon and text) and the heading
+    EXPECT_EQ(labels.count(), 11 + 1); // eleven item texts and the heading; the symbols are painted
     EXPECT_GT(wrapped, 0);
 }
 
@@ -82,4 +84,25 @@ TEST(HelpPopoverViewTest, OpensAboveTheHelpButtonInsideTheScreenWithEveryLineWho
         }
     }
     popover->close();
-}
+    TEST(HelpPopoverViewTest, ScreenReadersMeetTheTextsAndNoneOfTheSymbols) {
+        HelpPopoverView view;
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QStringList texts;
+        int images = 0;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            if (node->role() == QAccessible::Graphic) {
+                ++images;
+            }
+            if (node->role() == QAccessible::StaticText) {
+                texts << node->text(QAccessible::Name);
+            }
+            for (int i = 0; i < node->childCount(); ++i) {
+                walk(node->child(i));
+            }
+        };
+        walk(QAccessible::queryAccessibleInterface(&view));
+        EXPECT_EQ(images, 0);
+        EXPECT_EQ(texts.size(), 12);
+        EXPECT_FALSE(texts.contains(QString()));
+    }

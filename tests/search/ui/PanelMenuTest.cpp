@@ -4,6 +4,7 @@
 #include "search/ui/DropdownField.h"
 #include "search/ui/PanelMenuWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -169,6 +170,49 @@ TEST_F(PanelMenuTest, ChoosingARowClosesTheMenuBeforeItsAction) {
     list = menu.window()->list();
     click(list, list->entryRect(1).center());
     EXPECT_TRUE(menu.isOpen());
+}
+
+TEST_F(PanelMenuTest, ScreenReadersSeeTheRowsAsButtonsThatPickTheirEntry) {
+    click(first);
+    PanelMenuList* list = menu.window()->list();
+    QAccessibleInterface* menuInterface = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(menuInterface, nullptr);
+    // The divider is no row.
+    ASSERT_EQ(menuInterface->childCount(), 2);
+    struct Row {
+        QString name;
+        bool checked;
+    };
+    const Row rows[] = {{"first all", true}, {"first & more", false}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* row = menuInterface->child(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->role(), QAccessible::Button);
+        EXPECT_EQ(row->text(QAccessible::Name), rows[i].name);
+        EXPECT_TRUE(row->state().checkable);
+        EXPECT_EQ(bool(row->state().checked), rows[i].checked);
+        EXPECT_EQ(row->parent(), menuInterface);
+        EXPECT_EQ(menuInterface->indexOfChild(row), i);
+        EXPECT_EQ(menuInterface->child(i), row) << "one interface per row";
+        EXPECT_EQ(menuInterface->childAt(row->rect().center().x(), row->rect().center().y()), row);
+        ASSERT_NE(row->actionInterface(), nullptr);
+        EXPECT_EQ(row->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    }
+    // The default action picks the entry the way a click does.
+    menuInterface->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(log, QStringList{"chose first open=no"});
+    EXPECT_FALSE(menu.isOpen());
+}
+
+TEST(PanelMenuAccessibilityTest, InertRowsAreDimmedAndOfferNoAction) {
+    PanelMenuList list({PanelMenuEntry::item(QStringLiteral("Loading..."), false, {})}, 1.0,
+                       [](const std::function<void()>&) { ADD_FAILURE() << "an inert row was chosen"; });
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(&list)->child(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->state().disabled);
+    EXPECT_TRUE(row->actionInterface()->actionNames().isEmpty());
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
 }
 
 TEST_F(PanelMenuTest, ClickFromAnotherApplicationClosesPressesOverOurWindowsAreLeftAlone) {

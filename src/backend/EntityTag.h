@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace tivora {
+
+// The entity tags this program sends back in "If-None-Match". A tag only saves a download, so one that
+// could change the request (a line break adds a header) or make it fail (a NUL, a header too long for
+// the server) is never sent: the catalogue is then downloaded in full.
+class EntityTag {
+public:
+    // Real tags are a hash or a version stamp of a few dozen bytes. Servers refuse request header
+    // fields from about 4 to 8 KiB, and the request carries the bearer token too: 1 KiB leaves room for
+    // any real tag and keeps every request well inside those limits.
+    static constexpr qsizetype maxBytes = 1024;
+
+    // Whether `tag` is an entity tag as HTTP writes one: an optional "W/", then a double-quoted string of
+    // visible characters other than '"' (bytes above 0x7F allowed), at most `maxBytes` bytes in UTF-8.
+    static bool isValid(const QString& tag);
+};
+
+} // namespace tivora
