@@ -84,25 +84,27 @@ TEST(HelpPopoverViewTest, OpensAboveTheHelpButtonInsideTheScreenWithEveryLineWho
         }
     }
     popover->close();
-    TEST(HelpPopoverViewTest, ScreenReadersMeetTheTextsAndNoneOfTheSymbols) {
-        HelpPopoverView view;
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        QStringList texts;
-        int images = 0;
-        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
-            if (node->role() == QAccessible::Graphic) {
-                ++images;
-            }
-            if (node->role() == QAccessible::StaticText) {
-                texts << node->text(QAccessible::Name);
-            }
-            for (int i = 0; i < node->childCount(); ++i) {
-                walk(node->child(i));
-            }
-        };
-        walk(QAccessible::queryAccessibleInterface(&view));
-        EXPECT_EQ(images, 0);
-        EXPECT_EQ(texts.size(), 12);
-        EXPECT_FALSE(texts.contains(QString()));
-    }
+}
+
+TEST(HelpPopoverViewTest, ScreenReadersMeetTheTextsAndNoneOfTheSymbols) {
+    HelpPopoverView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QStringList texts;
+    int images = 0;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+        if (node->role() == QAccessible::Graphic) {
+            ++images;
+        }
+        if (node->role() == QAccessible::StaticText) {
+            texts << node->text(QAccessible::Name);
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            walk(node->child(i));
+        }
+    };
+    walk(QAccessible::queryAccessibleInterface(&view));
+    EXPECT_EQ(images, 0);
+    EXPECT_EQ(texts.size(), 12);
+    EXPECT_FALSE(texts.contains(QString()));
+}
