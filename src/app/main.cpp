@@ -9,6 +9,7 @@
 #include "app/UrlSchemeHandler.h"
 #include "backend/Backend.h"
 #include "platform/ClickMonitor.h"
+#include "platform/FreedMemory.h"
 #include "platform/GlobalShortcutManager.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
     if (const std::optional<int> helperExit = SignInSheetProcess::runHelperIfAsked(argc, argv)) {
         return *helperExit;
     }
+    // Catalogue indexes are built and replaced for as long as the program runs: their memory must go
+    // back to the system when they go.
+    FreedMemory::configureAllocator();
     // Workaround: the web engine library (linked for the sign-in sheet's helper, which is this
     // executable) has the application object create a shared OpenGL context, and on X11 that loads the
     // GL driver: well over a third of the start-up time and about 55 MB of resident memory, for a tray

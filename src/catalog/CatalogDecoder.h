@@ -19,8 +19,9 @@ struct CatalogDecodeError {
 // is expected (2.0 counts as whole, 2.5 does not) and anything after the document fail it; keys the
 // records do not name are ignored.
 //
-// Safe to call from any thread. Each thread keeps one parser alive, so a refresh reuses the buffers
-// of the previous one instead of allocating them anew.
+// Safe to call from any thread. The items are parsed in batches on a few threads, so the memory a
+// decode takes beyond the document and its records stays small, and nothing of the parse is kept
+// once the decode has returned.
 class CatalogDecoder {
 public:
     static Expected<Catalog, CatalogDecodeError> decode(QByteArrayView bytes);

@@ -2,6 +2,7 @@
 
 #include "backend/EntityTag.h"
 #include "catalog/CatalogStoreBackend.h"
+#include "platform/FreedMemory.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -80,6 +82,15 @@ private:
     std::vector<Waiter> m_waiters;
 };
 
+// Hands what a decode or a dropped index freed back to the system when it goes out of scope; declared
+// first in a function, it runs after every other local is gone.
+struct ReleaseFreedMemory {
+    ReleaseFreedMemory() = default;
+    ReleaseFreedMemory(const ReleaseFreedMemory&) = delete;
+    ReleaseFreedMemory& operator=(const ReleaseFreedMemory&) = delete;
+    ~ReleaseFreedMemory() { FreedMemory::releaseToSystem(); }
+};
+
 // Where an entity tag comes from, for the line that says it was dropped.
 enum class TagOrigin { stored, answer };
 
@@ -104,7 +115,10 @@ std::optional<QString> usableTag(std::optional<QString> tag, TagOrigin origin) {
 // thread, and must never happen under the store's lock.
 void releaseOnPool(CatalogStore::IndexPointer index) {
     if (index) {
-        QThreadPool::globalInstance()->start([index = std::move(index)]() mutable { index.reset(); });
+        QThreadPool::globalInstance()->start([index = std::move(index)]() mutable {
+            const ReleaseFreedMemory release;
+            index.reset();
+        });
     }
 }
 
@@ -410,6 +424,7 @@ void CatalogStore::Impl::sendRequest(const std::shared_ptr<Flight>& flight, Gene
 
 void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Generation generation,
                                     bool seesCost) {
+    const ReleaseFreedMemory release; // the file's bytes, and the index when a download came first
     QByteArray bytes;
     std::optional<QString> etag;
     {
@@ -430,7 +445,7 @@ void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Ge
     // No error of the file is reported: without it the store simply waits for the first download.
     IndexPointer loaded;
     if (!bytes.isEmpty()) {
-        if (auto built = CatalogStoreBackend::buildIndex(bytes, seesCost)) {
+        if (auto built = CatalogStoreBackend::buildIndex(std::move(bytes), seesCost)) {
             loaded = std::move(*built);
         }
     }
@@ -494,16 +509,24 @@ void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Gen
 
 void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Generation generation,
                                        bool seesCost, CatalogFetchOutcome outcome) {
-    auto built = CatalogStoreBackend::buildIndex(outcome.answer.data, seesCost);
-    if (!built) {
-        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), built.error());
+    const ReleaseFreedMemory release; // the body, the decode's leftovers and the replaced index
+    // The body is decoded on another pool thread while this one writes the cache file, so that the
+    // body can go before the index is built: the body, the decoded records and the index are never
+    // all held at once. The slow part of the cache write happens before any lock is taken; stop waits
+    // at most for the rename below. A file whose body does not decode is discarded unwritten.
+    QByteArray body = std::move(outcome.answer.data);
+    QFuture<Expected<Catalog, QString>> decoding =
+        QtConcurrent::run([&body] { return CatalogStoreBackend::decode(body); });
+    std::unique_ptr<QSaveFile> file = prepareCacheFile(body);
+    Expected<Catalog, QString> decoded = decoding.takeResult();
+    body = QByteArray();
+    if (!decoded) {
+        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), decoded.error());
         complete(flight, generation);
         return;
     }
+    IndexPointer built = CatalogStoreBackend::makeIndex(std::move(*decoded), seesCost);
     const std::optional<QString> etag = usableTag(std::move(outcome.answer.etag), TagOrigin::answer);
-    // The slow part of the cache write happens before any lock is taken; stop waits at most for the
-    // rename below.
-    std::unique_ptr<QSaveFile> file = prepareCacheFile(outcome.answer.data);
     IndexPointer replaced;
     {
         std::lock_guard fileLock(m_fileLock);
@@ -515,7 +538,7 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
                 flight->finish(nullptr);
                 return;
             }
-            replaced = std::exchange(m_index, std::move(*built));
+            replaced = std::exchange(m_index, std::move(built));
             m_indexHasCost = seesCost;
             m_etag = etag;
         }

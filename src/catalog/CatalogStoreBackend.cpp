@@ -29,8 +29,7 @@ void CatalogStoreBackend::fetch(const QString& token, const std::optional<QStrin
         });
 }
 
-Expected<CatalogStore::IndexPointer, QString> CatalogStoreBackend::buildIndex(const QByteArray& bytes,
-                                                                              bool seesCost) {
+Expected<Catalog, QString> CatalogStoreBackend::decode(QByteArrayView bytes) {
     auto catalog = CatalogDecoder::decode(bytes);
     if (!catalog) {
         return makeUnexpected(QCoreApplication::translate("CatalogStore",
@@ -38,9 +37,23 @@ Expected<CatalogStore::IndexPointer, QString> CatalogStoreBackend::buildIndex(co
                                                           "Undecodable catalogue")
                                   .arg(catalog.error().message));
     }
+    return std::move(*catalog);
+}
+
+CatalogStore::IndexPointer CatalogStoreBackend::makeIndex(Catalog catalog, bool seesCost) {
     CatalogIndex::Options options;
     options.keepPurchasePrices = seesCost;
-    return std::make_shared<const CatalogIndex>(std::move(*catalog), options);
+    return std::make_shared<const CatalogIndex>(std::move(catalog), options);
+}
+
+Expected<CatalogStore::IndexPointer, QString> CatalogStoreBackend::buildIndex(QByteArray bytes,
+                                                                              bool seesCost) {
+    auto catalog = decode(bytes);
+    bytes = QByteArray();
+    if (!catalog) {
+        return makeUnexpected(catalog.error());
+    }
+    return makeIndex(std::move(*catalog), seesCost);
 }
 
 QString CatalogStoreBackend::cacheFilePath() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "backend/CatalogAnswer.h"
+#include "catalog/Catalog.h"
 #include "catalog/CatalogStore.h"
 #include "models/Expected.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -29,9 +31,13 @@ public:
     static void fetch(const QString& token, const std::optional<QString>& etag, QObject* context,
                       std::function<void(CatalogFetchOutcome)> done);
 
-    // Decodes and indexes catalogue bytes; without `seesCost` the index carries no purchase prices.
-    // The error is the localized reason.
-    static Expected<CatalogStore::IndexPointer, QString> buildIndex(const QByteArray& bytes, bool seesCost);
+    // Decodes catalogue bytes; the error is the localized reason.
+    static Expected<Catalog, QString> decode(QByteArrayView bytes);
+    // Indexes a decoded catalogue; without `seesCost` the index carries no purchase prices.
+    static CatalogStore::IndexPointer makeIndex(Catalog catalog, bool seesCost);
+    // Both, letting go of `bytes` before the index is built (when nothing else shares them), so the
+    // document and the whole index are never held at once.
+    static Expected<CatalogStore::IndexPointer, QString> buildIndex(QByteArray bytes, bool seesCost);
 
     // The product's cache file, "catalog.json" in the application's cache folder.
     static QString cacheFilePath();

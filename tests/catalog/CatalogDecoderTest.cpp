@@ -2,10 +2,15 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <thread>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tivora {
 namespace {
@@ -207,6 +212,83 @@ TEST(CatalogDecoder, LargeCataloguesDecodeInOrderAndReportTheFirstBrokenItem) {
             << qPrintable(broken.error().message);
     }
 }
+
+// A large catalogue is parsed in batches cut between items; texts full of the characters that separate
+// items (commas, brackets, quotes, backslashes) and nested unknown values must come out whole.
+TEST(CatalogDecoder, ItemsKeepTextsThatHoldSeparatorsAcrossBatches) {
+    const auto name = [](int i) {
+        return "N" + std::to_string(i) + R"(, ]} {[ \"quoted\" \\ \\\" end)";
+    };
+    std::string json =
+        R"({"version": 1, "generated": "", "locations": [], "groups": [], "classes": [], "items": [)";
+    for (int i = 0; i < 20000; ++i) {
+        json += (i ? ",\n " : "") + std::string(R"({"code": "C)") + std::to_string(i) + R"(", "name": ")" +
+                name(i) +
+                R"(", "group": "G", "price": 1, "supplier": "", "type": "", "classes": [], "stock": {},)"
+                R"( "extra": [[{"a": "],["}], ",", {"b": []}]})";
+    }
+    json += R"(], "after": {"items": "not these"}})";
+    const auto catalog = decode(json);
+    ASSERT_TRUE(catalog) << catalog.error().message.toStdString();
+    ASSERT_EQ(catalog->items.size(), 20000u);
+    for (int i = 0; i < 20000; i += 331) {
+        EXPECT_EQ(catalog->items[i].code, QString("C%1").arg(i));
+        EXPECT_EQ(catalog->items[i].name, QString("N%1, ]} {[ \"quoted\" \\ \\\" end").arg(i));
+    }
+}
+
+// Parsed in batches or whole, a document nests equally deep: the limit inside an item is the
+// document's limit less the two levels above the item.
+TEST(CatalogDecoder, AnItemMayNestAsDeeplyAsTheWholeDocumentAllows) {
+    const auto deepest = [](bool inItem) {
+        int deepest = -1;
+        for (int depth = 1000; depth < 1040; ++depth) {
+            const std::string value = std::string(depth, '[') + std::string(depth, ']');
+            std::string json = R"({"version": 1, "generated": "", "locations": [], "groups": [],)"
+                               R"( "classes": [], "extra": )" +
+                               (inItem ? std::string("0") : value) + R"(, "items": [)";
+            for (int i = 0; i < 3000; ++i) {
+                json += (i ? "," : "") +
+                        std::string(R"({"code": "C", "name": "N", "group": "G", "price": 1,)") +
+                        R"( "supplier": "", "type": "", "classes": [], "stock": {}, "deep": )" +
+                        (inItem && i == 2500 ? value : std::string("0")) + "}";
+            }
+            if (decode(json + "]}")) {
+                deepest = depth;
+            }
+        }
+        return deepest;
+    };
+    const int inDocument = deepest(false);
+    ASSERT_GT(inDocument, 1000);
+    EXPECT_EQ(deepest(true), inDocument - 2);
+}
+
+#if defined(__GLIBC__)
+// The parser's buffers take several times the document; none of them may outlive the decode (a
+// parser kept per thread held them for the life of every pool thread that ever decoded a catalogue).
+TEST(CatalogDecoder, KeepsNoMemoryOnceTheCatalogueIsGone) {
+    std::string json =
+        R"({"version": 1, "generated": "", "locations": [], "groups": [], "classes": [], "items": [)";
+    for (int i = 0; i < 20000; ++i) {
+        json += (i ? "," : "") + std::string(R"({"code": "C)") + std::to_string(i) +
+                R"(", "name": "Name of the item", "group": "G", "price": 1, "supplier": "S", "type": "T",)"
+                R"( "classes": ["A", "B"], "stock": {"L1": [1, 2, 3], "L2": [4, 5, 6], "L3": [7, 8, 9]}})";
+    }
+    json += "]}";
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<double>(info.uordblks + info.hblkhd);
+    };
+    const double before = heapInUse();
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(decode(json));
+    }
+    const double kept = heapInUse() - before;
+    EXPECT_LT(kept, 0.1 * static_cast<double>(json.size()))
+        << kept / 1e6 << " MB kept after decoding " << json.size() / 1e6 << " MB";
+}
+#endif
 
 TEST(CatalogDecoder, DecodesOnSeveralThreadsAtOnce) {
     // Each thread has its own parser; the results must not mix.
