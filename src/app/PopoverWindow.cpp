@@ -1,5 +1,6 @@
 #include "app/PopoverWindow.h"
 
+#include "app/BackgroundDrag.h"
 #include "platform/DesktopCompositor.h"
 #include "platform/UserDefaults.h"
 
@@ -58,6 +59,8 @@ PopoverWindow::PopoverWindow(const QSize& contentSize, UserDefaults& defaults, Q
     m_grip->installEventFilter(this);
     m_grip->raise();
     resize(contentSize);
+    // The panel has no title bar: it is moved by any spot of its background.
+    new BackgroundDrag(this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &PopoverWindow::followFocusWindow);
     // Right presses and menus anywhere in the panel are seen before the widget under them handles them.
     qApp->installEventFilter(this);

@@ -26,14 +26,17 @@ QFont monospacedBody() {
 
 SerialNumberRows::SerialNumberRows(SerialNumbersState& state, QWidget* parent)
     : QWidget(parent)
-    , m_state(state) {
+    , m_state(state)
+    , m_fade(new HoverFade(this)) {
     setMouseTracking(true);
     setFont(monospacedBody());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(m_fade, &HoverFade::changed, this, qOverload<>(&QWidget::update));
 }
 
 void SerialNumberRows::refresh() {
     m_sorted = m_state.sortedSerialNumbers();
+    m_fade->setHovered(m_state.hoveredSerialNumber());
     setMinimumHeight(sizeHint().height());
     updateGeometry();
     update();
@@ -77,10 +80,10 @@ void SerialNumberRows::paintEvent(QPaintEvent*) {
     for (std::size_t i = 0; i < m_sorted.size(); ++i) {
         const SerialNumber& unit = m_sorted[i];
         const QRect row = rowRect(i);
-        if (m_state.hoveredSerialNumber() == unit.serialNumber) {
+        if (const double hover = m_fade->amount(unit.serialNumber); hover > 0) {
             QPainterPath tint;
             tint.addRoundedRect(QRectF(row), 4, 4);
-            painter.fillPath(tint, Colors::withOpacity(Colors::color(Colors::Name::gray, pal), 0.1));
+            painter.fillPath(tint, Colors::withOpacity(Colors::color(Colors::Name::gray, pal), 0.1 * hover));
         }
         const QRect serial = serialCell(i);
         if (m_state.copiedSerialNumber() == unit.serialNumber) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "details/SerialNumbersState.h"
+#include "ui/HoverFade.h"
 
 #include <QWidget>
 #include <optional>
@@ -9,7 +10,7 @@ namespace tivora {
 
 // The serial-number list's rows, painted in a monospaced body font: the serial number (or "Copied" in
 // green while its confirmation shows) and the in-date at the right. The row under the pointer is
-// tinted grey; a click on a serial number copies it to the clipboard.
+// tinted grey, fading in and out; a click on a serial number copies it to the clipboard.
 class SerialNumberRows : public QWidget {
     Q_OBJECT
 
@@ -22,6 +23,7 @@ public:
     QRect serialCell(std::size_t row) const;
 
     QSize sizeHint() const override;
+    const HoverFade& hoverFade() const { return *m_fade; }
 
     static constexpr int dateWidth = 120;
 
@@ -36,6 +38,7 @@ private:
 
     SerialNumbersState& m_state;
     std::vector<SerialNumber> m_sorted;
+    HoverFade* m_fade = nullptr;
 };
 
 } // namespace tivora

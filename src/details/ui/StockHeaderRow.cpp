@@ -112,7 +112,8 @@ void StockHeaderRow::paintEvent(QPaintEvent*) {
                                 chevronSize, chevronSize),
                          chevron, color);
         }
-        painter.setPen(color);
+        // Only the symbols take the column's colour; the titles read as text.
+        painter.setPen(Colors::color(Colors::Name::primary, palette()));
         const QRect titleRect(labelLeft, cell.top() + symbolSize + lineGap, labelWidth, metrics.height());
         painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter,
                          metrics.elidedText(title, Qt::ElideRight, titleRect.width()));

@@ -17,14 +17,17 @@ constexpr int rowSpacing = 4;
 } // namespace
 
 StockRowsWidget::StockRowsWidget(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_fade(new HoverFade(this)) {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(m_fade, &HoverFade::changed, this, qOverload<>(&QWidget::update));
 }
 
 void StockRowsWidget::setRows(std::vector<StockAvailability> rows) {
     m_rows = std::move(rows);
     m_hovered.reset();
+    m_fade->reset();
     updateGeometry();
     setMinimumHeight(sizeHint().height());
     update();
@@ -70,8 +73,8 @@ void StockRowsWidget::paintEvent(QPaintEvent* event) {
         }
         const StockAvailability& line = m_rows[i];
         const std::int64_t available = StockOverviewState::available(line);
-        if (m_hovered == i) {
-            painter.fillRect(row, Colors::withOpacity(Colors::color(Colors::Name::gray, pal), 0.15));
+        if (const double hover = m_fade->amount(line.warehouse); hover > 0) {
+            painter.fillRect(row, Colors::withOpacity(Colors::color(Colors::Name::gray, pal), 0.15 * hover));
         }
         if (available < 0) {
             QPainterPath tint;
@@ -113,6 +116,7 @@ void StockRowsWidget::setHovered(std::optional<std::size_t> row) {
         return;
     }
     m_hovered = row;
+    m_fade->setHovered(row ? std::optional<QString>(m_rows[*row].warehouse) : std::nullopt);
     if (row) {
         setCursor(Qt::PointingHandCursor);
     } else {

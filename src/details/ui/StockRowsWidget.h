@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/StockAvailability.h"
+#include "ui/HoverFade.h"
 
 #include <QWidget>
 #include <optional>
@@ -10,7 +11,8 @@ namespace tivora {
 
 // The stock table's rows, painted: warehouse name, stock in blue, order in orange, coming in purple and
 // the available quantity (green from 1, plain at 0, red below, the row then tinted red). The row under
-// the pointer is tinted grey and shows the pointing hand; rows take no click in this version.
+// the pointer is tinted grey, fading in and out, and shows the pointing hand; rows take no click in this
+// version.
 class StockRowsWidget : public QWidget {
     Q_OBJECT
 
@@ -24,6 +26,7 @@ public:
     std::optional<std::size_t> rowAt(const QPoint& pos) const;
     QRect rowRect(std::size_t row) const;
     std::optional<std::size_t> hoveredRow() const { return m_hovered; }
+    const HoverFade& hoverFade() const { return *m_fade; }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return false; }
@@ -39,6 +42,7 @@ private:
 
     std::vector<StockAvailability> m_rows;
     std::optional<std::size_t> m_hovered;
+    HoverFade* m_fade = nullptr;
 };
 
 } // namespace tivora
