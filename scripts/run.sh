@@ -34,7 +34,7 @@ echo "run: development backend on $url (sign in with one of its demo users)"
 export TIVORA_BACKEND_URL="$url"
 export TIVORA_UPDATE_FEED_URL="${url%/}/updates/release.json"
 if [ "$(id -u)" -eq 0 ]; then
-    # The web sign-in sheet's engine refuses its sandbox as root.
+    # Workaround: the web sign-in sheet's engine refuses its sandbox as root.
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 "$build/src/app/tivora" "$@"

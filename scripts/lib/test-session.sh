@@ -15,7 +15,7 @@ unset DISPLAY WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=offscreen
 export LANG=C.UTF-8
 if [ "$(id -u)" -eq 0 ]; then
-    # QtWebEngine refuses to start its sandbox as root.
+    # Workaround: QtWebEngine refuses to start its sandbox as root.
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 cd "$build"

@@ -3,6 +3,7 @@
 #include "backend/AuthManager.h"
 #include "catalog/CatalogStore.h"
 #include "catalog/CatalogStoreSession.h"
+#include "details/ui/PopularAccessoriesPopover.h"
 #include "financing/FinancingCache.h"
 #include "financing/FinancingService.h"
 #include "platform/NotificationCenter.h"
@@ -17,6 +18,7 @@
 #include "services/ConfigurationService.h"
 #include "services/DistributorStockService.h"
 #include "services/PopularAccessoriesCache.h"
+#include "services/PopularAccessoriesService.h"
 #include "services/ProductService.h"
 #include "settings/UserSettingsStore.h"
 
@@ -54,14 +56,33 @@ TivoraViewModel::Environment AppContext::searchEnvironment() const {
     return {m_notifications, m_defaults, m_financingCache, m_financingService, m_accessoriesCache};
 }
 
-TivoraView* AppContext::makeSearchView(UserSettings* settings, QWidget* parent) const {
+TivoraView* AppContext::makeSearchView(UserSettings* settings, QWidget* parent) {
     auto* view = new TivoraView(new TivoraViewModel(settings, searchServices(), searchEnvironment()),
                                 *m_panelMenu, parent);
+    // The cost right is the session's: the purchase-price chip, the "In" column and its cells show
+    // only for a user who has it, and they follow a new session in the same screen.
+    TivoraViewModel* model = &view->model();
+    AuthManager& auth = authManager();
+    const auto applyCostRight = [model, &auth] {
+        const std::optional<AppUser> user = auth.currentUser();
+        model->setCanSeeCost(user && user->seesCost);
+    };
+    applyCostRight();
+    QObject::connect(&auth, &AuthManager::currentUserChanged, model, applyCostRight);
+
     // The result list reads the stock popover's figures through the root's product service.
     auto* list = new ProductListView(m_notifications);
     const DistributorStockService& distributors = DistributorStockService::shared();
     list->bind(view->model(), StockPopoverState::Services::from(*m_productService, distributors),
                [&distributors](const QString& mpn) { return distributors.distributorStock(mpn); });
+    // A row's bag icon opens the category's popular accessories. Rows show the icon only for the
+    // categories the search screen knows to have accessories.
+    const PopularAccessoriesState::Source accessories =
+        PopularAccessoriesState::sourceFor(PopularAccessoriesService::shared());
+    list->setAccessoriesPopover([accessories](const QString& tenant, const QString& parentCategory,
+                                              const QString& subCategory, const QString& warehouse) {
+        return new PopularAccessoriesPopover(tenant, parentCategory, subCategory, warehouse, accessories);
+    });
     view->setResultList(list);
     return view;
 }

@@ -56,13 +56,15 @@ public:
     // The sign-in manager, which starts and stops the catalogue store with the session.
     AuthManager& authManager();
 
-    // The search screen's queries and surroundings, and the screen itself over `settings`.
+    // The search screen's queries and surroundings, and the screen itself over `settings`. The screen
+    // shows purchase prices exactly while the signed-in session carries the cost right, and follows the
+    // session as it changes.
     TivoraViewModel::Services searchServices() const;
     TivoraViewModel::Environment searchEnvironment() const;
     // The one drop-down menu of the search screen's controls (the filter bar's fields, the footer's
     // gear): at most one is open at a time.
     PanelMenu& panelMenu() const { return *m_panelMenu; }
-    TivoraView* makeSearchView(UserSettings* settings, QWidget* parent = nullptr) const;
+    TivoraView* makeSearchView(UserSettings* settings, QWidget* parent = nullptr);
 
     // The notify-only updater over the release feed (TIVORA_UPDATE_FEED_URL when set, which the entry
     // point checks before anything starts; the production feed otherwise). Made on first use.

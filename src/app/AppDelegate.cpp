@@ -165,7 +165,7 @@ void AppDelegate::setupNotificationObservers() {
             if (settings == nullptr) {
                 return;
             }
-            m_userSettings = settings;
+            setCurrentSettings(settings);
             if (m_hotKeyRegistrar) {
                 m_hotKeyRegistrar(settings->globalShortcut());
             }
@@ -214,9 +214,40 @@ void AppDelegate::loadSettingsAndSetUpUI() {
 }
 
 void AppDelegate::adoptSettings(UserSettings* settings) {
-    // Objects handed to earlier content stay alive with the delegate: the content may still hold them.
+    // Every reload makes a new object (each auth-state change reloads): the delegate owns the objects it
+    // loads and frees each once it is neither current nor held by a content.
     settings->setParent(this);
+    setCurrentSettings(settings);
+}
+
+void AppDelegate::setCurrentSettings(UserSettings* settings) {
+    UserSettings* previous = m_userSettings;
     m_userSettings = settings;
+    if (previous != settings) {
+        releaseSettings(previous);
+    }
+}
+
+void AppDelegate::holdSettings(UserSettings* settings, QObject* holder) {
+    ++m_settingsHolders[settings];
+    QPointer<UserSettings> guard(settings);
+    connect(holder, &QObject::destroyed, this,
+            [this, guard, key = static_cast<const UserSettings*>(settings)] {
+                if (--m_settingsHolders[key] <= 0) {
+                    m_settingsHolders.remove(key);
+                }
+                releaseSettings(guard);
+            });
+}
+
+void AppDelegate::releaseSettings(UserSettings* settings) {
+    // Objects posted by others (the saved object of a screen the delegate did not load) are not ours.
+    if (settings == nullptr || settings->parent() != this || settings == m_userSettings ||
+        m_settingsHolders.contains(settings)) {
+        return;
+    }
+    // Later, not now: the release may come from inside the settings object's own notification.
+    settings->deleteLater();
 }
 
 void AppDelegate::setupPopoverWindowController() {
@@ -439,7 +470,9 @@ bool AppDelegate::hasSettings() const {
 
 void AppDelegate::installMainContent() {
     PopoverWindow* window = panel();
-    window->setContent(m_mainContent(*m_userSettings));
+    QWidget* content = m_mainContent(*m_userSettings);
+    holdSettings(m_userSettings, content);
+    window->setContent(content);
     window->setShowingMainContent(true);
 }
 

@@ -5,6 +5,7 @@
 #include "search/PanelHost.h"
 #include "settings/UserSettings.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -124,7 +125,14 @@ private:
     void loadSettingsAndSetUpUI();
     void handleAuthStateChange();
     void handleUserSignedOut();
+    // Makes `settings` the current settings object; the one it replaces goes once nothing holds it.
     void adoptSettings(UserSettings* settings);
+    void setCurrentSettings(UserSettings* settings);
+    // `holder` (an installed content) uses `settings` until it is destroyed.
+    void holdSettings(UserSettings* settings, QObject* holder);
+    // Frees a settings object this delegate loaded, unless it is the current one or a content still
+    // holds it.
+    void releaseSettings(UserSettings* settings);
     void setupPopoverWindowController();
     void applicationWillTerminate();
     QRect panelAnchor();
@@ -147,6 +155,8 @@ private:
     std::unique_ptr<EventMonitor> m_eventMonitor;
     std::unique_ptr<PanelPresenter> m_presenter;
     QPointer<UserSettings> m_userSettings;
+    // How many contents (installed, or replaced but not yet deleted) hold each settings object.
+    QHash<const UserSettings*, int> m_settingsHolders;
     ClickRaceGuard m_clickGuard;
     bool m_wasAuthenticated = false;
     std::optional<QPoint> m_pointerAtClick;

@@ -8,7 +8,7 @@
 namespace tivora {
 
 std::unique_ptr<GlobalShortcut> GlobalShortcutFactory::create() {
-    // On the offscreen platform the X11 interface may exist with a null connection.
+    // Workaround: on the offscreen platform the X11 interface may exist with a null connection.
     if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
         if (x11->connection() != nullptr) {
             return std::make_unique<X11GlobalShortcut>(x11->connection());

@@ -4,6 +4,7 @@
 #include "preferences/ui/PreferencesView.h"
 #include "search/ui/MainContentView.h"
 #include "search/ui/TivoraView.h"
+#include "services/ServicePriceService.h"
 
 namespace tivora {
 
@@ -26,6 +27,7 @@ QWidget* makeMainContent(AppContext& context, UserSettings& settings, PanelHost&
     };
     deps.stockServices = StockOverviewState::servicesFor(context.productService());
     deps.serialSource = SerialNumbersState::sourceFor(context.productService());
+    deps.servicePriceSource = ServicePriceState::sourceFor(ServicePriceService::shared());
     deps.statusSource = CatalogStatusLine::storeSource(context.catalogStore());
     return new MainContentView(deps);
 }

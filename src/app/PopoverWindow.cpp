@@ -250,7 +250,7 @@ void PopoverWindow::updateMask() {
         clearMask();
         return;
     }
-    // Without a compositor the corners cannot be blended: cut them off.
+    // Workaround: without a compositor the corners cannot be blended: cut them off.
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     setMask(QRegion(path.toFillPolygon().toPolygon()));

@@ -19,11 +19,11 @@ namespace tivora {
 
 namespace {
 
-const QByteArray kCallback = QByteArrayLiteral("callback ");
-const QByteArray kCancelled = QByteArrayLiteral("cancelled");
-const QByteArray kFailed = QByteArrayLiteral("failed ");
-const QByteArray kWindow = QByteArrayLiteral("window ");
-const QString kTransientFor = QStringLiteral("--transient-for");
+const QByteArray callbackPrefix = QByteArrayLiteral("callback ");
+const QByteArray cancelledLine = QByteArrayLiteral("cancelled");
+const QByteArray failedPrefix = QByteArrayLiteral("failed ");
+const QByteArray windowPrefix = QByteArrayLiteral("window ");
+const QString transientForArgument = QStringLiteral("--transient-for");
 
 std::optional<QProcessEnvironment>& helperEnvironment() {
     static std::optional<QProcessEnvironment> environment;
@@ -207,7 +207,7 @@ std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, co
     }
     QStringList arguments{helperArgument, address.toString(QUrl::FullyEncoded)};
     if (transientFor) {
-        arguments << kTransientFor << QString::number(*transientFor);
+        arguments << transientForArgument << QString::number(*transientFor);
     }
     return std::make_unique<HelperSession>(
         new HelperProcess(m_helper, arguments, m_clickMonitor, std::move(completion)));
@@ -216,45 +216,45 @@ std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, co
 QByteArray SignInSheetProcess::encode(const WebAuthResult& result) {
     switch (result.outcome) {
     case WebAuthResult::Outcome::callback:
-        return kCallback + result.callback.toEncoded();
+        return callbackPrefix + result.callback.toEncoded();
     case WebAuthResult::Outcome::failed: {
         // One line: the text may not break it.
         QString text = result.error;
         text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        return kFailed + text.toUtf8();
+        return failedPrefix + text.toUtf8();
     }
     case WebAuthResult::Outcome::cancelled:
         break;
     }
-    return kCancelled;
+    return cancelledLine;
 }
 
 std::optional<WebAuthResult> SignInSheetProcess::decode(const QByteArray& line) {
     const QByteArray text = line.endsWith('\n') ? line.chopped(1) : line;
-    if (text.startsWith(kCallback)) {
-        const QUrl url = QUrl::fromEncoded(text.mid(kCallback.size()), QUrl::StrictMode);
+    if (text.startsWith(callbackPrefix)) {
+        const QUrl url = QUrl::fromEncoded(text.mid(callbackPrefix.size()), QUrl::StrictMode);
         return url.isValid() ? std::optional(WebAuthResult::fromCallback(url)) : std::nullopt;
     }
-    if (text == kCancelled) {
+    if (text == cancelledLine) {
         return WebAuthResult::cancelled();
     }
-    if (text.startsWith(kFailed)) {
-        return WebAuthResult::failed(QString::fromUtf8(text.mid(kFailed.size())));
+    if (text.startsWith(failedPrefix)) {
+        return WebAuthResult::failed(QString::fromUtf8(text.mid(failedPrefix.size())));
     }
     return std::nullopt;
 }
 
 QByteArray SignInSheetProcess::encodeWindow(quint64 windowId) {
-    return kWindow + QByteArray::number(windowId);
+    return windowPrefix + QByteArray::number(windowId);
 }
 
 std::optional<quint64> SignInSheetProcess::decodeWindow(const QByteArray& line) {
     const QByteArray text = line.endsWith('\n') ? line.chopped(1) : line;
-    if (!text.startsWith(kWindow)) {
+    if (!text.startsWith(windowPrefix)) {
         return std::nullopt;
     }
     bool ok = false;
-    const quint64 id = text.mid(kWindow.size()).toULongLong(&ok);
+    const quint64 id = text.mid(windowPrefix.size()).toULongLong(&ok);
     return ok && id != 0 ? std::optional(id) : std::nullopt;
 }
 
@@ -268,7 +268,7 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
 #endif
     const QUrl address = QUrl::fromEncoded(QByteArray(argv[2]), QUrl::StrictMode);
     std::optional<WId> transientFor;
-    if (argc >= 5 && QString::fromLocal8Bit(argv[3]) == kTransientFor) {
+    if (argc >= 5 && QString::fromLocal8Bit(argv[3]) == transientForArgument) {
         bool ok = false;
         const WId id = QByteArray(argv[4]).toULongLong(&ok);
         if (ok) {

@@ -8,8 +8,8 @@ namespace tivora {
 
 namespace {
 
-const QString kHowToReach = QStringLiteral("open the panel with the global hot key, a tivoraapp://showWindow "
-                                           "link or by starting Tivora again");
+const QString howToReach = QStringLiteral("open the panel with the global hot key, a tivoraapp://showWindow "
+                                          "link or by starting Tivora again");
 
 } // namespace
 
@@ -36,12 +36,12 @@ void TrayHostWatch::check() {
     if (atLaunch) {
         if (!available) {
             Log::line(QStringLiteral("[Tray] No system tray on this desktop, so there is no tray icon: ") +
-                      kHowToReach);
+                      howToReach);
         }
         return;
     }
     Log::line(available ? QStringLiteral("[Tray] A system tray appeared; the tray icon is shown there")
-                        : QStringLiteral("[Tray] The system tray went away: ") + kHowToReach);
+                        : QStringLiteral("[Tray] The system tray went away: ") + howToReach);
     Q_EMIT availabilityChanged(available);
 }
 

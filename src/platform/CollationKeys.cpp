@@ -19,7 +19,7 @@ struct CollationKeys::Collator {
 
 CollationKeys::CollationKeys(const QLocale& locale) {
     if (locale.language() == QLocale::C) {
-        return; // Qt does not collate the C locale through ICU
+        return; // Workaround: Qt does not collate the C locale through ICU, so neither do we
     }
     // The settings of Qt's own ICU collator for Qt::CaseInsensitive, so that both orders agree:
     // normalization on, secondary strength (case ignored), no numeric ordering, punctuation counted.

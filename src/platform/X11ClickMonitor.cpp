@@ -12,8 +12,8 @@ namespace tivora {
 namespace {
 
 // X button numbers: 1 primary, 2 middle, 3 secondary, 4 to 7 the wheel.
-constexpr std::uint32_t kPrimaryButton = 1;
-constexpr std::uint32_t kSecondaryButton = 3;
+constexpr std::uint32_t primaryButton = 1;
+constexpr std::uint32_t secondaryButton = 3;
 
 } // namespace
 
@@ -85,7 +85,8 @@ X11ClickMonitor::X11ClickMonitor(std::unique_ptr<Connection> connection, QObject
     m_notifier =
         new QSocketNotifier(xcb_get_file_descriptor(m_connection->connection), QSocketNotifier::Read, this);
     QObject::connect(m_notifier, &QSocketNotifier::activated, this, &X11ClickMonitor::readEvents);
-    // Events may already sit in the connection's queue, where the socket no longer signals them.
+    // Workaround: events may already sit in the connection's queue, where the socket no longer signals
+    // them.
     QMetaObject::invokeMethod(this, &X11ClickMonitor::readEvents, Qt::QueuedConnection);
 }
 
@@ -136,7 +137,7 @@ void X11ClickMonitor::readEvents() {
             }
         }
         std::free(event);
-        if (button != kPrimaryButton && button != kSecondaryButton) {
+        if (button != primaryButton && button != secondaryButton) {
             continue;
         }
         xcb_query_pointer_reply_t* pointer =
@@ -150,7 +151,7 @@ void X11ClickMonitor::readEvents() {
         if (isAdoptedTopLevel(underPointer)) {
             continue;
         }
-        report(position, button == kPrimaryButton ? Button::primary : Button::secondary);
+        report(position, button == primaryButton ? Button::primary : Button::secondary);
     }
     if (xcb_connection_has_error(c) != 0) {
         // The server went away; nothing more will come.

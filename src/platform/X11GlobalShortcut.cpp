@@ -15,11 +15,11 @@ namespace tivora {
 
 namespace {
 
-constexpr quint8 kBadAccess = 10;
-constexpr quint8 kXkbNewKeyboardNotify = 0;
-constexpr quint8 kXkbMapNotify = 1;
+constexpr quint8 badAccess = 10;
+constexpr quint8 xkbNewKeyboardNotify = 0;
+constexpr quint8 xkbMapNotify = 1;
 // Modifier state bits of the eight modifiers; the pointer button bits above them play no part.
-constexpr quint16 kModifierBits = 0x00ff;
+constexpr quint16 modifierBits = 0x00ff;
 
 } // namespace
 
@@ -173,7 +173,7 @@ bool X11GlobalShortcut::handleEvent(const void* message) {
     if (m_xkbFirstEvent != 0 && event->response_type == m_xkbFirstEvent) {
         // XKB events carry their kind in the second byte.
         const quint8 xkbType = reinterpret_cast<const quint8*>(event)[1];
-        if (xkbType == kXkbNewKeyboardNotify || xkbType == kXkbMapNotify) {
+        if (xkbType == xkbNewKeyboardNotify || xkbType == xkbMapNotify) {
             xcb_key_symbols_free(m_keySymbols);
             m_keySymbols = xcb_key_symbols_alloc(m_connection);
             regrabAfterMappingChange();
@@ -182,6 +182,8 @@ bool X11GlobalShortcut::handleEvent(const void* message) {
     return false;
 }
 
+// Workaround: an X11 key grab matches the modifier state exactly, so a combination is grabbed once more
+// for each state of Caps Lock and Num Lock, or it would not fire while either is on.
 std::vector<quint16> X11GlobalShortcut::lockVariants() const {
     std::vector<quint16> variants{0, X11KeyMap::lock};
     if (m_numLockMask != 0 && m_numLockMask != X11KeyMap::lock) {
@@ -225,8 +227,8 @@ GlobalShortcut::GrabResult X11GlobalShortcut::grabKeys(const KeyGrab& grab) {
     std::vector<const Request*> done;
     for (const Request& request : requests) {
         if (xcb_generic_error_t* error = xcb_request_check(m_connection, request.cookie)) {
-            if (result == GrabResult::grabbed || error->error_code == kBadAccess) {
-                result = error->error_code == kBadAccess ? GrabResult::inUse : GrabResult::failed;
+            if (result == GrabResult::grabbed || error->error_code == badAccess) {
+                result = error->error_code == badAccess ? GrabResult::inUse : GrabResult::failed;
             }
             std::free(error);
         } else {
@@ -328,7 +330,7 @@ void X11GlobalShortcut::regrabAfterMappingChange() {
 }
 
 X11GlobalShortcut::KeyGrab* X11GlobalShortcut::grabFor(quint8 keyCode, quint16 state, bool press) {
-    const quint16 modifiers = state & kModifierBits & ~quint16(X11KeyMap::lock | m_numLockMask);
+    const quint16 modifiers = state & modifierBits & ~quint16(X11KeyMap::lock | m_numLockMask);
     for (KeyGrab& grab : m_grabs) {
         if (std::find(grab.keyCodes.begin(), grab.keyCodes.end(), keyCode) == grab.keyCodes.end()) {
             continue;

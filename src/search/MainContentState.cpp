@@ -108,6 +108,14 @@ void MainContentState::dismissServicePricing() {
     Q_EMIT changed();
 }
 
+void MainContentState::selectTab(TabBar::TabItem tab) {
+    if (m_selectedTab == tab) {
+        return;
+    }
+    m_selectedTab = tab;
+    Q_EMIT changed();
+}
+
 void MainContentState::exportProducts() {
     m_notifications.post(NotificationNames::exportProducts);
 }

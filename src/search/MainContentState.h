@@ -52,6 +52,9 @@ public:
     void dismissPreferences();
     void dismissStockOverview();
     void dismissServicePricing();
+    // The tab bar's choice. The bar is staged off in this version, so nothing calls this and the
+    // search tab is the only content.
+    void selectTab(TabBar::TabItem tab);
 
     // The footer.
     void exportProducts();

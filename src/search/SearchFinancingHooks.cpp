@@ -33,6 +33,16 @@ SearchFinancingHooks::makeSettingsSnapshot(const UserSettings& settings) {
     return snapshot;
 }
 
+void SearchFinancingHooks::setAccessoriesAvailability(const QSet<QString>& keys) {
+    m_accessoriesAvailability = keys;
+    Q_EMIT changed();
+}
+
+void SearchFinancingHooks::setProtexaProducts(const QHash<QString, ProtexaProductInfo>& products) {
+    m_protexaProducts = products;
+    Q_EMIT changed();
+}
+
 void SearchFinancingHooks::takeSettingsSnapshot() {
     if (m_settings) {
         m_previousSettings = makeSettingsSnapshot(*m_settings);

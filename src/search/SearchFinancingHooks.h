@@ -63,10 +63,19 @@ public:
 
     const QHash<QString, FinancingCalculationResult>& options() const { return m_options; }
     const std::optional<QString>& currentOfferDescription() const { return m_currentOfferDescription; }
-    // Keys of categories and subcategories with popular accessories; nothing fills it in this version.
+    // Keys of categories and subcategories with popular accessories; nothing fills it in this version,
+    // so no row shows its accessories cell.
     const QSet<QString>& accessoriesAvailability() const { return m_accessoriesAvailability; }
-    // The filter bar's Protexa switch shows only when plan products are known; none are in this version.
+    // The financing popover's Protexa section shows only when plan products are known; none are in this
+    // version.
     bool protexaProductsAvailable() const { return !m_protexaProducts.isEmpty(); }
+    // Filling, for the data sources of a later version (and tests); each announces `changed`.
+    void setAccessoriesAvailability(const QSet<QString>& keys);
+    void setProtexaProducts(const QHash<QString, ProtexaProductInfo>& products);
+
+    // Where the financing popover reads offer defaults and loads the partners and offers.
+    const FinancingCache& cache() const { return m_cache; }
+    FinancingService& service() const { return m_service; }
     bool isDataLoaded() const { return m_isDataLoaded; }
     const std::optional<SettingsSnapshot>& previousSettings() const { return m_previousSettings; }
 

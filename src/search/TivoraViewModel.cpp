@@ -68,6 +68,14 @@ void TivoraViewModel::setCanSeeCost(bool canSeeCost) {
     Q_EMIT stateChanged();
 }
 
+void TivoraViewModel::setFinancingAvailable(bool available) {
+    if (m_financingAvailable == available) {
+        return;
+    }
+    m_financingAvailable = available;
+    Q_EMIT stateChanged();
+}
+
 bool TivoraViewModel::showPriceWithVAT() const {
     return m_settings ? m_settings->showPriceWithVAT() : true;
 }

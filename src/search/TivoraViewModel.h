@@ -148,8 +148,10 @@ public:
     SearchResultModel& results() const { return *m_results; }
     // The subcategories of the result, each once (letter case ignored), in localized order.
     QStringList availableSubcategories() const;
-    // The filter bar gets this constant: financing belongs to a later stage.
-    static constexpr bool financingAvailable = false;
+    // The financing feature's stage switch: off in this version, so the filter bar has no financing
+    // chip and the result list no month columns. Everything behind it is wired.
+    bool financingAvailable() const { return m_financingAvailable; }
+    void setFinancingAvailable(bool available);
 
     // --- the pipeline's steps (also run on their own by the handlers above)
     void updatePriceCache();
@@ -203,6 +205,7 @@ private:
     NotificationCenter& m_notifications;
     UserDefaults& m_defaults;
     bool m_canSeeCost = false;
+    bool m_financingAvailable = false;
 
     ProductSearchParameters m_searchParams;
     DropdownOptions m_dropdownOptions;

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -14,12 +16,16 @@ namespace tivora {
 
 namespace {
 
+// Where a content keeps the corner radius it asked for.
+const char* const cornerRadiusProperty = "tivoraPopoverCornerRadius";
+
 Qt::WindowFlags flagsFor(AnchoredPopover::Kind kind) {
     if (kind == AnchoredPopover::Kind::click) {
         return Qt::Popup | Qt::FramelessWindowHint;
     }
-    // A tooltip window is override-redirect on X11: no window manager focus, no taskbar entry. It must
-    // not take input either, or the pointer moving onto it would be taken from the cell underneath.
+    // Workaround: only a tooltip window is override-redirect on X11, which keeps the window manager's
+    // focus and taskbar away from it. It must not take input either, or the pointer moving onto it
+    // would be taken from the cell underneath.
     return Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
            Qt::WindowTransparentForInput;
 }
@@ -40,6 +46,7 @@ AnchoredPopover::AnchoredPopover(Kind kind, QWidget* content, QWidget* anchor)
     layout->setContentsMargins(1, 1, 1, 1); // room for the border painted below
     layout->setSizeConstraint(QLayout::SetFixedSize);
     if (content) {
+        m_cornerRadius = content->property(cornerRadiusProperty).toReal();
         layout->addWidget(content);
     }
     if (anchor) {
@@ -190,11 +197,35 @@ void AnchoredPopover::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+void AnchoredPopover::setCornerRadius(QWidget* content, qreal radius) {
+    content->setProperty(cornerRadiusProperty, radius);
+}
+
 void AnchoredPopover::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), Colors::color(Colors::Name::windowBackground, palette()));
-    painter.setPen(Colors::color(Colors::Name::separator, palette()));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QColor background = Colors::color(Colors::Name::windowBackground, palette());
+    const QColor border = Colors::color(Colors::Name::separator, palette());
+    if (m_cornerRadius <= 0) {
+        painter.fillRect(rect(), background);
+        painter.setPen(border);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(background);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_cornerRadius, m_cornerRadius);
+}
+
+void AnchoredPopover::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_cornerRadius > 0) {
+        // Workaround: without a compositor a translucent window shows black corners; the window itself
+        // is cut to the rounded shape instead.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
 }
 
 } // namespace tivora

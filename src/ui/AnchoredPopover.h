@@ -67,6 +67,11 @@ public:
         connect(sender, signal, this, &QWidget::close);
     }
 
+    // Gives the popovers that will show `content` a frame with rounded corners of `radius` instead of
+    // the square one (the corners outside it are cut from the window). Call before handing it over.
+    static void setCornerRadius(QWidget* content, qreal radius);
+    qreal cornerRadius() const { return m_cornerRadius; }
+
     // Where a popover of `size` goes for a cell at `anchor` (both global) on a screen whose available
     // area is `available`: `gap` below the cell (or above it, by `preferred`), left edges aligned; on the
     // other side when it would not fit on its own and fits better there; then moved inside `available`.
@@ -89,6 +94,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The content's width and its height at that width, with the border.
@@ -101,6 +107,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QPointer<QWidget> m_anchorWindow;
     bool m_closedEmitted = false;
+    qreal m_cornerRadius = 0;
 };
 
 } // namespace tivora

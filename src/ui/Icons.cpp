@@ -36,7 +36,7 @@ const QHash<QString, QString>& freedesktopNames() {
         {QStringLiteral("chevron.right"), QStringLiteral("go-next-symbolic")},
         {QStringLiteral("arrow.up"), QStringLiteral("go-up-symbolic")},
         {QStringLiteral("arrow.down"), QStringLiteral("go-down-symbolic")},
-        {QStringLiteral("questionmark.circle"), QStringLiteral("help-about-symbolic")},
+        {QStringLiteral("questionmark.circle"), QStringLiteral("help-browser-symbolic")},
     };
     return names;
 }

@@ -96,7 +96,7 @@ bool Desktop::start() {
         environment.insert(assignment.left(equals), assignment.mid(equals + 1));
     }
     if (::getuid() == 0) {
-        // The web engine refuses its sandbox as root.
+        // Workaround: the web engine refuses its sandbox as root.
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     }
     m_environment = environment;

@@ -46,7 +46,8 @@ std::vector<StockAvailability> sampleRows() {
     return rows;
 }
 
-StockOverviewState::Services services(std::optional<StockOverviewState::StockResult> answer) {
+StockOverviewState::Services services(std::optional<StockOverviewState::StockResult> answer,
+                                      QList<DistributorStockLevel> distributors = {}) {
     StockOverviewState::Services services;
     services.stockAvailability = [answer](const QString&,
                                           std::function<void(StockOverviewState::StockResult)> done) {
@@ -54,8 +55,8 @@ StockOverviewState::Services services(std::optional<StockOverviewState::StockRes
             done(*answer); // otherwise: still loading
         }
     };
-    services.distributorStock = [](const QString&) {
-        return QList<DistributorStockLevel>{};
+    services.distributorStock = [distributors](const QString&) {
+        return distributors;
     };
     return services;
 }
@@ -102,6 +103,21 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                                                    services(sampleRows()), {});
                   },
                   true, loaded});
+    // The distributor section, expanded, under the table (staged: the program's lookup finds none).
+    {
+        registry.add({QStringLiteral("details-stock-overview-distributors"), size,
+                      [] {
+                          auto* view = new StockOverviewView(
+                              sampleProduct(), QStringLiteral("se"), [] {},
+                              services(sampleRows(), {{QStringLiteral("Dustin"), 24},
+                                                      {QStringLiteral("Also"), 0},
+                                                      {QStringLiteral("Ingram Micro"), 112}}),
+                              {});
+                          view->state().toggleDistributorDetails();
+                          return view;
+                      },
+                      false, loaded});
+    }
     registry.add({QStringLiteral("details-stock-overview-loading"), size, [] {
                       return new StockOverviewView(sampleProduct(), QStringLiteral("se"), [] {},
                                                    services(std::nullopt), {});

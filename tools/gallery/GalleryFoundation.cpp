@@ -11,6 +11,10 @@ using namespace tivora;
 
 namespace {
 
+constexpr int iconColumns = 5;
+constexpr int iconCellWidth = 150;
+constexpr int iconCellHeight = 40;
+
 class FoundationSheet : public QWidget {
 public:
     enum class Content { icons, textStyles, colors };
@@ -18,6 +22,15 @@ public:
     explicit FoundationSheet(Content content)
         : m_content(content) {
         setAutoFillBackground(true);
+    }
+
+    // The icon sheet is as high as its rows of symbols; the other sheets have their page's size.
+    QSize sizeHint() const override {
+        if (m_content != Content::icons) {
+            return QWidget::sizeHint();
+        }
+        const int rows = (int(Icons::symbols().size()) + iconColumns - 1) / iconColumns;
+        return {iconColumns * iconCellWidth + 16, rows * iconCellHeight + 16};
     }
 
 protected:
@@ -45,9 +58,9 @@ private:
                                 Colors::color(Colors::Name::green, palette())};
         const QFont label = TextStyles::font(TextStyles::Style::caption);
         painter.setFont(label);
-        const int cellWidth = 150;
-        const int cellHeight = 40;
-        const int columns = std::max(1, width() / cellWidth);
+        const int cellWidth = iconCellWidth;
+        const int cellHeight = iconCellHeight;
+        const int columns = iconColumns;
         for (int i = 0; i < symbols.size(); ++i) {
             const QRect cell((i % columns) * cellWidth + 8, (i / columns) * cellHeight + 8, cellWidth,
                              cellHeight);
@@ -127,7 +140,7 @@ const gallery::Registration pages([](gallery::Registry& registry) {
     for (bool dark : {false, true}) {
         const QString suffix = dark ? QStringLiteral("-dark") : QString();
         registry.add({QStringLiteral("foundation-icons") + suffix,
-                      {760, 560},
+                      {},
                       [] { return new FoundationSheet(Content::icons); },
                       dark});
         registry.add({QStringLiteral("foundation-colors") + suffix,

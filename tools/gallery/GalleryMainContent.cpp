@@ -1,11 +1,16 @@
 // Gallery pages of the signed-in panel's main content: the search tab with the footer at each content
-// scale and dark, each overlay open, and the help popover.
+// scale and dark, each overlay open, the help popover, the staged service-price tab and financing chip
+// switched on, and the panel on a small and a large desktop.
+#include "GalleryPreferences.h"
 #include "GalleryRegistry.h"
+#include "details/ui/ServicePriceView.h"
 #include "financing/FinancingCache.h"
 #include "financing/FinancingService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "preferences/ui/PreferencesView.h"
 #include "search/ProductFixtures.h"
+#include "search/ui/HelpButton.h"
 #include "search/ui/HelpPopoverView.h"
 #include "search/ui/MainContentView.h"
 #include "search/ui/OverlayVeil.h"
@@ -13,8 +18,14 @@
 #include "search/ui/TivoraView.h"
 #include "services/PopularAccessoriesCache.h"
 #include "settings/UserSettings.h"
+#include "ui/AnchoredPopover.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListView>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QUuid>
 
 using namespace tivora;
 
@@ -65,11 +76,26 @@ MainContentView* mainContent(double contentScale) {
                                                        PopularAccessoriesCache::shared()};
         auto* view = new TivoraView(new TivoraViewModel(settings, services, environment), parent);
         auto* list = new ProductListView(NotificationCenter::defaultCenter());
-        list->bind(view->model(), {}, {});
+        StockPopoverState::Services stock;
+        stock.warehouseStock = [](const QString&, auto done) {
+            done(StockPopoverState::WarehouseResult(
+                std::vector<WarehouseStockInfo>{{QUuid::createUuid(), QStringLiteral("Lund"), 6, 1},
+                                                {QUuid::createUuid(), QStringLiteral("Malmö"), 2, 1},
+                                                {QUuid::createUuid(), QStringLiteral("Göteborg"), 9, 0},
+                                                {QUuid::createUuid(), QStringLiteral("Webblager"), 11, 1}}));
+        };
+        stock.distributorStock = [](const QString&) {
+            return QList<DistributorStockLevel>{};
+        };
+        list->bind(view->model(), stock, {});
         view->setResultList(list);
         view->model().handleAppear();
         view->model().search(QStringLiteral("iphone"));
         return view;
+    };
+    deps.makePreferences = [](UserSettings& preferencesSettings, AuthManager*, std::function<void()> dismiss,
+                              QWidget* parent) -> QWidget* {
+        return gallery::preferencesView(preferencesSettings, std::move(dismiss), parent);
     };
     deps.stockServices.stockAvailability = [](const QString& code, auto done) {
         std::vector<StockAvailability> rows;
@@ -89,6 +115,10 @@ MainContentView* mainContent(double contentScale) {
     deps.stockServices.distributorStock = [](const QString&) {
         return QList<DistributorStockLevel>{};
     };
+    // The staged source as the program has it.
+    deps.servicePriceSource = [](const QString&, std::function<void(ServicePriceState::Result)> done) {
+        done(makeUnexpected(QStringLiteral("Not available in this version.")));
+    };
     const QDateTime checked = QDateTime::currentDateTime().addSecs(-300);
     deps.statusSource.lastChecked = [checked] {
         return std::optional<QDateTime>(checked);
@@ -103,6 +133,17 @@ MainContentView* mainContent(double contentScale) {
 
 bool overlayShown(QWidget* widget) {
     return static_cast<MainContentView*>(widget)->veil()->dim() >= 1.0;
+}
+
+// Clicks `button` the first time the gallery asks whether the page is ready, and is ready from the
+// next time on, once what the click opened has been shown.
+bool clickedOnce(QAbstractButton* button) {
+    if (!button || button->property("galleryClicked").toBool()) {
+        return true;
+    }
+    button->setProperty("galleryClicked", true);
+    button->click();
+    return false;
 }
 
 const gallery::Registration pages([](gallery::Registry& registry) {
@@ -131,6 +172,71 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                   },
                   false,
                   overlayShown});
+    // The panel as it opens under the tray icon, with its popovers and menus, on both screens.
+    const auto openHelp = [](QWidget* widget) {
+        return clickedOnce(widget->findChild<HelpButton*>());
+    };
+    // The pointer rests on the first product's stock cell until its popover is open.
+    const auto openStockPopover = [](QWidget* widget) {
+        auto* list = widget->findChild<ProductListView*>();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<AnchoredPopover*>(window) && window->isVisible()) {
+                return true;
+            }
+        }
+        if (!list) {
+            return true;
+        }
+        for (int row = 0; row < list->table()->model()->rowCount(); ++row) {
+            const QRect cell = list->cellRect(row, ProductListColumns::Column::stock);
+            if (!cell.isEmpty()) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(cell.center()),
+                                 QPointF(list->table()->viewport()->mapToGlobal(cell.center())), Qt::NoButton,
+                                 Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(list->table()->viewport(), &move);
+                break;
+            }
+        }
+        return false;
+    };
+    const auto openGearMenu = [](QWidget* widget) {
+        return clickedOnce(widget->findChild<QAbstractButton*>(QStringLiteral("gearButton")));
+    };
+    for (const auto& [screen, screenName] :
+         {std::pair{gallery::Screen::small, "small"}, std::pair{gallery::Screen::large, "large"}}) {
+        const QString prefix = QStringLiteral("desktop-%1-").arg(QLatin1String(screenName));
+        registry.add({prefix + QStringLiteral("panel"),
+                      size,
+                      [] { return mainContent(1.0); },
+                      false,
+                      {},
+                      screen,
+                      true});
+        registry.add({prefix + QStringLiteral("help-popover"), size, [] { return mainContent(1.0); }, false,
+                      openHelp, screen, true});
+        registry.add({prefix + QStringLiteral("help-popover-dark"), size, [] { return mainContent(1.0); },
+                      true, openHelp, screen, true});
+        registry.add({prefix + QStringLiteral("stock-popover"), size, [] { return mainContent(1.0); }, false,
+                      openStockPopover, screen, true});
+        registry.add({prefix + QStringLiteral("gear-menu"), size, [] { return mainContent(1.0); }, false,
+                      openGearMenu, screen, true});
+    }
+    registry.add({QStringLiteral("main-content-service-pricing"), size,
+                  [] {
+                      MainContentView* view = mainContent(1.0);
+                      view->state().selectTab(TabBar::TabItem::servicePricing);
+                      return view;
+                  },
+                  false,
+                  [](QWidget* widget) {
+                      ServicePriceView* prices = static_cast<MainContentView*>(widget)->servicePriceView();
+                      return prices && !prices->state().isLoading();
+                  }});
+    registry.add({QStringLiteral("main-content-financing-chip"), size, [] {
+                      MainContentView* view = mainContent(1.0);
+                      static_cast<TivoraView*>(view->searchView())->model().setFinancingAvailable(true);
+                      return view;
+                  }});
     registry.add({QStringLiteral("main-content-help-popover"), {}, [] {
                       return new HelpPopoverView;
                   }});

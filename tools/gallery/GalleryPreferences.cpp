@@ -1,5 +1,7 @@
 // Gallery pages of the preferences: the screen in its states (warehouses loaded or failed;
 // recording a shortcut; a refused shortcut; small content), the About window and the update alerts.
+#include "GalleryPreferences.h"
+
 #include "GalleryRegistry.h"
 #include "backend/AuthManager.h"
 #include "backend/Backend.h"
@@ -28,7 +30,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* kCatalog = R"({"version":1,"generated":"2026-01-01T00:00:00.000Z",
+const char* catalogJson = R"({"version":1,"generated":"2026-01-01T00:00:00.000Z",
   "locations":[{"code":"STO","name":"Stockholm"},{"code":"GBG","name":"Göteborg"},{"code":"LUN","name":"Lund"},
                {"code":"MAL","name":"Malmö"},{"code":"osl","name":"oslo outlet"}],
   "groups":[],"classes":[],"items":[]})";
@@ -61,7 +63,7 @@ struct World {
         Backend::setBaseUrl(QUrl(QStringLiteral("http://127.0.0.1:9/")));
         QFile cache(folder.filePath(QStringLiteral("catalog.json")));
         if (cache.open(QIODevice::WriteOnly)) {
-            cache.write(kCatalog);
+            cache.write(catalogJson);
         }
     }
 
@@ -101,18 +103,22 @@ struct ScreenState {
     QString email;
 };
 
+PreferencesView* makeView(UserSettings& settings, bool loaded, const QString& email,
+                          std::function<void()> dismiss, QWidget* parent) {
+    World& w = world();
+    w.auth.setCurrentUser(AppUser{email.isEmpty() ? QStringLiteral("anna.berg@example.com") : email, true});
+    return new PreferencesView(
+        PreferencesView::Services{settings, w.auth, loaded ? w.loaded : w.failing, w.loginItems, &w.hotKey},
+        std::move(dismiss), parent);
+}
+
 // The view and the settings it edits, deleted together.
 QWidget* preferences(const ScreenState& state) {
-    World& w = world();
     auto* host = new QWidget();
     auto* settings = new UserSettings(QStringLiteral("se"), QStringLiteral("GBG"), QStringLiteral("Göteborg"),
                                       QStringLiteral("⌃⌥S"), true, {}, std::nullopt, state.scale, host);
-    w.auth.setCurrentUser(
-        AppUser{state.email.isEmpty() ? QStringLiteral("anna.berg@example.com") : state.email, true});
-    auto* view = new PreferencesView(
-        PreferencesView::Services{*settings, w.auth, state.loaded ? w.loaded : w.failing, w.loginItems,
-                                  &w.hotKey},
-        [] {}, host);
+    auto* view = makeView(
+        *settings, state.loaded, state.email, [] {}, host);
     if (state.recording) {
         view->viewModel().setRecording(true);
     }
@@ -188,3 +194,11 @@ const gallery::Registration pages([](gallery::Registry& registry) {
 });
 
 } // namespace
+
+namespace tivora::gallery {
+
+PreferencesView* preferencesView(UserSettings& settings, std::function<void()> dismiss, QWidget* parent) {
+    return makeView(settings, true, QString(), std::move(dismiss), parent);
+}
+
+} // namespace tivora::gallery

@@ -17,6 +17,13 @@
 //     } // namespace
 namespace tivora::gallery {
 
+// The screens of the gallery's offscreen platform, side by side: a common desktop screen and a small
+// laptop screen. Popovers, menus and the panel size themselves to the screen they are on.
+enum class Screen {
+    large, // 1920 × 1080
+    small, // 1366 × 768
+};
+
 struct Page {
     // The PNG file's name without ".png": lower case words joined by '-', starting with the area.
     QString name;
@@ -30,6 +37,12 @@ struct Page {
     // For content that arrives later (a load through the event loop): the gallery runs the event loop
     // until this returns true, for at most 3 s. Without it the page is grabbed after pending events.
     std::function<bool(QWidget*)> ready = {};
+    // The screen the widget is shown on.
+    Screen screen = Screen::large;
+    // Shown as the panel: fitted and placed under a tray icon at the top of `screen` the way the
+    // program places it, and the picture is the whole screen with every window open on it (the
+    // panel's popovers and menus included), as a user sees it.
+    bool onDesktop = false;
 };
 
 class Registry {

@@ -178,7 +178,8 @@ FinancingCalculationResult sampleFinancing(const Product& product, bool withPlan
 
 FinancingBreakdown sampleBreakdown() {
     const Product phone = sampleProducts().front();
-    const FinancingCalculationResult result = sampleFinancing(phone, true);
+    FinancingCalculationResult result = sampleFinancing(phone, true);
+    result.insurance_included = true;
     FinancingOption option = result.options[2];
     option.includes_insurance = true;
     option.insurance_monthly_cost = dec("12.50");
@@ -214,8 +215,9 @@ public:
         auto* list = new ProductListView(NotificationCenter::defaultCenter());
         list->bind(*model, {}, {});
         m_view->setResultList(list);
+        // The search view brings its own padding, as in the panel.
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_view);
         setAutoFillBackground(true);
         model->search(QStringLiteral("iphone"));

@@ -5,12 +5,22 @@
 //   tivora-gallery --list                       print the page names, one a line
 #include "GalleryPalette.h"
 #include "GalleryRegistry.h"
+#include "app/PanelAnchor.h"
+#include "app/PanelForm.h"
 #include "ui/Icons.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
@@ -31,6 +41,68 @@ void settle(QWidget* widget, const gallery::Page& page) {
     }
 }
 
+// The offscreen platform's screens (see gallery::Screen), named as in the configuration below.
+constexpr QRect largeScreen(0, 0, 1920, 1080);
+constexpr QRect smallScreen(1920, 0, 1366, 768);
+
+QRect geometryOf(gallery::Screen screen) {
+    return screen == gallery::Screen::small ? smallScreen : largeScreen;
+}
+
+// Writes the offscreen platform's configuration with both screens; the file must exist while the
+// application object is made.
+QString writeScreenConfiguration(const QTemporaryDir& folder) {
+    QJsonArray screens;
+    for (const auto& [name, geometry] : {std::pair{"large", largeScreen}, std::pair{"small", smallScreen}}) {
+        screens.append(QJsonObject{{"name", QLatin1String(name)},
+                                   {"x", geometry.x()},
+                                   {"y", geometry.y()},
+                                   {"width", geometry.width()},
+                                   {"height", geometry.height()},
+                                   {"logicalDpi", 96},
+                                   {"logicalBaseDpi", 96},
+                                   {"dpr", 1.0}});
+    }
+    const QJsonObject configuration{{"windowFrameMargins", false}, {"screens", screens}};
+    const QString path = folder.filePath(QStringLiteral("screens.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(configuration).toJson()) < 0) {
+        return {};
+    }
+    return path;
+}
+
+// The tray icon the panel hangs from: near the right end of a top bar.
+constexpr int topBarHeight = 26;
+
+QRect trayIconOn(const QRect& screen) {
+    return {screen.right() - 140, screen.top(), topBarHeight, topBarHeight};
+}
+
+// The whole screen as a user sees it: a wallpaper, the top bar with the tray icon, the panel and every
+// other window open on the screen (popovers, menus) at their places, in the order they were opened.
+QImage desktopPicture(const QRect& screen, QWidget* panel) {
+    QImage picture(screen.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(0x4A, 0x5D, 0x73));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(0, 0, screen.width(), topBarHeight), QColor(0x1C, 0x1C, 0x1E));
+    const QRect icon = trayIconOn(screen).translated(-screen.topLeft()).adjusted(5, 5, -5, -5);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x0A, 0x84, 0xFF));
+    painter.drawRoundedRect(icon, 4, 4);
+    QList<QWidget*> windows{panel};
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != panel && window->isVisible() && screen.intersects(window->geometry())) {
+            windows.append(window);
+        }
+    }
+    for (QWidget* window : windows) {
+        painter.drawPixmap(window->geometry().topLeft() - screen.topLeft(), window->grab());
+    }
+    return picture;
+}
+
 bool render(const gallery::Page& page, const QDir& folder, QTextStream& err) {
     QApplication::setPalette(page.dark ? gallery::darkPalette() : gallery::lightPalette());
     std::unique_ptr<QWidget> widget(page.build());
@@ -39,15 +111,28 @@ bool render(const gallery::Page& page, const QDir& folder, QTextStream& err) {
         return false;
     }
     widget->setAttribute(Qt::WA_DontShowOnScreen);
-    if (page.size.isValid()) {
-        widget->resize(page.size);
+    const QRect screen = geometryOf(page.screen);
+    if (page.onDesktop) {
+        // Fitted and placed as the program does it with its panel.
+        const QRect anchor = trayIconOn(screen);
+        const QSize wanted = page.size.isValid() ? page.size : widget->sizeHint();
+        widget->resize(PanelForm::userSized(wanted, widget->minimumSize())
+                           .fitInto(PanelAnchor::room(anchor, screen), 0)
+                           .window);
+        widget->move(PanelAnchor::position(anchor, widget->size(), screen));
     } else {
-        widget->adjustSize();
+        if (page.size.isValid()) {
+            widget->resize(page.size);
+        } else {
+            widget->adjustSize();
+        }
+        widget->move(screen.topLeft() + QPoint(40, 40));
     }
     widget->show();
     settle(widget.get(), page);
     const QString path = folder.filePath(page.name + QLatin1String(".png"));
-    if (!widget->grab().toImage().save(path, "PNG")) {
+    const QImage picture = page.onDesktop ? desktopPicture(screen, widget.get()) : widget->grab().toImage();
+    if (!picture.save(path, "PNG")) {
         err << page.name << ": could not write " << path << '\n';
         return false;
     }
@@ -57,12 +142,25 @@ bool render(const gallery::Page& page, const QDir& folder, QTextStream& err) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Renderings are made off screen unless the caller asked for a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Renderings are made off screen unless the caller asked for another platform, on the two screens
+    // of gallery::Screen.
+    QTemporaryDir platformFolder;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen") {
+        const QString screens = writeScreenConfiguration(platformFolder);
+        qputenv("QT_QPA_PLATFORM", screens.isEmpty() ? QByteArray("offscreen")
+                                                     : "offscreen:configfile=" + QFile::encodeName(screens));
+    }
+    // The pictures are drawn with the tests' desktop font family (tests/support/fonts.conf: Inter, with
+    // its medium and semibold faces) unless the caller chose a font configuration.
+    const QString fonts = QStringLiteral(TIVORA_GALLERY_FONTS_CONF);
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE") && QFileInfo::exists(fonts)) {
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(fonts));
     }
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // The program's own icon, as the program sets it (alerts show it).
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tivora/icons/com.kelmo.Tivora.svg")));
     // The same drawings on every machine, whatever icon theme it has.
     Icons::setThemeLookupEnabled(false);
 

@@ -16,7 +16,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -118,13 +117,10 @@ void StockOverviewView::buildContent() {
     m_contentColumn->addWidget(buildStatusLine());
     m_contentColumn->addWidget(buildTable(), 1);
 
-    // Without rows the column keeps its natural height in the vertical middle; with rows the table's
-    // scroll area takes the height (the stretches are switched in refresh()).
-    m_spaceAbove = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
-    m_spaceBelow = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
-    m_outer->addItem(m_spaceAbove);
+    // The top bar and the product header keep their place in every state, so that nothing jumps
+    // when the rows arrive: with rows the table's scroll area takes the height below them, without
+    // rows the status line sits in the middle of that room (the stretch is switched in refresh()).
     m_outer->addWidget(m_content, 1);
-    m_outer->addItem(m_spaceBelow);
 }
 
 QWidget* StockOverviewView::buildHeader() {
@@ -190,6 +186,7 @@ QWidget* StockOverviewView::buildStatusLine() {
     auto* stack = new QVBoxLayout(status);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
+    stack->addStretch(1);
 
     auto* loadingText = plainLabel(tr("Loading stock details...", "Loading message for stock details"),
                                    TextStyles::Style::body, status);
@@ -213,6 +210,7 @@ QWidget* StockOverviewView::buildStatusLine() {
     setTextColor(emptyText, Colors::Name::secondary);
     m_emptyLine = centredLine(status, nullptr, emptyText);
     stack->addWidget(m_emptyLine);
+    stack->addStretch(1);
     return status;
 }
 
@@ -240,11 +238,12 @@ QWidget* StockOverviewView::buildTable() {
     rowsLayout->setSpacing(0);
     m_rows = new StockRowsWidget(rowsHolder);
     rowsLayout->addWidget(m_rows);
-    m_distributorSection = new QWidget(rowsHolder);
-    rowsLayout->addWidget(m_distributorSection);
     rowsLayout->addStretch(1);
     m_scroll->setWidget(rowsHolder);
     section->addWidget(m_scroll, 1);
+    // Under the table, outside its scroll area: the distributor summary stays in view.
+    m_distributorSection = new QWidget(m_table);
+    section->addWidget(m_distributorSection);
     return m_table;
 }
 
@@ -284,8 +283,10 @@ void StockOverviewView::buildDistributorSection() {
     auto* total = plainLabel(StockOverviewState::integerText(m_state.totalDistributorStock()),
                              TextStyles::Style::title2, m_distributorSection, QFont::Bold);
     setTextColor(total, Colors::Name::blue);
+    // The style sheets name their frame: a plain QFrame selector would also tint the labels inside.
     auto* box = new QFrame(m_distributorSection);
-    box->setStyleSheet(QStringLiteral("QFrame { background: %1; border-radius: 8px; }")
+    box->setObjectName(QStringLiteral("distributorSummary"));
+    box->setStyleSheet(QStringLiteral("#distributorSummary { background: %1; border-radius: 8px; }")
                            .arg(Colors::withOpacity(Colors::color(Colors::Name::blue, palette()), 0.1)
                                     .name(QColor::HexArgb)));
     auto* boxLayout = new QVBoxLayout(box);
@@ -301,8 +302,9 @@ void StockOverviewView::buildDistributorSection() {
         list->setSpacing(12);
         for (const DistributorStockLevel& level : m_state.sortedDistributorStock()) {
             auto* row = new QFrame(m_distributorSection);
+            row->setObjectName(QStringLiteral("distributorRow"));
             row->setStyleSheet(
-                QStringLiteral("QFrame { background: %1; border-radius: 8px; }")
+                QStringLiteral("#distributorRow { background: %1; border-radius: 8px; }")
                     .arg(Colors::withOpacity(Colors::color(Colors::Name::gray, palette()), 0.05)
                              .name(QColor::HexArgb)));
             auto* rowLayout = new QHBoxLayout(row);
@@ -348,24 +350,20 @@ void StockOverviewView::refresh() {
             std::min(m_errorText->fontMetrics().horizontalAdvance(m_errorText->text()) + 2, width() * 3 / 4));
     }
 
+    // The texts go in before the line shows, which lays it out.
     const auto category = m_state.categoryLine();
-    m_categoryLine->setVisible(category.has_value());
     if (category) {
         m_category->setText(category->first);
         m_subcategory->setText(category->second);
     }
+    m_categoryLine->setVisible(category.has_value());
 
     const bool hasRows = !m_state.stockDetail().empty();
     m_table->setVisible(hasRows);
     m_headerRow->setSort(m_state.sortField(), m_state.sortOrder());
     m_rows->setRows(m_state.sortedStockDetail());
     buildDistributorSection();
-    // Rows: the column fills the screen from the top; otherwise it sits in the vertical middle.
-    const auto spacePolicy =
-        hasRows || m_state.showingSerialNumbers() ? QSizePolicy::Fixed : QSizePolicy::Expanding;
-    m_spaceAbove->changeSize(0, 0, QSizePolicy::Minimum, spacePolicy);
-    m_spaceBelow->changeSize(0, 0, QSizePolicy::Minimum, spacePolicy);
-    m_content->setSizePolicy(QSizePolicy::Preferred, hasRows ? QSizePolicy::Expanding : QSizePolicy::Maximum);
+    m_contentColumn->setStretchFactor(m_statusLine, hasRows ? 0 : 1);
     // Laid out now, so that the screen never shows a frame with the previous state's gaps.
     m_contentColumn->activate();
     m_outer->invalidate();

@@ -10,7 +10,6 @@
 class QBoxLayout;
 class QLabel;
 class QScrollArea;
-class QSpacerItem;
 class QVBoxLayout;
 
 namespace tivora {
@@ -56,8 +55,6 @@ private:
     bool m_loaded = false;
 
     QVBoxLayout* m_outer = nullptr;
-    QSpacerItem* m_spaceAbove = nullptr;
-    QSpacerItem* m_spaceBelow = nullptr;
     QWidget* m_content = nullptr;
     QLabel* m_category = nullptr;
     QLabel* m_subcategory = nullptr;

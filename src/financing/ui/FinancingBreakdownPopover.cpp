@@ -1,5 +1,6 @@
 #include "financing/ui/FinancingBreakdownPopover.h"
 
+#include "ui/AnchoredPopover.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
 #include "ui/PlainLabel.h"
@@ -64,6 +65,7 @@ FinancingBreakdownPopover::FinancingBreakdownPopover(FinancingBreakdown breakdow
     , m_currency(std::move(currency)) {
     setMinimumWidth(280);
     setMaximumWidth(320);
+    AnchoredPopover::setCornerRadius(this, 8);
     const QPalette palette = this->palette();
     const QColor primary = Colors::color(Colors::Name::primary, palette);
     const QColor secondary = Colors::color(Colors::Name::secondary, palette);
@@ -95,10 +97,9 @@ FinancingBreakdownPopover::FinancingBreakdownPopover(FinancingBreakdown breakdow
         auto* description = plainLabel(*m_breakdown.offerDescription(), systemFont(12), secondary, this);
         description->setWordWrap(true);
         description->setContentsMargins(8, 6, 8, 6);
-        description->setAutoFillBackground(true);
-        QPalette tinted = description->palette();
-        tinted.setColor(QPalette::Window, Colors::withOpacity(blue, 0.1));
-        description->setPalette(tinted);
+        description->setObjectName(QStringLiteral("offerDescription"));
+        description->setStyleSheet(QStringLiteral("#offerDescription { background: %1; border-radius: 4px; }")
+                                       .arg(Colors::withOpacity(blue, 0.1).name(QColor::HexArgb)));
         layout->addWidget(description);
     }
     layout->addWidget(divider(this));
@@ -182,21 +183,29 @@ FinancingBreakdownPopover::FinancingBreakdownPopover(FinancingBreakdown breakdow
 
     if (m_breakdown.showsBadges()) {
         layout->addWidget(divider(this));
+        // The badges are a stack of their own, 4 points apart (the popover's rows are 12 apart).
+        auto* badges = new QWidget(this);
+        badges->setObjectName(QStringLiteral("badges"));
+        auto* badgeStack = new QVBoxLayout(badges);
+        badgeStack->setContentsMargins(0, 0, 0, 0);
+        badgeStack->setSpacing(4);
+        layout->addWidget(badges);
         const FinancingCalculationResult& result = m_breakdown.result();
         if (result.protexa_product_included) {
-            layout->addWidget(
-                row(this,
+            badgeStack->addWidget(
+                row(badges,
                     {iconLabel(QStringLiteral("checkmark.seal.fill"), blue, small, this),
                      plainLabel(tr("Includes Protexa", "Financing breakdown service plan badge"), small, blue,
                                 this)},
                     {}));
         }
         if (result.insurance_included) {
-            layout->addWidget(row(this,
-                                  {iconLabel(QStringLiteral("shield.checkered"), purple, small, this),
-                                   plainLabel(tr("Includes Insurance", "Financing breakdown insurance badge"),
-                                              small, purple, this)},
-                                  {}));
+            badgeStack->addWidget(
+                row(badges,
+                    {iconLabel(QStringLiteral("shield.checkered"), purple, small, this),
+                     plainLabel(tr("Includes Insurance", "Financing breakdown insurance badge"), small,
+                                purple, this)},
+                    {}));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "details/ui/ActivityIndicator.h"
 #include "settings/UserSettings.h"
 #include "ui/Colors.h"
+#include "ui/ControlContrast.h"
 #include "ui/Icons.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
@@ -208,6 +209,7 @@ FinancingSettingsPopover::FinancingSettingsPopover(UserSettings* settings, QStri
     m_tradeIn =
         new QCheckBox(escapedForButton(tr("Forward Trade-In", "Forward trade-in toggle")), m_tradeInRow);
     m_tradeIn->setObjectName(QStringLiteral("forwardTradeIn"));
+    ControlContrast::apply(m_tradeIn);
     connect(m_tradeIn, &QCheckBox::clicked, &m_controller, &FinancingSettingsController::setForwardTradeIn);
     tradeIn->addWidget(m_tradeIn);
     tradeIn->addStretch(1);
@@ -228,12 +230,14 @@ FinancingSettingsPopover::FinancingSettingsPopover(UserSettings* settings, QStri
         m_includeProtexa =
             new QCheckBox(escapedForButton(tr("Include Protexa", "Include service plan toggle")), this);
         m_includeProtexa->setObjectName(QStringLiteral("includeProtexa"));
+        ControlContrast::apply(m_includeProtexa);
         connect(m_includeProtexa, &QCheckBox::clicked, &m_controller,
                 &FinancingSettingsController::setIncludeProtexa);
         plan->addWidget(m_includeProtexa);
         m_protexaRebate =
             new QCheckBox(escapedForButton(tr("50% Protexa Rebate", "Service plan rebate checkbox")), this);
         m_protexaRebate->setObjectName(QStringLiteral("protexaRebate"));
+        ControlContrast::apply(m_protexaRebate);
         connect(m_protexaRebate, &QCheckBox::clicked, &m_controller,
                 &FinancingSettingsController::setProtexaRebate);
         auto* indented = new QHBoxLayout;
@@ -256,6 +260,7 @@ FinancingSettingsPopover::FinancingSettingsPopover(UserSettings* settings, QStri
         const int months = FinancingChoices::periodMonths[i];
         m_periods[i] = new QCheckBox(periodTexts[i], this);
         m_periods[i]->setObjectName(QStringLiteral("period%1").arg(months));
+        ControlContrast::apply(m_periods[i]);
         connect(m_periods[i], &QCheckBox::clicked, this,
                 [this, months](bool on) { m_controller.setShowPeriod(months, on); });
         periods->addWidget(m_periods[i]);

@@ -2,6 +2,7 @@
 
 #include "preferences/LaunchAtLoginModel.h"
 #include "ui/Colors.h"
+#include "ui/ControlContrast.h"
 #include "ui/TextStyles.h"
 
 #include <QCheckBox>
@@ -22,6 +23,7 @@ LaunchAtLoginToggle::LaunchAtLoginToggle(LaunchAtLoginModel& model, qreal scale,
     layout->addWidget(m_error, 0, Qt::AlignRight);
 
     m_switch->setFont(TextStyles::font(TextStyles::Style::body, scale));
+    ControlContrast::apply(m_switch);
     m_switch->setLayoutDirection(Qt::RightToLeft); // the box trails its label, like a switch
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);

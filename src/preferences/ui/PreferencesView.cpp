@@ -13,6 +13,7 @@
 #include "preferences/ui/RecordingOverlay.h"
 #include "settings/UserSettings.h"
 #include "ui/Colors.h"
+#include "ui/ControlContrast.h"
 #include "ui/Icons.h"
 #include "ui/TextStyles.h"
 
@@ -264,6 +265,7 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
                                       m_warehouseControl, scale));
 
     m_vatSwitch = new QCheckBox(tr("With VAT included", "Option to show prices with VAT"), general);
+    ControlContrast::apply(m_vatSwitch);
     m_vatSwitch->setFont(body);
     m_vatSwitch->setLayoutDirection(Qt::RightToLeft);
     m_vatSwitch->setMinimumWidth(controlWidth);

@@ -1,8 +1,10 @@
 #include "search/ui/FilterOptionsView.h"
 
+#include "financing/ui/FinancingSettingsPopover.h"
 #include "search/FilterBarMenus.h"
 #include "search/ui/DropdownField.h"
 #include "search/ui/FilterChipButton.h"
+#include "settings/UserSettings.h"
 #include "ui/FlowLayout.h"
 #include "ui/TextStyles.h"
 
@@ -104,8 +106,12 @@ void FilterOptionsView::refresh() {
         FilterBarMenus::fieldTitle(params.subcategory, FilterBarMenus::allSubcategories()));
 
     const FilterChips::State state = m_source.chipState();
+    const bool financingAvailable = m_source.financingAvailable && m_source.financingAvailable();
     const QList<FilterChips::Chip> visible =
-        FilterChips::visibleChips(m_source.canSeeCost && m_source.canSeeCost(), m_source.financingAvailable);
+        FilterChips::visibleChips(m_source.canSeeCost && m_source.canSeeCost(), financingAvailable);
+    if (!financingAvailable && m_financingPopover) {
+        m_financingPopover->close();
+    }
     for (FilterChipButton* button : m_chips) {
         button->setLook(FilterChips::look(button->chip(), state));
         button->setVisible(visible.contains(button->chip()));
@@ -124,7 +130,7 @@ void FilterOptionsView::tap(FilterChips::Chip chip) {
         m_source.onSortByPriceToggle();
         break;
     case FilterChips::Chip::financing:
-        // Its popover belongs to the staged financing feature; the chip is never shown.
+        toggleFinancingPopover();
         break;
     case FilterChips::Chip::available:
     case FilterChips::Chip::endOfLife:
@@ -134,6 +140,44 @@ void FilterOptionsView::tap(FilterChips::Chip chip) {
         break;
     }
     refresh();
+}
+
+void FilterOptionsView::toggleFinancingPopover() {
+    if (m_financingPopover) {
+        m_financingPopover->close();
+        return;
+    }
+    // A press outside the popover closes it and then reaches the chip as well: the chip's press that
+    // just closed it only closes it.
+    if (m_financingPopoverClosed.isValid() && m_financingPopoverClosed.elapsed() < 300) {
+        m_financingPopoverClosed.invalidate();
+        return;
+    }
+    FilterChipButton* button = chip(FilterChips::Chip::financing);
+    if (!button || !m_source.financingCache) {
+        return;
+    }
+    AnchoredPopover::Anchor anchor;
+    anchor.owner = button;
+    QPointer<FilterChipButton> guard(button);
+    anchor.cellGlobalRect = [guard]() -> QRect {
+        return guard ? QRect(guard->mapToGlobal(QPoint(0, 0)), guard->size()) : QRect();
+    };
+    // Each opening makes a new popover from the settings and the plan products as they are now.
+    std::function<void()> changed = m_source.onFinancingSettingsChanged;
+    m_financingPopover = FinancingSettingsPopover::open(
+        anchor, m_source.settings ? m_source.settings() : nullptr, m_source.params.get().tenant,
+        m_source.protexaProductsAvailable && m_source.protexaProductsAvailable(),
+        [changed] {
+            if (changed) {
+                changed();
+            }
+        },
+        m_source.financingLoaders, *m_source.financingCache);
+    if (m_financingPopover) {
+        connect(m_financingPopover, &AnchoredPopover::closed, this,
+                [this] { m_financingPopoverClosed.start(); });
+    }
 }
 
 void FilterOptionsView::setContentScale(qreal scale) {

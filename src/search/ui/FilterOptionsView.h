@@ -1,10 +1,14 @@
 #pragma once
 
+#include "financing/FinancingSettingsController.h"
 #include "models/DropdownOptions.h"
 #include "search/FilterChips.h"
 #include "search/SearchParamsBinding.h"
+#include "ui/AnchoredPopover.h"
 
+#include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -14,16 +18,20 @@ namespace tivora {
 
 class DropdownField;
 class FilterChipButton;
+class FinancingCache;
 class FlowLayout;
 class PanelMenu;
+class UserSettings;
 
 // The strip under the search bar: on the left the warehouse, category and subcategory drop-downs, on
-// the right the wrapping row of toggle chips (VAT, purchase price, the filters, the price sort).
+// the right the wrapping row of toggle chips (VAT, purchase price, financing, the filters, the price
+// sort).
 //
-// The bar keeps no state of its own: it reads everything through `Source` when it is refreshed or a
-// drop-down is clicked, and writes only the drop-downs' parameters and the three filter flags. A
-// drop-down choice asks for one new search; a filter chip for one new filtering of the results
-// already found. The display chips and the sort button only call back.
+// The bar keeps no state of its own but its financing popover: it reads everything through `Source`
+// when it is refreshed or a drop-down is clicked, and writes only the drop-downs' parameters and the
+// three filter flags. A drop-down choice asks for one new search; a filter chip for one new filtering of
+// the results already found. The display chips and the sort button only call back; the financing chip
+// opens and closes the financing settings popover.
 class FilterOptionsView : public QWidget {
     Q_OBJECT
 
@@ -43,8 +51,16 @@ public:
         std::function<void()> onVATToggle;
         std::function<void()> onPriceInToggle;
         std::function<void()> onSortByPriceToggle;
-        // Financing is staged off in this version: its chip is never shown.
-        bool financingAvailable = false;
+        // The financing feature's stage switch (off in this version): the chip shows only while on.
+        std::function<bool()> financingAvailable;
+        // What the financing popover is made with: the settings object it edits, whether plan products
+        // are known, where it loads partners and offers and reads offer defaults, and what runs after
+        // each change it saves (optional).
+        std::function<UserSettings*()> settings;
+        std::function<bool()> protexaProductsAvailable;
+        FinancingSettingsController::Loaders financingLoaders;
+        const FinancingCache* financingCache = nullptr;
+        std::function<void()> onFinancingSettingsChanged;
     };
 
     FilterOptionsView(PanelMenu& menu, Source source, QWidget* parent = nullptr);
@@ -59,9 +75,12 @@ public:
     // Every chip in order, hidden ones included.
     const QList<FilterChipButton*>& chips() const { return m_chips; }
     FilterChipButton* chip(FilterChips::Chip chip) const;
+    // The open financing settings popover, if any.
+    AnchoredPopover* financingPopover() const { return m_financingPopover; }
 
 private:
     void tap(FilterChips::Chip chip);
+    void toggleFinancingPopover();
     void applyScale();
 
     Source m_source;
@@ -74,6 +93,9 @@ private:
     QWidget* m_chipRow;
     FlowLayout* m_chipLayout;
     QList<FilterChipButton*> m_chips;
+    QPointer<AnchoredPopover> m_financingPopover;
+    // When the financing popover last closed by itself (an outside click, its close button).
+    QElapsedTimer m_financingPopoverClosed;
 };
 
 } // namespace tivora

@@ -23,11 +23,14 @@ FooterView::FooterView(UserDefaults& defaults, NotificationCenter& notifications
     : QWidget(parent)
     , m_helpHint(defaults, std::move(options.helpClock)) {
     const QPalette pal = palette();
+    // The help and gear symbols: one size, the title-3 font's.
+    const int symbolSide = Icons::sizeFor(TextStyles::font(TextStyles::Style::title3));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 2, 16, 2);
     row->setSpacing(8);
 
     m_helpButton = new HelpButton(m_helpHint, this);
+    m_helpButton->setIconSize(QSize(symbolSide, symbolSide));
     connect(m_helpButton, &HelpButton::clicked, this, &FooterView::showHelp);
     row->addWidget(m_helpButton, 0, Qt::AlignVCenter);
 
@@ -66,10 +69,9 @@ FooterView::FooterView(UserDefaults& defaults, NotificationCenter& notifications
         *menu, [this] { return settingsMenuEntries(); }, this);
     m_gear = gear;
     m_gear->setObjectName(QStringLiteral("gearButton"));
-    const int gearSide = Icons::sizeFor(TextStyles::font(TextStyles::Style::title3));
     m_gear->setIcon(
-        Icons::icon(QStringLiteral("gearshape"), Colors::color(Colors::Name::secondary, pal), gearSide));
-    m_gear->setIconSize(QSize(gearSide, gearSide));
+        Icons::icon(QStringLiteral("gearshape"), Colors::color(Colors::Name::secondary, pal), symbolSide));
+    m_gear->setIconSize(QSize(symbolSide, symbolSide));
     m_gear->setFixedSize(30, 30);
     m_gear->setAccessibleName(tr("Preferences...", "Preferences menu item"));
     m_gear->setCursor(Qt::PointingHandCursor);

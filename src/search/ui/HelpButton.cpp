@@ -3,7 +3,6 @@
 #include "search/HelpHint.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
-#include "ui/TextStyles.h"
 
 #include <QPainter>
 
@@ -46,7 +45,7 @@ void HelpButton::paintEvent(QPaintEvent*) {
         painter.drawEllipse(circle.translated(rect().center() - circle.center()));
         painter.setOpacity(1.0);
     }
-    const int side = Icons::sizeFor(TextStyles::font(TextStyles::Style::title3), Icons::ImageScale::medium);
+    const int side = iconSize().width();
     const QRectF symbol((width() - side) / 2.0, (height() - side) / 2.0, side, side);
     const QColor secondary = Colors::color(Colors::Name::secondary, palette());
     const double tint = m_hint.accentAmount();

@@ -7,9 +7,9 @@ namespace tivora {
 
 class HelpHint;
 
-// The footer's help button, 30x30: "questionmark.circle", in the accent colour with a soft pulsing
-// circle behind it while the help hint runs, in the secondary colour otherwise. Its whole square takes
-// clicks.
+// The footer's help button, 30x30: "questionmark.circle" at the button's icon size (the footer gives
+// it the gear's), in the accent colour with a soft pulsing circle behind it while the help hint runs,
+// in the secondary colour otherwise. Its whole square takes clicks.
 class HelpButton : public QAbstractButton {
     Q_OBJECT
 

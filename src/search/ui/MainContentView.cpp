@@ -1,22 +1,21 @@
 #include "search/ui/MainContentView.h"
 
+#include "details/ui/ServicePriceView.h"
 #include "details/ui/StockOverviewView.h"
 #include "platform/UserDefaults.h"
 #include "search/ui/FooterView.h"
 #include "search/ui/OverlayVeil.h"
 #include "settings/UserSettings.h"
 #include "ui/Colors.h"
-#include "ui/Icons.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QShowEvent>
-#include <QToolButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -24,22 +23,15 @@ namespace tivora {
 
 namespace {
 
-// Until the application hands in its preferences screen: an empty screen that can be closed.
-QWidget* placeholderPreferences(std::function<void()> dismiss, QWidget* parent) {
-    auto* screen = new QWidget(parent);
-    auto* column = new QVBoxLayout(screen);
-    column->setContentsMargins(15, 16, 15, 16);
-    auto* back = new QToolButton(screen);
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back->setText(QCoreApplication::translate("StockOverviewView", "Back", "Back button"));
-    back->setIcon(Icons::icon(QStringLiteral("chevron.left"),
-                              Colors::color(Colors::Name::accent, screen->palette()), 14));
-    QObject::connect(back, &QToolButton::clicked, screen, [dismiss = std::move(dismiss)] { dismiss(); });
-    column->addWidget(back, 0, Qt::AlignLeft);
-    column->addStretch(1);
-    return screen;
+// The one-pixel line between a tab's content and its footer.
+QFrame* columnDivider(QWidget* parent) {
+    auto* divider = new QFrame(parent);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, dividerPalette));
+    divider->setPalette(dividerPalette);
+    return divider;
 }
 
 } // namespace
@@ -48,36 +40,23 @@ MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
     : QWidget(parent)
     , m_deps(std::move(dependencies))
     , m_state(m_deps.host, *m_deps.notifications, *m_deps.defaults, this) {
-    Q_ASSERT(m_deps.settings && m_deps.notifications && m_deps.defaults && m_deps.makeSearchView);
+    Q_ASSERT(m_deps.settings && m_deps.notifications && m_deps.defaults && m_deps.makeSearchView &&
+             m_deps.makePreferences);
     setMinimumSize(minimumSizeHint());
 
+    // The column shows one tab's content: the search tab, or the service-price tab while selected.
     m_column = new QWidget(this);
-    auto* column = new QVBoxLayout(m_column);
+    m_tabs = new QStackedLayout(m_column);
+    m_searchTab = new QWidget(m_column);
+    auto* column = new QVBoxLayout(m_searchTab);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_searchView = m_deps.makeSearchView(m_column);
+    m_searchView = m_deps.makeSearchView(m_searchTab);
     column->addWidget(m_searchView, 1);
-    auto* divider = new QFrame(m_column);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, dividerPalette));
-    divider->setPalette(dividerPalette);
-    column->addWidget(divider);
-
-    FooterView::Options footerOptions;
-    footerOptions.showExport = true; // the search tab exports
-    footerOptions.statusSource = m_deps.statusSource;
-    footerOptions.statusClock = m_deps.statusClock;
-    footerOptions.panelMenu = m_deps.panelMenu;
-    m_footer = new FooterView(*m_deps.defaults, *m_deps.notifications, footerOptions, m_column);
+    column->addWidget(columnDivider(m_searchTab));
+    m_footer = makeFooter(true, m_searchTab); // the search tab exports
     column->addWidget(m_footer);
-    connect(m_footer, &FooterView::exportRequested, &m_state, &MainContentState::exportProducts);
-    connect(m_footer, &FooterView::aboutRequested, &m_state, &MainContentState::showAbout);
-    connect(m_footer, &FooterView::checkForUpdatesRequested, &m_state, &MainContentState::checkForUpdates);
-    connect(m_footer, &FooterView::preferencesRequested, &m_state,
-            &MainContentState::openPreferencesFromMenu);
-    connect(m_footer, &FooterView::quitRequested, &m_state, &MainContentState::quit);
+    m_tabs->addWidget(m_searchTab);
 
     m_veil = new OverlayVeil(this);
     m_veil->hide();
@@ -87,6 +66,7 @@ MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
     connect(m_dimAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyDim(value.toReal()); });
 
+    connect(&m_state, &MainContentState::changed, this, &MainContentView::syncTab);
     connect(&m_state, &MainContentState::changed, this, &MainContentView::syncOverlays);
     connect(&m_state, &MainContentState::focusResignRequested, this, &MainContentView::resignFocus);
 }
@@ -101,14 +81,55 @@ QSize MainContentView::minimumSizeHint() const {
     return {500, 550};
 }
 
+FooterView* MainContentView::makeFooter(bool showExport, QWidget* parent) {
+    FooterView::Options options;
+    options.showExport = showExport;
+    options.statusSource = m_deps.statusSource;
+    options.statusClock = m_deps.statusClock;
+    options.panelMenu = m_deps.panelMenu;
+    auto* footer = new FooterView(*m_deps.defaults, *m_deps.notifications, options, parent);
+    connect(footer, &FooterView::exportRequested, &m_state, &MainContentState::exportProducts);
+    connect(footer, &FooterView::aboutRequested, &m_state, &MainContentState::showAbout);
+    connect(footer, &FooterView::checkForUpdatesRequested, &m_state, &MainContentState::checkForUpdates);
+    connect(footer, &FooterView::preferencesRequested, &m_state, &MainContentState::openPreferencesFromMenu);
+    connect(footer, &FooterView::quitRequested, &m_state, &MainContentState::quit);
+    return footer;
+}
+
+void MainContentView::syncTab() {
+    const bool servicePricing = m_state.selectedTab() == TabBar::TabItem::servicePricing;
+    if (servicePricing && !m_servicePriceTab) {
+        // Made anew at each selection, so each selection loads the prices again.
+        m_servicePriceTab = new QWidget(m_column);
+        auto* column = new QVBoxLayout(m_servicePriceTab);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_servicePrices =
+            new ServicePriceView([this] { m_state.dismissServicePricing(); }, m_deps.settings,
+                                 m_deps.servicePriceSource, *m_deps.defaults, m_servicePriceTab);
+        column->addWidget(m_servicePrices, 1);
+        column->addWidget(columnDivider(m_servicePriceTab));
+        m_servicePriceFooter = makeFooter(false, m_servicePriceTab);
+        column->addWidget(m_servicePriceFooter);
+        m_tabs->addWidget(m_servicePriceTab);
+        m_tabs->setCurrentWidget(m_servicePriceTab);
+    } else if (!servicePricing && m_servicePriceTab) {
+        m_tabs->setCurrentWidget(m_searchTab);
+        m_tabs->removeWidget(m_servicePriceTab);
+        m_servicePriceTab->hide();
+        m_servicePriceTab->deleteLater();
+        m_servicePriceTab = nullptr;
+        m_servicePrices = nullptr;
+        m_servicePriceFooter = nullptr;
+    }
+}
+
 void MainContentView::syncOverlays() {
     if (m_state.showPreferences() && !m_preferences) {
         auto dismiss = [this] {
             m_state.dismissPreferences();
         };
-        QWidget* content = m_deps.makePreferences
-                               ? m_deps.makePreferences(*m_deps.settings, m_deps.authManager, dismiss, this)
-                               : placeholderPreferences(dismiss, this);
+        QWidget* content = m_deps.makePreferences(*m_deps.settings, m_deps.authManager, dismiss, this);
         m_preferences = makeOverlay(content);
         fadeIn(m_preferences);
         m_state.overlayAppeared();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "details/SerialNumbersState.h"
+#include "details/ServicePriceState.h"
 #include "details/StockOverviewState.h"
 #include "models/Product.h"
 #include "search/CatalogStatusLine.h"
@@ -11,6 +12,7 @@
 #include <functional>
 
 class QGraphicsBlurEffect;
+class QStackedLayout;
 class QVariantAnimation;
 
 namespace tivora {
@@ -21,11 +23,14 @@ class NotificationCenter;
 class OverlayVeil;
 class PanelMenu;
 class PanelHost;
+class ServicePriceView;
 class UserDefaults;
 class UserSettings;
 
-// The signed-in panel's root: the search tab (the search view, a divider, the footer) and, over it,
-// the preferences screen and one product's stock overview. While an overlay shows, the column beneath
+// The signed-in panel's root: the search tab (the search view, a divider, the footer) or the
+// service-price tab (the service-price screen, a divider, the footer without Export; no control selects
+// it in this version) and, over it, the preferences screen and one product's stock overview. While an
+// overlay shows, the column beneath
 // is dimmed, slightly blurred and takes no input; overlays fade in and out over 0.2 s and stay alive
 // until their fade-out ends. The logic (routing, overlays, the panel's mode) lives in MainContentState.
 class MainContentView : public QWidget {
@@ -37,7 +42,7 @@ public:
     using PreferencesFactory = std::function<QWidget*(UserSettings& settings, AuthManager* authManager,
                                                       std::function<void()> dismiss, QWidget* parent)>;
 
-    // Handed in by the composition root. The pointers without a note are required.
+    // Handed in by the composition root. The pointers without a note and both factories are required.
     struct Dependencies {
         UserSettings* settings = nullptr;   // its default tenant is the stock overview's
         AuthManager* authManager = nullptr; // handed to the preferences screen; may be null
@@ -45,10 +50,11 @@ public:
         NotificationCenter* notifications = nullptr;
         UserDefaults* defaults = nullptr;
         SearchViewFactory makeSearchView;
-        PanelMenu* panelMenu = nullptr;     // the panel's drop-down menus (the footer's gear)
-        PreferencesFactory makePreferences; // null: an empty screen with a Back button
+        PanelMenu* panelMenu = nullptr; // the panel's drop-down menus (the footer's gear)
+        PreferencesFactory makePreferences;
         StockOverviewState::Services stockServices;
         SerialNumbersState::Source serialSource;
+        ServicePriceState::Source servicePriceSource; // the service-price tab's prices
         CatalogStatusLine::Source statusSource;
         CatalogStatusLine::Clock statusClock = [] {
             return QDateTime::currentDateTime();
@@ -60,7 +66,11 @@ public:
 
     MainContentState& state() { return m_state; }
     QWidget* searchView() const { return m_searchView; }
+    // The search tab's footer.
     FooterView* footer() const { return m_footer; }
+    // The service-price tab's screen and footer while that tab is selected, else null.
+    ServicePriceView* servicePriceView() const { return m_servicePrices; }
+    FooterView* servicePriceFooter() const { return m_servicePriceFooter; }
     QWidget* column() const { return m_column; }
     OverlayVeil* veil() const { return m_veil; }
     QWidget* preferencesOverlay() const { return m_preferences; }
@@ -76,6 +86,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    FooterView* makeFooter(bool showExport, QWidget* parent);
+    void syncTab();
     void syncOverlays();
     QWidget* makeOverlay(QWidget* content);
     void fadeIn(QWidget* overlay);
@@ -87,8 +99,13 @@ private:
     Dependencies m_deps;
     MainContentState m_state;
     QWidget* m_column = nullptr;
+    QStackedLayout* m_tabs = nullptr;
+    QWidget* m_searchTab = nullptr;
     QWidget* m_searchView = nullptr;
     FooterView* m_footer = nullptr;
+    QPointer<QWidget> m_servicePriceTab;
+    ServicePriceView* m_servicePrices = nullptr; // in m_servicePriceTab
+    FooterView* m_servicePriceFooter = nullptr;  // in m_servicePriceTab
     OverlayVeil* m_veil = nullptr;
     QGraphicsBlurEffect* m_blur = nullptr;
     QVariantAnimation* m_dimAnimation = nullptr;

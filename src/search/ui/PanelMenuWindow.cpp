@@ -25,7 +25,8 @@ PanelMenuWindow::PanelMenuWindow(PanelMenuEntries entries, qreal scale, PanelMen
     , m_list(new PanelMenuList(std::move(entries), scale, std::move(choose)))
     , m_scrollArea(new QScrollArea(this)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    // Soft rounded corners need a compositor to blend them; without one a shape mask cuts them.
+    // Workaround: soft rounded corners need a compositor to blend them; without one a shape mask cuts
+    // them.
     m_translucent = DesktopCompositor::isRunning();
     setAttribute(Qt::WA_TranslucentBackground, m_translucent);
     setFocusPolicy(Qt::NoFocus);
@@ -73,7 +74,7 @@ void PanelMenuWindow::resizeEvent(QResizeEvent* event) {
     if (m_translucent) {
         return;
     }
-    // Without a compositor transparent window pixels would show black.
+    // Workaround: without a compositor transparent window pixels would show black.
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), radius(), radius());
     setMask(QRegion(path.toFillPolygon().toPolygon()));

@@ -31,6 +31,7 @@
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tivora {
 
@@ -196,7 +197,7 @@ void ProductListView::bind(TivoraViewModel& model, StockPopoverState::Services s
         }
         inputs.priceTenant = viewModel->searchParams().tenant;
         inputs.showPriceIn = viewModel->showPriceIn();
-        inputs.financingAvailable = TivoraViewModel::financingAvailable;
+        inputs.financingAvailable = viewModel->financingAvailable();
         inputs.selectedWarehouse = viewModel->searchParams().warehouse;
         inputs.accessoriesAvailabilityCache = viewModel->financing().accessoriesAvailability();
         inputs.offerDescription = viewModel->financing().currentOfferDescription();
@@ -235,7 +236,17 @@ void ProductListView::setInputs(const ProductListInputs& inputs) {
         return;
     }
     const bool scaleChanged = inputs.contentScale != m_inputs.contentScale;
+    // What a financing cell and its breakdown are made from, besides the calculation.
+    const bool financingChanged = scaleChanged || inputs.financingFlags() != m_inputs.financingFlags() ||
+                                  inputs.financingPartner != m_inputs.financingPartner ||
+                                  inputs.financingOffer != m_inputs.financingOffer ||
+                                  inputs.offerDescription != m_inputs.offerDescription ||
+                                  inputs.priceTenant != m_inputs.priceTenant ||
+                                  inputs.defaultTenant != m_inputs.defaultTenant;
     m_inputs = inputs;
+    if (financingChanged) {
+        dropFinancingCells([](const QString&) { return true; });
+    }
     if (scaleChanged) {
         m_style.reset();
         m_delegate->invalidateHeights();
@@ -248,7 +259,19 @@ void ProductListView::setInputs(const ProductListInputs& inputs) {
 }
 
 void ProductListView::setFinancingOptions(const QHash<QString, FinancingCalculationResult>& options) {
-    m_financingOptions = options;
+    if (options == m_financingOptions) {
+        return;
+    }
+    const QHash<QString, FinancingCalculationResult> previous = std::exchange(m_financingOptions, options);
+    // A recalculation replaces or removes a product's calculation: its cells would still show the old
+    // breakdown, even over a "---".
+    dropFinancingCells([&previous, this](const QString& mpn) {
+        const auto before = previous.constFind(mpn);
+        const auto now = m_financingOptions.constFind(mpn);
+        const bool had = before != previous.constEnd();
+        const bool has = now != m_financingOptions.constEnd();
+        return had != has || (had && *before != *now);
+    });
     scheduleFinancingRequests();
     m_table->viewport()->update();
 }
@@ -324,12 +347,40 @@ void ProductListView::forgetCells() {
     // Their popovers close with them.
     qDeleteAll(m_stockCells);
     qDeleteAll(m_distributorCells);
-    qDeleteAll(m_financingCells);
+    for (const FinancingCell& cell : std::as_const(m_financingCells)) {
+        delete cell.view;
+    }
     m_stockCells.clear();
     m_distributorCells.clear();
     m_financingCells.clear();
     if (m_accessoriesPopoverWindow) {
         m_accessoriesPopoverWindow->close();
+    }
+}
+
+void ProductListView::dropFinancingCells(const std::function<bool(const QString& mpn)>& stale) {
+    // The cell under the pointer is made again (and rests anew) when its product's figures changed, also
+    // when it had none before.
+    const int period = m_hover ? ProductListColumns::periodOf(m_hover->cell) : 0;
+    const auto hoveredLine = period > 0 ? productLine(m_hover->index) : std::nullopt;
+    const bool hoveredStale = hoveredLine && stale(hoveredLine->product->mpn);
+    for (auto it = m_financingCells.begin(); it != m_financingCells.end();) {
+        if (!stale(it->mpn)) {
+            ++it;
+            continue;
+        }
+        it->view->handleHover(false); // stops its timer and closes its breakdown
+        delete it->view;
+        it = m_financingCells.erase(it);
+    }
+    if (!hoveredStale) {
+        return;
+    }
+    const auto flags = m_inputs.financingFlags();
+    for (size_t i = 0; i < flags.size(); ++i) {
+        if (ProductListColumns::financingPeriods[i] == period && flags[i]) {
+            sendHover(*m_hover, true);
+        }
     }
 }
 
@@ -394,7 +445,7 @@ QRect ProductListView::cellRect(int row, Column cell) const {
 }
 
 FinancingColumnView* ProductListView::financingCell(const QString& lineId, int period) const {
-    return m_financingCells.value(lineKey(lineId, period));
+    return m_financingCells.value(lineKey(lineId, period)).view;
 }
 
 std::optional<ProductListView::HoverTarget> ProductListView::targetAt(const QPoint& viewportPos) const {
@@ -469,7 +520,7 @@ void ProductListView::sendHover(const HoverTarget& target, bool hovering) {
     } else if (const int period = ProductListColumns::periodOf(target.cell); period > 0) {
         const FinancingCalculationResult* financing = financingFor(product.mpn);
         const QString key = lineKey(target.lineId, period);
-        FinancingColumnView* cell = m_financingCells.value(key);
+        FinancingColumnView* cell = m_financingCells.value(key).view;
         if (!cell) {
             const auto option = financing ? financing->optionForPeriod(period) : std::nullopt;
             if (!hovering || !option) {
@@ -483,7 +534,7 @@ void ProductListView::sendHover(const HoverTarget& target, bool hovering) {
                                            m_inputs.contentScale, m_inputs.financingPartner,
                                            m_inputs.financingOffer, m_inputs.offerDescription, this);
             cell->setPopoverAnchor(anchorFor(target.index, target.cell));
-            m_financingCells.insert(key, cell);
+            m_financingCells.insert(key, {product.mpn, cell});
         }
         cell->handleHover(hovering);
     }

@@ -127,6 +127,9 @@ private:
     void scheduleFinancingRequests();
     void requestVisibleFinancing();
     void forgetCells();
+    // Drops the financing cells of the products for which `stale` holds (their breakdown closes); a
+    // cell the pointer rests on is made again from the current values.
+    void dropFinancingCells(const std::function<bool(const QString& mpn)>& stale);
     // Colours of the message texts, the error symbol and the welcome logo for the current palette.
     void applyAppearance();
     const FinancingCalculationResult* financingFor(const QString& mpn) const;
@@ -168,7 +171,13 @@ private:
     std::optional<HoverTarget> m_hover;
     QHash<QString, StockHoverView*> m_stockCells;
     QHash<QString, DistributorHoverView*> m_distributorCells;
-    QHash<QString, FinancingColumnView*> m_financingCells;
+    // A financing cell copies its term and calculation when it is made, so it is dropped whenever
+    // they may have changed.
+    struct FinancingCell {
+        QString mpn;
+        FinancingColumnView* view = nullptr;
+    };
+    QHash<QString, FinancingCell> m_financingCells;
     QSet<QString> m_financingRequested;
     bool m_financingRequestQueued = false;
     QList<QMetaObject::Connection> m_bindings;

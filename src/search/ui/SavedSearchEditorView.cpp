@@ -5,6 +5,8 @@
 #include "search/ui/IconChoiceButton.h"
 #include "search/ui/PullDownMenuButton.h"
 #include "settings/SavedSearch.h"
+#include "ui/ControlContrast.h"
+#include "ui/TextFieldPadding.h"
 #include "ui/TextStyles.h"
 
 #include <QFrame>
@@ -122,6 +124,8 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
     m_nameField = new QLineEdit(body);
     m_nameField->setPlaceholderText(tr("Enter a name for this search", "Search name field placeholder"));
     m_nameField->setFont(TextStyles::font(TextStyles::Style::body, scale));
+    ControlContrast::apply(m_nameField);
+    TextFieldPadding::apply(m_nameField, px(TextFieldPadding::points));
     nameSection->addWidget(m_nameField);
     connect(m_nameField, &QLineEdit::textEdited, m_model.get(), &SavedSearchEditorModel::setName);
 
@@ -173,6 +177,8 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
         auto* edit = new QLineEdit(body);
         edit->setPlaceholderText(placeholder);
         edit->setFont(TextStyles::font(TextStyles::Style::body, scale));
+        ControlContrast::apply(edit);
+        TextFieldPadding::apply(edit, px(TextFieldPadding::points));
         return edit;
     };
     m_searchTextField = field(tr("Search text", "Search text field placeholder"));

@@ -3,7 +3,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "ui/Colors.h"
+#include "ui/ControlContrast.h"
 #include "ui/Icons.h"
+#include "ui/TextFieldPadding.h"
 #include "ui/TextStyles.h"
 
 #include <QEvent>
@@ -42,6 +44,8 @@ SearchBarView::SearchBarView(NotificationCenter& notifications, SearchParamsBind
     m_searchField->setPlaceholderText(tr("Search...", "Search field placeholder"));
     m_excludeField->setPlaceholderText(tr("Exclude", "Exclude field placeholder"));
     m_searchField->setClearButtonEnabled(false);
+    ControlContrast::apply(m_searchField);
+    ControlContrast::apply(m_excludeField);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_excludeField->setObjectName(QStringLiteral("excludeField"));
 
@@ -132,6 +136,9 @@ void SearchBarView::applyScale() {
     for (QWidget* widget : std::initializer_list<QWidget*>{m_searchField, m_excludeField, m_searchButton}) {
         widget->setFont(font);
         widget->setFixedHeight(height);
+    }
+    for (QLineEdit* field : {m_searchField, m_excludeField}) {
+        TextFieldPadding::apply(field, qRound(TextFieldPadding::points * m_scale));
     }
     m_searchField->setMinimumWidth(qRound(searchFieldMinimumWidth * m_scale));
     m_excludeField->setMinimumWidth(qRound(excludeFieldMinimumWidth * m_scale));

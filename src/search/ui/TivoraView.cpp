@@ -138,7 +138,20 @@ void TivoraView::build() {
     source.onSortByPriceToggle = [model] {
         model->toggleSortByPrice();
     };
-    source.financingAvailable = TivoraViewModel::financingAvailable;
+    source.financingAvailable = [model] {
+        return model->financingAvailable();
+    };
+    source.settings = [model] {
+        return model->userSettings();
+    };
+    source.protexaProductsAvailable = [model] {
+        return model->financing().protexaProductsAvailable();
+    };
+    source.financingLoaders = FinancingSettingsController::loadersFor(model->financing().service());
+    source.financingCache = &model->financing().cache();
+    source.onFinancingSettingsChanged = [model] {
+        model->recalculateFinancing();
+    };
     m_filterBar = new FilterOptionsView(*m_menu, std::move(source), this);
 
     auto* header = new QWidget(this);

@@ -4,6 +4,8 @@
 #include "details/ui/StockRowsWidget.h"
 #include "support/AsyncWait.h"
 
+#include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -64,4 +66,53 @@ TEST(StockOverviewViewTest, BackDismissesWhileLoadingAndTheHeaderSortsTheRows) {
     EXPECT_EQ(view.state().sortOrder(), StockOverviewState::SortOrder::descending);
     EXPECT_EQ(rows->rows().front().warehouse, QStringLiteral("Kista"));
     EXPECT_EQ(rows->rows().back().warehouse, QStringLiteral("Malmö"));
+}
+
+// The top bar and the header keep their place from loading to rows (nothing jumps under the pointer),
+// and the distributor section stays in view under the table instead of scrolling with the rows.
+TEST(StockOverviewViewTest, RowsArriveUnderAStillHeaderAndDistributorsSitUnderTheTable) {
+    std::function<void(StockOverviewState::StockResult)> answer;
+    StockOverviewState::Services services;
+    services.stockAvailability = [&](const QString&, auto completion) {
+        answer = std::move(completion);
+    };
+    services.distributorStock = [](const QString&) {
+        return QList<DistributorStockLevel>{{QStringLiteral("Dustin"), 24}};
+    };
+    Product product;
+    product.name = QStringLiteral("MacBook Pro 14");
+    product.mpn = QStringLiteral("MRX33");
+    StockOverviewView view(product, QStringLiteral("se"), [] {}, services, {});
+    view.resize(500, 850);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    const auto top = [&view](const QWidget* widget) {
+        return widget->mapTo(&view, QPoint(0, 0)).y();
+    };
+    auto* back = view.findChild<QToolButton*>(QStringLiteral("backButton"));
+    const int backWhileLoading = top(back);
+    EXPECT_LT(backWhileLoading, 40);
+
+    answer(std::vector<StockAvailability>{row("Lund", 5, 1), row("Malmö", 2, 0)});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(top(back), backWhileLoading);
+
+    const QLabel* title = nullptr;
+    const QLabel* category = nullptr;
+    for (const QLabel* label : view.findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("Distributor Stock")) {
+            title = label;
+        } else if (label->text() == QStringLiteral("Mac")) {
+            category = label;
+        }
+    }
+    auto* scroll = view.findChild<QScrollArea*>();
+    ASSERT_TRUE(title && scroll && category);
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_FALSE(scroll->isAncestorOf(title));
+    EXPECT_GE(top(title), top(scroll) + scroll->height());
+    // The category line is laid out with its texts, not cut to the width of an empty label.
+    EXPECT_GE(category->width(), category->fontMetrics().horizontalAdvance(category->text()));
 }

@@ -40,7 +40,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Catalogue order is not name order; one name starts in lower case and one with a decomposed letter.
-const char* kCatalog = R"({"version":1,"generated":"g",
+const char* catalogJson = R"({"version":1,"generated":"g",
   "locations":[{"code":"STO","name":"Stockholm"},{"code":"osl","name":"oslo outlet"},
                {"code":"GBG","name":"Go\u0308teborg"},{"code":"LUN","name":"Lund"}],
   "groups":[],"classes":[],"items":[]})";
@@ -62,7 +62,7 @@ public:
     void SetUp() override {
         Backend::setKeychainService(QStringLiteral("com.kelmo.Tivora.test.%1.session")
                                         .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        backend.server().setCatalog(QByteArray(kCatalog));
+        backend.server().setCatalog(QByteArray(catalogJson));
         store.start(backend.token(), true);
         auth.setCurrentUser(AppUser{QStringLiteral("anna.berg@example.com"), true});
         settings = std::make_unique<UserSettings>(
@@ -148,6 +148,10 @@ TEST_F(PreferencesViewTest, FailedLoadShowsTheErrorInPlaceOfThePicker) {
     open();
     EXPECT_EQ(view->warehouseControl()->currentWidget(), view->warehouseError());
     EXPECT_TRUE(view->warehouseError()->toolTip().startsWith(QStringLiteral("Failed to load warehouses: ")));
+    // One line, elided to the control's width; the whole text is in the tooltip.
+    const QLabel* error = view->warehouseError();
+    EXPECT_TRUE(error->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(error->fontMetrics().horizontalAdvance(error->text()), view->warehouseControl()->width());
 }
 
 TEST_F(PreferencesViewTest, SaveWritesTheEditsAndCloses) {

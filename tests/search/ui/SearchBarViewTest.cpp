@@ -119,5 +119,20 @@ TEST_F(SearchBarViewTest, FieldsGiveUpTheKeyboardWhenAsked) {
     EXPECT_FALSE(bar->searchField()->hasFocus());
 }
 
+// The text starts about 8 points in from the field's frame, as the chips beside the fields pad their
+// titles, at every content scale (a style's bare frame leaves 2 to 4 pixels).
+TEST_F(SearchBarViewTest, FieldsPadTheirTextLikeTheChips) {
+    for (const qreal scale : {1.0, 0.7}) {
+        bar->setContentScale(scale);
+        for (QLineEdit* field : {bar->searchField(), bar->excludeField()}) {
+            field->setCursorPosition(0);
+            // The cursor rectangle is centred on the text cursor.
+            const int textStart = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            EXPECT_NEAR(textStart, qRound(8 * scale), 1.5)
+                << field->objectName().toStdString() << " " << scale;
+        }
+    }
+}
+
 } // namespace
 } // namespace tivora

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +31,13 @@ void prepareIsolatedHome() {
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+void prepareFonts() {
+    const QString config = QStringLiteral(TIVORA_TESTS_DIR "/support/fonts.conf");
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE") && QFile::exists(config)) {
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(config));
     }
 }
 

@@ -1,0 +1,459 @@
+#include "app/AppContext.h"
+#include "app/AppDelegate.h"
+#include "app/MainContentFactory.h"
+#include "app/ManualScheduler.h"
+#include "app/PopoverWindow.h"
+#include "backend/AuthManager.h"
+#include "backend/KeychainSession.h"
+#include "backend/SessionInfo.h"
+#include "catalog/CatalogStore.h"
+#include "details/ui/PopularAccessoriesPopover.h"
+#include "details/ui/ServicePriceView.h"
+#include "financing/FinancingCache.h"
+#include "financing/FinancingPriceFactor.h"
+#include "financing/ui/FinancingBreakdownPopover.h"
+#include "financing/ui/FinancingColumnView.h"
+#include "financing/ui/FinancingSettingsPopover.h"
+#include "models/Decimal.h"
+#include "platform/ClickMonitor.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationNames.h"
+#include "search/PanelHost.h"
+#include "search/ProductListInputs.h"
+#include "search/SearchResultModel.h"
+#include "search/ui/FilterChipButton.h"
+#include "search/ui/FilterOptionsView.h"
+#include "search/ui/FooterView.h"
+#include "search/ui/MainContentView.h"
+#include "search/ui/ProductListHeader.h"
+#include "search/ui/ProductListView.h"
+#include "search/ui/ProductRowView.h"
+#include "search/ui/TivoraView.h"
+#include "settings/UserSettings.h"
+#include "settings/UserSettingsStore.h"
+#include "support/DevBackend.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QListView>
+#include <QTest>
+#include <QToolButton>
+#include <QUuid>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tivora {
+namespace {
+
+using Column = ProductListColumns::Column;
+using namespace std::chrono_literals;
+
+class NoPanel : public PanelHost {
+public:
+    void setShowingMainContent(bool) override {}
+    void showAbout() override {}
+    void checkForUpdates() override {}
+    void quit() override {}
+};
+
+// The signed-in panel content exactly as the program builds it (the composition root and
+// makeMainContent), over a session restored from the secret store the way a launch restores it, with the
+// development backend's catalogue behind the search.
+class SignedInContentTest : public ::testing::Test {
+public: // the table rows below reach in through a reference
+    void SetUp() override {
+        Log::setSink([this](const QString& line) { m_log << line; });
+        Backend::setKeychainService(QStringLiteral("com.kelmo.Tivora.test.%1.session")
+                                        .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    }
+
+    void TearDown() override {
+        m_window.reset();
+        m_settings.reset();
+        FinancingCache::shared().clearAll();
+        bool signedOut = false;
+        m_context.authManager().signOut([&] { signedOut = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return signedOut; }, 10000));
+        Log::setSink({});
+    }
+
+    // Stores a session of the demo user with (or without) the cost right and runs the launch check.
+    void signIn(bool withCost) {
+        m_email = test::DevBackend::email(withCost);
+        bool saved = false;
+        Backend::saveSession(Backend::SessionInfo{m_backend.token(withCost), m_email,
+                                                  QStringLiteral("2999-01-01T00:00:00.000Z"), withCost},
+                             &m_receiver, [&](Expected<void, Backend::KeychainError> result) {
+                                 EXPECT_TRUE(result.has_value());
+                                 saved = true;
+                             });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, 10000));
+        bool checked = false;
+        m_context.authManager().checkAuthStatus([&] { checked = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return checked; }, 10000));
+        ASSERT_TRUE(m_context.authManager().isAuthenticated());
+    }
+
+    // The user's settings and the content over them, shown in a window of the panel's size.
+    void build() {
+        m_window.reset();
+        m_settings = m_context.settingsStore().loadForUser(m_email);
+        m_settings->setDefaultWarehouseName(QStringLiteral("Stockholm"));
+        m_window = std::make_unique<QWidget>();
+        m_content = static_cast<MainContentView*>(makeMainContent(m_context, *m_settings, m_host));
+        m_content->setParent(m_window.get());
+        m_window->resize(600, 850);
+        m_content->resize(600, 850);
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    TivoraView& searchView() const { return *qobject_cast<TivoraView*>(m_content->searchView()); }
+    TivoraViewModel& model() const { return searchView().model(); }
+    ProductListView& list() const { return *qobject_cast<ProductListView*>(searchView().resultList()); }
+    FilterChipButton* chip(FilterChips::Chip which) const {
+        return searchView().filterOptionsView()->chip(which);
+    }
+    bool chipShown(FilterChips::Chip which) const { return chip(which)->isVisibleTo(m_window.get()); }
+
+    // Searches as the search bar does and waits for the table.
+    void search(const QString& term) {
+        model().search(term);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return list().content() == ProductListInputs::Content::table && !model().isLoading(); },
+            20000));
+        QTest::qWait(20);
+    }
+    // The list row of the product with `mpn`.
+    int rowOf(const QString& mpn) const {
+        const SearchResultModel& results = model().results();
+        for (int row = 0; row < results.rowCount(); ++row) {
+            if (results.index(row).data(SearchResultModel::mpnRole).toString() == mpn) {
+                return row;
+            }
+        }
+        return -1;
+    }
+    const Product& productOf(int row) const {
+        return model().productAt(
+            model().results().index(row).data(SearchResultModel::productPositionRole).toInt());
+    }
+    QWidget* viewport() const { return list().table()->viewport(); }
+    QPoint centreOf(int row, Column cell) const { return list().cellRect(row, cell).center(); }
+    // Two moves inside the cell: a move to where the pointer already is would be dropped as no move.
+    void moveTo(const QPoint& point) {
+        QTest::mouseMove(viewport(), point + QPoint(0, 1));
+        QTest::mouseMove(viewport(), point);
+    }
+    void leaveList() {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(viewport(), &leave);
+    }
+    bool logged(const QString& start) const {
+        return std::any_of(m_log.begin(), m_log.end(),
+                           [&](const QString& line) { return line.startsWith(start); });
+    }
+
+    test::DevBackend m_backend;
+    AppContext m_context;
+    NoPanel m_host;
+    QObject m_receiver;
+    QString m_email;
+    std::unique_ptr<UserSettings> m_settings;
+    std::unique_ptr<QWidget> m_window;
+    MainContentView* m_content = nullptr;
+    QStringList m_log;
+};
+
+// The purchase-price chip, the "In" column and the purchase-price cell belong to users whose session
+// carries the cost right, and follow the session when it changes under the same screen.
+class CostRightTest : public SignedInContentTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CostRightTest, PurchasePricesFollowTheSessionsCostRight) {
+    const bool withCost = GetParam();
+    signIn(withCost);
+    build();
+    search(QStringLiteral("iphone 15 128"));
+    const int row = rowOf(QStringLiteral("MTP03"));
+    ASSERT_GE(row, 0);
+
+    EXPECT_EQ(chipShown(FilterChips::Chip::purchasePrice), withCost);
+    if (withCost) {
+        chip(FilterChips::Chip::purchasePrice)->click();
+    } else {
+        model().togglePriceIn(); // not even the model's own toggle shows them
+    }
+    EXPECT_EQ(model().showPriceIn(), withCost);
+    EXPECT_EQ(list().columns().isShown(Column::purchasePrice), withCost);
+    EXPECT_EQ(list().cellRect(row, Column::purchasePrice).isEmpty(), !withCost);
+    if (withCost) {
+        EXPECT_EQ(ProductListHeader::title(Column::purchasePrice), QStringLiteral("In"));
+        EXPECT_FALSE(ProductRowView::purchasePriceText(productOf(row)).isEmpty());
+    }
+
+    // A new session in the same screen, with the other right.
+    m_context.authManager().setCurrentUser(AppUser{m_email, !withCost});
+    EXPECT_EQ(chipShown(FilterChips::Chip::purchasePrice), !withCost);
+    if (withCost) {
+        EXPECT_FALSE(list().columns().isShown(Column::purchasePrice));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, CostRightTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WithCostRight")
+                                               : std::string("WithoutCostRight");
+                         });
+
+// The staged screens are wired: their stage switch alone keeps each off. Turned on with fake data,
+// each opens from its control and reacts.
+TEST_F(SignedInContentTest, StagedScreensOpenOnceTheirSwitchIsOn) {
+    struct Case {
+        const char* name;
+        std::function<bool(SignedInContentTest&)> reachable;
+        std::function<void(SignedInContentTest&)> switchOn;
+        std::function<void(SignedInContentTest&)> opensAndReacts;
+    };
+    const Case cases[] = {
+        {"popular accessories",
+         [](SignedInContentTest& t) {
+             return !t.list().cellRect(t.rowOf(QStringLiteral("MTP03")), Column::accessories).isEmpty();
+         },
+         [](SignedInContentTest& t) {
+             const Product& product = t.productOf(t.rowOf(QStringLiteral("MTP03")));
+             t.model().financing().setAccessoriesAvailability({ProductListInputs::accessoriesKey(product)});
+         },
+         [](SignedInContentTest& t) {
+             const int row = t.rowOf(QStringLiteral("MTP03"));
+             QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, t.centreOf(row, Column::accessories));
+             EXPECT_EQ(t.list().accessoriesPopoverProductMPN(), QStringLiteral("MTP03"));
+             auto* popover = qobject_cast<PopularAccessoriesPopover*>(
+                 QApplication::activePopupWidget()
+                     ? QApplication::activePopupWidget()->findChild<PopularAccessoriesPopover*>()
+                     : nullptr);
+             ASSERT_NE(popover, nullptr);
+             EXPECT_EQ(popover->state().parentCategory(), QStringLiteral("Phones"));
+             // The staged source answers that it is not available.
+             EXPECT_TRUE(QTest::qWaitFor([&] { return popover->state().error().has_value(); }, 5000));
+             EXPECT_EQ(popover->state().error(), QStringLiteral("Not available in this version."));
+             QApplication::activePopupWidget()->close();
+         }},
+        {"service prices", [](SignedInContentTest& t) { return t.m_content->servicePriceView() != nullptr; },
+         [](SignedInContentTest& t) { t.m_content->state().selectTab(TabBar::TabItem::servicePricing); },
+         [](SignedInContentTest& t) {
+             ServicePriceView* prices = t.m_content->servicePriceView();
+             ASSERT_NE(prices, nullptr);
+             EXPECT_TRUE(prices->isVisibleTo(t.m_window.get()));
+             EXPECT_FALSE(t.m_content->searchView()->isVisibleTo(t.m_window.get()));
+             // Under it a divider and a footer without Export.
+             ASSERT_NE(t.m_content->servicePriceFooter(), nullptr);
+             EXPECT_TRUE(t.m_content->servicePriceFooter()->isVisibleTo(t.m_window.get()));
+             EXPECT_FALSE(t.m_content->servicePriceFooter()->exportButton() &&
+                          t.m_content->servicePriceFooter()->exportButton()->isVisibleTo(t.m_window.get()));
+             EXPECT_GT(t.m_content->servicePriceFooter()->geometry().top(), prices->geometry().bottom() + 1);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return prices->state().errorMessage().has_value(); }, 5000));
+             EXPECT_EQ(prices->state().errorMessage(),
+                       QStringLiteral("Error: Not available in this version."));
+             // A search request brings the search tab back.
+             t.m_context.notifications().post(NotificationNames::performSearch, QStringLiteral("ipad"));
+             EXPECT_TRUE(QTest::qWaitFor([&] { return t.m_content->servicePriceView() == nullptr; }, 2000));
+             EXPECT_TRUE(t.m_content->searchView()->isVisibleTo(t.m_window.get()));
+         }},
+        {"financing", [](SignedInContentTest& t) { return t.chipShown(FilterChips::Chip::financing); },
+         [](SignedInContentTest& t) {
+             t.model().financing().setProtexaProducts(
+                 {{QStringLiteral("PROTEXA-PH"),
+                   ProtexaProductInfo{QStringLiteral("PROTEXA-PH"), *Decimal::parse(std::string_view("499")),
+                                      std::nullopt}}});
+             t.model().setFinancingAvailable(true);
+         },
+         [](SignedInContentTest& t) {
+             ASSERT_TRUE(t.chipShown(FilterChips::Chip::financing));
+             t.chip(FilterChips::Chip::financing)->click();
+             AnchoredPopover* popover = t.searchView().filterOptionsView()->financingPopover();
+             ASSERT_NE(popover, nullptr);
+             EXPECT_TRUE(popover->isVisible());
+             auto* settings = popover->findChild<FinancingSettingsPopover*>();
+             ASSERT_NE(settings, nullptr);
+             EXPECT_EQ(settings->controller().tenant(), t.model().searchParams().tenant);
+             EXPECT_TRUE(settings->controller().protexaProductsAvailable());
+             // A changed setting is saved and reaches the recalculation of the listed products.
+             auto* twelve = settings->findChild<QCheckBox*>(QStringLiteral("period12"));
+             ASSERT_NE(twelve, nullptr);
+             const bool before = t.m_settings->showFinancing12();
+             t.m_log.clear();
+             twelve->click();
+             EXPECT_NE(t.m_settings->showFinancing12(), before);
+             EXPECT_TRUE(t.logged(QStringLiteral("🔄 [Financing] Recalculating financing for ")));
+             // The chip closes its popover again.
+             t.chip(FilterChips::Chip::financing)->click();
+             EXPECT_TRUE(QTest::qWaitFor(
+                 [&] { return t.searchView().filterOptionsView()->financingPopover() == nullptr; }, 2000));
+         }},
+    };
+    signIn(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        search(QStringLiteral("iphone 15 128"));
+        ASSERT_GE(rowOf(QStringLiteral("MTP03")), 0);
+        EXPECT_FALSE(c.reachable(*this)) << "reachable while its switch is off";
+        c.switchOn(*this);
+        QTest::qWait(20);
+        EXPECT_TRUE(c.reachable(*this));
+        c.opensAndReacts(*this);
+    }
+}
+
+// A financing cell's breakdown shows the current calculation: after a recalculation with other figures,
+// and not at all once the term has no figure ("---").
+TEST_F(SignedInContentTest, FinancingBreakdownShowsTheCurrentCalculation) {
+    signIn(true);
+    build();
+    m_settings->setSelectedFinancingPartner(QStringLiteral("Bank"));
+    m_settings->setSelectedFinancingOffer(QStringLiteral("Standard"));
+    m_settings->setShowFinancing12(true);
+    model().setFinancingAvailable(true);
+    search(QStringLiteral("iphone 15 128"));
+    const auto storeFactor = [](const char* factor) {
+        FinancingPriceFactor row;
+        row.id = 1;
+        row.tenant_id = QStringLiteral("se");
+        row.financing_partner = QStringLiteral("Bank");
+        row.offer = QStringLiteral("Standard");
+        row.period_months = 12;
+        row.price_factor_flexible = *Decimal::parse(std::string_view(factor));
+        row.is_active = true;
+        FinancingCache::shared().storePriceFactors({row});
+    };
+    const auto monthly = [this]() -> std::optional<QString> {
+        const auto found = model().financing().options().constFind(QStringLiteral("MTP03"));
+        if (found == model().financing().options().constEnd() || !found->optionForPeriod(12)) {
+            return std::nullopt;
+        }
+        return found->optionForPeriod(12)->monthly_payment.toString();
+    };
+    const int row = rowOf(QStringLiteral("MTP03"));
+    ASSERT_GE(row, 0);
+    const QString line = model().results().index(row).data(SearchResultModel::idRole).toString();
+    // The breakdown the pointer opens on the 12-month cell, once it has rested there.
+    const auto breakdownShown = [&]() -> const FinancingBreakdownPopover* {
+        moveTo(centreOf(row, Column::financing12));
+        const auto open = [&] {
+            FinancingColumnView* cell = list().financingCell(line, 12);
+            return cell && cell->popover() ? cell->popover()->findChild<FinancingBreakdownPopover*>()
+                                           : nullptr;
+        };
+        QTest::qWaitFor([&] { return open() != nullptr; }, 1000);
+        return open();
+    };
+
+    storeFactor("0.05");
+    model().recalculateFinancing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monthly() == QStringLiteral("440"); }, 5000)); // 8796 x 0.05
+    const FinancingBreakdownPopover* first = breakdownShown();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->breakdown().option().monthly_payment.toString(), QStringLiteral("440"));
+    leaveList();
+
+    storeFactor("0.1");
+    model().recalculateFinancing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monthly() == QStringLiteral("880"); }, 5000));
+    const FinancingBreakdownPopover* second = breakdownShown();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->breakdown().option().monthly_payment.toString(), QStringLiteral("880"));
+
+    // Recalculated while the pointer rests on the cell: the breakdown comes back with the new figure.
+    storeFactor("0.2");
+    model().recalculateFinancing();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            FinancingColumnView* cell = list().financingCell(line, 12);
+            const auto* shown =
+                cell && cell->popover() ? cell->popover()->findChild<FinancingBreakdownPopover*>() : nullptr;
+            return shown && shown->breakdown().option().monthly_payment.toString() == QStringLiteral("1759");
+        },
+        3000));
+    leaveList();
+
+    // No factor for the term any more: the cell shows "---" and opens nothing.
+    FinancingPriceFactor other;
+    other.financing_partner = QStringLiteral("Bank");
+    other.offer = QStringLiteral("Standard");
+    other.period_months = 24;
+    other.price_factor_flexible = *Decimal::parse(std::string_view("0.1"));
+    FinancingCache::shared().storePriceFactors({other});
+    model().recalculateFinancing();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model().financing().options().contains(QStringLiteral("MTP03")); }, 5000));
+    ASSERT_FALSE(monthly().has_value());
+    EXPECT_EQ(breakdownShown(), nullptr);
+    leaveList();
+}
+
+// Every auth-state change loads a settings object; the replaced ones go once no content holds them,
+// while the content keeps a live one for as long as it is installed.
+TEST(SettingsLifetimeTest, ReplacedSettingsAreFreedOnceNoContentHoldsThem) {
+    Log::setSink([](const QString&) {});
+    Backend::setKeychainService(QStringLiteral("com.kelmo.Tivora.test.%1.session")
+                                    .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    AppContext context;
+    NullClickMonitor monitor;
+    test::ManualScheduler scheduler;
+    AppDelegate delegate(context, monitor, scheduler);
+    AuthManager& auth = context.authManager();
+    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return delegate.panel() != nullptr && delegate.panel()->content() != nullptr; }, 10000));
+    scheduler.advanceBy(500ms);
+
+    QList<QPointer<UserSettings>> loaded{delegate.userSettings()};
+    const auto settle = [&] {
+        QTest::qWait(30);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!loaded.contains(delegate.userSettings())) {
+            loaded << delegate.userSettings();
+        }
+    };
+    const auto alive = [&] {
+        return std::count_if(loaded.begin(), loaded.end(),
+                             [](const QPointer<UserSettings>& s) { return !s.isNull(); });
+    };
+    const QString email = QStringLiteral("anna.berg@example.com");
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        auth.setCurrentUser(AppUser{email, true});
+        auth.setIsAuthenticated(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.hostsMainContent(); }, 5000));
+        settle();
+        auto* content = qobject_cast<MainContentView*>(delegate.panel()->content());
+        ASSERT_NE(content, nullptr);
+        // Each press of the sign-in button and each error changes the state: a reload each time.
+        for (int i = 0; i < 4; ++i) {
+            auth.setAuthError(QStringLiteral("stale %1").arg(i));
+            settle();
+        }
+        EXPECT_LE(alive(), 2) << "the content's object and the current one";
+        EXPECT_LE(delegate.findChildren<UserSettings*>(Qt::FindDirectChildrenOnly).size(), 2);
+        // The content still works on its own object.
+        context.notifications().post(NotificationNames::showPreferences);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return content->preferencesOverlay() != nullptr; }, 2000));
+        content->state().dismissPreferences();
+
+        context.notifications().post(NotificationNames::userSignedOut);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate.hostsMainContent(); }, 5000));
+        settle();
+        settle();
+        EXPECT_EQ(alive(), 1) << "only the current settings outlive the signed-in content";
+        EXPECT_EQ(delegate.findChildren<UserSettings*>(Qt::FindDirectChildrenOnly).size(), 1);
+        ASSERT_FALSE(delegate.userSettings()->userId().has_value());
+    }
+    EXPECT_GT(loaded.size(), 10);
+    Log::setSink({});
+}
+
+} // namespace
+} // namespace tivora
