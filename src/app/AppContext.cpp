@@ -12,7 +12,6 @@
 #include "preferences/AppInfo.h"
 #include "preferences/AppUpdater.h"
 #include "preferences/ui/PreferencesView.h"
-#include "search/ui/PanelMenu.h"
 #include "search/ui/ProductListView.h"
 #include "search/ui/TivoraView.h"
 #include "services/ConfigurationService.h"
@@ -21,6 +20,7 @@
 #include "services/PopularAccessoriesService.h"
 #include "services/ProductService.h"
 #include "settings/UserSettingsStore.h"
+#include "ui/PanelMenu.h"
 
 namespace tivora {
 
@@ -99,7 +99,8 @@ AppUpdater& AppContext::updater() {
 PreferencesView* AppContext::makePreferencesView(UserSettings& settings, std::function<void()> dismiss,
                                                  QWidget* parent) {
     return new PreferencesView(PreferencesView::Services{settings, authManager(), *m_configurationService,
-                                                         *m_loginItems, m_hotKeyControl, &updater()},
+                                                         *m_loginItems, m_hotKeyControl, &updater(),
+                                                         m_panelMenu.get()},
                                std::move(dismiss), parent);
 }
 

@@ -1,7 +1,10 @@
 #include "app/LoginView.h"
 
+#include "ui/ActivityIndicator.h"
 #include "ui/Colors.h"
+#include "ui/IconTextButton.h"
 #include "ui/Icons.h"
+#include "ui/Metrics.h"
 #include "ui/TextStyles.h"
 
 #include <QApplication>
@@ -9,13 +12,38 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
+#include <QPainter>
+#include <QPainterPath>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace tivora {
+
+namespace {
+
+// The action area's ground: a rounded rectangle of 300 x 80 in the control colour at 0.1. A button
+// wider than the card overlaps its sides.
+constexpr QSize cardSize(300, 80);
+
+class ActionCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        QRectF card(QPointF(0, 0), QSizeF(cardSize));
+        card.moveCenter(QRectF(rect()).center());
+        path.addRoundedRect(card, Metrics::cardRadius, Metrics::cardRadius);
+        painter.fillPath(path,
+                         Colors::withOpacity(Colors::color(Colors::Name::controlBackground, palette()), 0.1));
+    }
+};
+
+} // namespace
 
 LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications, ClickMonitor* clickMonitor,
                      QWidget* parent)
@@ -57,39 +85,50 @@ LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications
     errorRow->addStretch(1);
     layout->addLayout(errorRow);
 
-    m_action = new QStackedWidget(this);
-    m_action->setFixedSize(300, 80);
+    // The action area: a faint card behind either the button or the progress group.
+    auto* card = new ActionCard(this);
+    card->setFixedSize(cardSize.width() + 2 * 20 + 4, cardSize.height());
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    m_action = new QStackedWidget(card);
+    cardLayout->addWidget(m_action);
     // The button keeps its own height (the text with 14 above and below), centred in the action area,
     // instead of stretching over all of the area's 80.
     auto* buttonPage = new QWidget(m_action);
     auto* buttonLayout = new QVBoxLayout(buttonPage);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
-    m_button = new QPushButton(
-        tr("Sign in with your Kelmo address").replace(QLatin1Char('&'), QStringLiteral("&&")), buttonPage);
+    // The symbol in the title-3 size and blue, 12 before the text; 14 above and below, 20 left and
+    // right, on the control colour with the card's radius and a faint shadow.
+    IconTextButton::Look look;
+    look.symbol = QStringLiteral("person.badge.key.fill");
+    look.iconSize = Icons::sizeFor(TextStyles::font(TextStyles::Style::title3));
+    look.gap = Metrics::wideSpacing;
+    look.padding = QMargins(20, 14, 20, 14);
+    look.cornerRadius = Metrics::cardRadius;
+    look.fill = Colors::Name::controlBackground;
+    look.shadow = true;
+    look.iconColor = Colors::Name::blue;
+    m_button = new IconTextButton(tr("Sign in with your Kelmo address"), look, buttonPage);
     m_button->setObjectName(QStringLiteral("signInButton"));
-    m_button->setIconSize(QSize(22, 22));
     m_button->setFont(TextStyles::font(TextStyles::Style::headline, 1.0, QFont::Medium));
-    m_button->setFixedHeight(std::max(48, m_button->fontMetrics().height() + 2 * 14));
-    m_button->setCursor(Qt::PointingHandCursor);
-    connect(m_button, &QPushButton::clicked, this, [this] { m_model.signIn(); });
-    buttonLayout->addWidget(m_button, 0, Qt::AlignVCenter);
+    m_button->setMaximumWidth(300 + 2 * 20 + 4); // the label's 300, its padding and the shadow
+    connect(m_button, &QAbstractButton::clicked, this, [this] { m_model.signIn(); });
+    buttonLayout->addWidget(m_button, 0, Qt::AlignCenter);
     m_action->addWidget(buttonPage);
 
     auto* progress = new QWidget(m_action);
     auto* progressLayout = new QVBoxLayout(progress);
     progressLayout->setSpacing(10);
-    auto* bar = new QProgressBar(progress);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setFixedWidth(160);
-    progressLayout->addWidget(bar, 0, Qt::AlignHCenter);
+    // The circular indicator at 1.2 of its size.
+    progressLayout->addWidget(new ActivityIndicator(ActivityIndicator::side(1.2), progress), 0,
+                              Qt::AlignHCenter);
     m_progressText = new QLabel(progress);
     m_progressText->setObjectName(QStringLiteral("loginProgressText"));
     m_progressText->setTextFormat(Qt::PlainText);
     m_progressText->setFont(TextStyles::font(TextStyles::Style::caption));
     progressLayout->addWidget(m_progressText, 0, Qt::AlignHCenter);
     m_action->addWidget(progress);
-    layout->addWidget(m_action, 0, Qt::AlignHCenter);
+    layout->addWidget(card, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
     connect(&m_model, &LoginViewModel::changed, this, &LoginView::render);
@@ -144,8 +183,6 @@ void LoginView::updateColours() {
     const QString name =
         dark ? QStringLiteral(":/tivora/icons/logo_white.svg") : QStringLiteral(":/tivora/icons/Logo.svg");
     m_logo->setPixmap(QIcon(name).pixmap(QSize(200, 100), devicePixelRatioF()));
-    m_button->setIcon(Icons::icon(QStringLiteral("person.badge.key.fill"),
-                                  Colors::color(Colors::Name::blue, palette()), 22));
 
     QPalette errorPalette = m_error->palette();
     errorPalette.setColor(QPalette::WindowText, Colors::color(Colors::Name::red, palette()));

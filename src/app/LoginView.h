@@ -6,13 +6,13 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 class QStackedWidget;
 
 namespace tivora {
 
 class AuthManager;
 class ClickMonitor;
+class IconTextButton;
 class NotificationCenter;
 
 // The panel's content while nobody is signed in: the logo, the name and one button that opens the web
@@ -44,7 +44,7 @@ private:
     QLabel* m_logo = nullptr;
     QLabel* m_error = nullptr;
     QStackedWidget* m_action = nullptr;
-    QPushButton* m_button = nullptr;
+    IconTextButton* m_button = nullptr;
     QLabel* m_progressText = nullptr;
     bool m_appeared = false;
 };

@@ -1,10 +1,10 @@
 #include "app/PanelPresenter.h"
 
 #include "app/PanelSurface.h"
-#include "app/Scheduler.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 
 #include <QPointer>

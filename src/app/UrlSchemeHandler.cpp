@@ -1,9 +1,9 @@
 #include "app/UrlSchemeHandler.h"
 
-#include "app/Scheduler.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 
 #include <QUrl>

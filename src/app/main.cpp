@@ -3,7 +3,6 @@
 #include "app/CustomUrlCommand.h"
 #include "app/DesktopCoordinates.h"
 #include "app/GlobalShortcutFactory.h"
-#include "app/Scheduler.h"
 #include "app/SignInSheetProcess.h"
 #include "app/TrayHostWatch.h"
 #include "app/UrlSchemeHandler.h"
@@ -12,13 +11,14 @@
 #include "platform/FreedMemory.h"
 #include "platform/GlobalShortcutManager.h"
 #include "platform/Log.h"
+#include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 #include "preferences/AppUpdater.h"
 #include "preferences/GlobalShortcutControl.h"
 #include "preferences/ui/AboutView.h"
 #include "preferences/ui/UpdateAlert.h"
-#include "search/ui/PanelMenu.h"
+#include "ui/PanelMenu.h"
 
 #include <QApplication>
 #include <QIcon>

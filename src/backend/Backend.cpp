@@ -282,8 +282,8 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
             }
             const auto status = statusOf(reply, timedOut);
             if (!status) {
-                MainQueue::deliver(
-                    context, done, Expected<CatalogAnswer, BackendError>(makeUnexpected(status.error())));
+                MainQueue::deliver(context, done,
+                                   Expected<CatalogAnswer, BackendError>(makeUnexpected(status.error())));
                 return;
             }
             // The source headers are read whatever the status says.
@@ -315,7 +315,7 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
                     // Back on the main thread, where the context is known to be alive or gone.
                     MainQueue::post([context, done = std::move(done), answer] {
                         MainQueue::deliver(context, done,
-                                                Expected<CatalogAnswer, BackendError>(std::move(*answer)));
+                                           Expected<CatalogAnswer, BackendError>(std::move(*answer)));
                     });
                 });
                 return;

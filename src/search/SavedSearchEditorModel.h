@@ -2,7 +2,7 @@
 
 #include "models/DropdownOptions.h"
 #include "models/Expected.h"
-#include "search/PanelMenuEntry.h"
+#include "models/PanelMenuEntry.h"
 #include "search/SavedSearchesModel.h"
 
 #include <QCoreApplication>

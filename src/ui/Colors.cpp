@@ -71,8 +71,12 @@ QColor Colors::color(Name name, const QPalette& palette) {
         return palette.color(QPalette::Highlight);
     case Name::windowBackground:
         return palette.color(QPalette::Window);
+    case Name::controlBackground:
+        return palette.color(QPalette::Base);
     case Name::separator:
         return mix(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.85);
+    case Name::outline:
+        return mix(palette.color(QPalette::WindowText), palette.color(QPalette::Window), 0.7);
     default: {
         const Pair pair = huePair(name);
         return QColor::fromRgba(isDark(palette) ? pair.dark : pair.light);

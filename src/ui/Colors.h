@@ -12,11 +12,13 @@ namespace tivora {
 class Colors {
 public:
     enum class Name {
-        primary,          // body text
-        secondary,        // secondary labels: the text colour halfway to the window colour
-        accent,           // the desktop's highlight colour
-        windowBackground, // popover and panel background
-        separator,        // divider lines
+        primary,           // body text
+        secondary,         // secondary labels: the text colour halfway to the window colour
+        accent,            // the desktop's highlight colour
+        windowBackground,  // popover and panel background
+        controlBackground, // behind a control's content: a text field's or a card button's ground
+        separator,         // divider lines
+        outline,           // the full border of a raised surface (a menu): stronger than a divider
         red,
         orange,
         yellow,

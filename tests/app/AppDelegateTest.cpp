@@ -2,7 +2,6 @@
 
 #include "app/AppContext.h"
 #include "app/LoginView.h"
-#include "app/ManualScheduler.h"
 #include "app/PanelPresenter.h"
 #include "app/PopoverWindow.h"
 #include "backend/AuthManager.h"
@@ -13,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "settings/UserSettings.h"
+#include "support/ManualScheduler.h"
 
 #include <QApplication>
 #include <QEventLoop>

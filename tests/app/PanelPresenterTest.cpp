@@ -1,11 +1,11 @@
 #include "app/PanelPresenter.h"
 
-#include "app/ManualScheduler.h"
 #include "app/PanelSurface.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "support/ManualScheduler.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,7 +1,6 @@
 #include "app/AppContext.h"
 #include "app/AppDelegate.h"
 #include "app/MainContentFactory.h"
-#include "app/ManualScheduler.h"
 #include "app/PopoverWindow.h"
 #include "backend/AuthManager.h"
 #include "backend/KeychainSession.h"
@@ -33,6 +32,8 @@
 #include "settings/UserSettings.h"
 #include "settings/UserSettingsStore.h"
 #include "support/DevBackend.h"
+#include "support/ManualScheduler.h"
+#include "ui/IconTextButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -47,7 +47,9 @@ protected:
 
     IdleStore m_store;
     NotificationCenter m_notifications;
-    AuthManager m_auth{m_store, m_notifications, [] { return QDateTime::currentDateTimeUtc(); }};
+    AuthManager m_auth{m_store, m_notifications, [] {
+                           return QDateTime::currentDateTimeUtc();
+                       }};
     ScriptedPresenter m_presenter;
 };
 

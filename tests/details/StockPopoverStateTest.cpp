@@ -115,7 +115,8 @@ TEST(StockPopoverStateTest, AClosedPopoversLoadReachesNothing) {
     services.warehouseStock = [&pending](const QString&, auto done) {
         pending.push_back(std::move(done));
     };
-    auto* closed = new StockPopoverState(productWithCode(QStringLiteral("X1")), QStringLiteral("se"), services);
+    auto* closed =
+        new StockPopoverState(productWithCode(QStringLiteral("X1")), QStringLiteral("se"), services);
     closed->appear();
     // A popover that stays open shows when the hand-over to the main thread has run.
     StockPopoverState open(productWithCode(QStringLiteral("X2")), QStringLiteral("se"), services);

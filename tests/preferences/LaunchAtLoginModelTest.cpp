@@ -130,9 +130,11 @@ TEST_F(AutostartFixture, StatusIsReadFromTheFileEachTime) {
     };
     for (const Case& c : {
              Case{"[Desktop Entry]\nType=Application\nExec=\"/opt/Tivora 100%%/bin/tivora\"\n", true},
-             Case{"[Desktop Entry]\nType = Application\nHidden=false\nExec = \"/opt/Tivora 100%%/bin/tivora\" %u\n",
+             Case{"[Desktop Entry]\nType = Application\nHidden=false\nExec = \"/opt/Tivora "
+                  "100%%/bin/tivora\" %u\n",
                   true},
-             Case{"[Desktop Entry]\nType=Application\nHidden=true\nExec=\"/opt/Tivora 100%%/bin/tivora\"\n", false},
+             Case{"[Desktop Entry]\nType=Application\nHidden=true\nExec=\"/opt/Tivora 100%%/bin/tivora\"\n",
+                  false},
              Case{"[Desktop Entry]\nType=Link\nURL=https://example.com/\n", false},
              Case{"[Desktop Entry]\nExec=\"/opt/Tivora 100%%/bin/tivora\"\n", false},
              Case{"[Other Group]\nType=Application\nExec=\"/opt/Tivora 100%%/bin/tivora\"\n", false},

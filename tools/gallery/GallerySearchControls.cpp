@@ -7,13 +7,13 @@
 #include "search/ProductFixtures.h"
 #include "search/SavedSearchEditorModel.h"
 #include "search/ViewModelEnvironment.h"
-#include "search/ui/DropdownField.h"
 #include "search/ui/FilterOptionsView.h"
-#include "search/ui/PanelMenuWindow.h"
 #include "search/ui/ProductListView.h"
 #include "search/ui/SavedSearchEditorView.h"
 #include "search/ui/TivoraView.h"
 #include "settings/UserSettings.h"
+#include "ui/DropdownField.h"
+#include "ui/PanelMenuWindow.h"
 
 #include <QVBoxLayout>
 

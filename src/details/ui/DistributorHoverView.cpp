@@ -5,16 +5,19 @@
 #include "ui/Icons.h"
 
 #include <QPainter>
-#include <QTimer>
 
 namespace tivora {
 
 DistributorHoverView::DistributorHoverView(Product product, qreal contentScale, QString tenant,
-                                           QObject* parent)
+                                           QObject* parent, Scheduler* scheduler)
     : QObject(parent)
     , m_product(std::move(product))
     , m_contentScale(contentScale)
-    , m_tenant(std::move(tenant)) {}
+    , m_tenant(std::move(tenant))
+    , m_hover(HoverIntent::Rule::checkWhenDue, scheduler) {
+    connect(&m_hover, &HoverIntent::rested, this, [this] { setShowPopover(true); });
+    connect(&m_hover, &HoverIntent::left, this, [this] { setShowPopover(false); });
+}
 
 void DistributorHoverView::setPopover(const AnchoredPopover::Anchor& anchor,
                                       DistributorStockPopoverState::DistributorStock source) {
@@ -23,16 +26,7 @@ void DistributorHoverView::setPopover(const AnchoredPopover::Anchor& anchor,
 }
 
 void DistributorHoverView::handleHover(bool hovering) {
-    m_isHovering = hovering;
-    if (!hovering) {
-        setShowPopover(false);
-        return;
-    }
-    QTimer::singleShot(hoverDelay, this, [this] {
-        if (m_isHovering) {
-            setShowPopover(true);
-        }
-    });
+    m_hover.handleHover(hovering);
 }
 
 void DistributorHoverView::setShowPopover(bool show) {

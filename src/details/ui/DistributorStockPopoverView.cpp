@@ -4,20 +4,17 @@
 #include "models/NumberText.h"
 #include "ui/ClearLayout.h"
 #include "ui/Colors.h"
+#include "ui/Divider.h"
+#include "ui/Metrics.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace tivora {
 
-namespace {
-
-constexpr int standardPadding = 12;
-
-} // namespace
+namespace {} // namespace
 
 DistributorStockPopoverView::DistributorStockPopoverView(DistributorStockPopoverState* state, QWidget* parent)
     : QWidget(parent)
@@ -25,7 +22,8 @@ DistributorStockPopoverView::DistributorStockPopoverView(DistributorStockPopover
     , m_body(new QVBoxLayout(this)) {
     m_state->setParent(this);
     setFixedWidth(popoverWidth);
-    m_body->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    m_body->setContentsMargins(Metrics::popoverPadding, Metrics::popoverPadding, Metrics::popoverPadding,
+                               Metrics::popoverPadding);
     m_body->setSpacing(4);
     connect(m_state, &DistributorStockPopoverState::changed, this, &DistributorStockPopoverView::rebuild);
     rebuild();
@@ -71,11 +69,7 @@ void DistributorStockPopoverView::rebuild() {
                                                 row.stockLevel > 0 ? green : QColor(), 2, this));
         }
         m_body->addSpacing(4);
-        auto* line = new QFrame(this);
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Plain);
-        line->setFixedHeight(1);
-        m_body->addWidget(line);
+        m_body->addWidget(new Divider(this));
         m_body->addSpacing(4);
         // The total is the product's own figure, not the sum of the lines.
         auto* total = new StockLineView(tr("Total", "Total distributor stock"),

@@ -1,10 +1,11 @@
 #include "details/ui/PopularAccessoriesPopover.h"
 
-#include "details/ui/ActivityIndicator.h"
 #include "details/ui/PopularAccessoryRow.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/ClearLayout.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
+#include "ui/Metrics.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
@@ -20,11 +21,7 @@
 
 namespace tivora {
 
-namespace {
-
-constexpr int standardPadding = 12;
-
-} // namespace
+namespace {} // namespace
 
 PopularAccessoriesPopover::PopularAccessoriesPopover(QString tenant, QString parentCategory,
                                                      QString subCategory, QString warehouse,
@@ -36,7 +33,8 @@ PopularAccessoriesPopover::PopularAccessoriesPopover(QString tenant, QString par
               std::move(source), std::move(scheduler))
     , m_body(new QVBoxLayout(this)) {
     setFixedWidth(popoverWidth);
-    m_body->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    m_body->setContentsMargins(Metrics::popoverPadding, Metrics::popoverPadding, Metrics::popoverPadding,
+                               Metrics::popoverPadding);
     m_body->setSpacing(4);
     connect(&m_state, &PopularAccessoriesState::changed, this, &PopularAccessoriesPopover::rebuild);
     rebuild();
@@ -84,7 +82,7 @@ void PopularAccessoriesPopover::rebuild() {
     const QColor primary = Colors::color(Colors::Name::primary, pal);
     const QColor secondary = Colors::color(Colors::Name::secondary, pal);
     const QFont caption = TextStyles::font(TextStyles::Style::caption);
-    const int innerWidth = popoverWidth - 2 * standardPadding;
+    const int innerWidth = popoverWidth - 2 * Metrics::popoverPadding;
 
     auto* header = new QWidget(this);
     auto* headerRow = new QHBoxLayout(header);
@@ -119,7 +117,7 @@ void PopularAccessoriesPopover::rebuild() {
         auto* row = new QHBoxLayout(loading);
         row->setContentsMargins(0, 8, 0, 8);
         row->addStretch(1);
-        row->addWidget(new ActivityIndicator(13, loading));
+        row->addWidget(new ActivityIndicator(ActivityIndicator::regularSide, loading));
         row->addWidget(plainLabel(tr("Loading...", "Loading indicator"), font(), primary, loading));
         row->addStretch(1);
         m_body->addWidget(loading);

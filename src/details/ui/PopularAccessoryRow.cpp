@@ -1,7 +1,7 @@
 #include "details/ui/PopularAccessoryRow.h"
 
-#include "details/ui/ActivityIndicator.h"
 #include "models/NumberText.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
 #include "ui/PlainLabel.h"
@@ -83,7 +83,8 @@ PopularAccessoryRow::PopularAccessoryRow(const PopularAccessoriesState& state,
         holder->setFixedWidth(30);
         auto* holderLayout = new QHBoxLayout(holder);
         holderLayout->setContentsMargins(0, 0, 0, 0);
-        holderLayout->addWidget(new ActivityIndicator(8, holder), 0, Qt::AlignCenter);
+        holderLayout->addWidget(new ActivityIndicator(ActivityIndicator::side(0.5), holder), 0,
+                                Qt::AlignCenter);
         top->addWidget(holder);
     }
     column->addLayout(top);

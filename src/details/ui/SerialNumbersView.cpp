@@ -1,7 +1,7 @@
 #include "details/ui/SerialNumbersView.h"
 
-#include "details/ui/ActivityIndicator.h"
 #include "details/ui/SerialNumberRows.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
 #include "ui/PlainLabel.h"
@@ -19,13 +19,6 @@
 namespace tivora {
 
 namespace {
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
 
 QWidget* centredLine(QWidget* parent, QWidget* lead, QLabel* text) {
     auto* line = new QWidget(parent);
@@ -112,7 +105,7 @@ SerialNumbersView::SerialNumbersView(Product product, QString warehouse, QString
 
     const QFont body = TextStyles::font(TextStyles::Style::body);
     m_loadingLine = centredLine(
-        this, new ActivityIndicator(13),
+        this, new ActivityIndicator(ActivityIndicator::side(0.8)),
         plainLabel(tr("Loading serial numbers...", "Loading message for serial numbers"), body, this));
     column->addWidget(m_loadingLine);
     auto* warning = new QLabel(this);

@@ -1,13 +1,16 @@
 #include "details/ui/ServicePriceView.h"
 
-#include "details/ui/ActivityIndicator.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/ClearLayout.h"
 #include "ui/Colors.h"
+#include "ui/Divider.h"
+#include "ui/DropdownField.h"
 #include "ui/Icons.h"
+#include "ui/Metrics.h"
+#include "ui/PanelMenu.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,35 +18,14 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tivora {
 
 namespace {
 
-constexpr int standardPadding = 16;
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
-
 QString rgba(const QColor& color) {
     return color.name(QColor::HexArgb);
-}
-
-QFrame* divider(const QPalette& palette, QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, palette));
-    line->setPalette(linePalette);
-    return line;
 }
 
 // Content centred in the remaining height.
@@ -81,7 +63,8 @@ ServicePriceView::ServicePriceView(std::function<void()> dismissAction, const Us
     const QFont labelFont = TextStyles::font(TextStyles::Style::subheadline, 1.0, QFont::Medium);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    column->setContentsMargins(Metrics::standardPadding, Metrics::standardPadding, Metrics::standardPadding,
+                               Metrics::standardPadding);
     column->setSpacing(0);
 
     // Category block.
@@ -123,11 +106,21 @@ ServicePriceView::ServicePriceView(std::function<void()> dismissAction, const Us
     modelBlock->setSpacing(8);
     modelBlock->setContentsMargins(0, 0, 0, 8);
     modelBlock->addWidget(plainLabel(tr("Model", "Model filter label"), labelFont, this));
-    m_modelPicker = new QComboBox(this);
+    m_menu = std::make_unique<PanelMenu>();
+    m_modelPicker = new DropdownField(
+        *m_menu, QString(),
+        [this] {
+            // The category's models, the chosen one checked; names are shown as plain text.
+            PanelMenuEntries entries;
+            for (const QString& model : m_state.modelsForSelectedCategory()) {
+                entries.append(PanelMenuEntry::item(model, model == m_state.selectedModel(),
+                                                    [this, model] { m_state.selectModel(model); }));
+            }
+            return entries;
+        },
+        this);
     m_modelPicker->setObjectName(QStringLiteral("modelPicker"));
     m_modelPicker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_modelPicker, &QComboBox::activated, this,
-            [this](int index) { m_state.selectModel(m_modelPicker->itemText(index)); });
     modelBlock->addWidget(m_modelPicker);
     m_modelPlaceholder = plainLabel(tr("Select Model", "Default model selection text"), font(), this);
     m_modelPlaceholder->setObjectName(QStringLiteral("modelPlaceholder"));
@@ -143,12 +136,12 @@ ServicePriceView::ServicePriceView(std::function<void()> dismissAction, const Us
     setTextColor(m_vatNote, secondary);
     column->addWidget(m_vatNote);
     column->addSpacing(8);
-    column->addWidget(divider(pal, this));
+    column->addWidget(new Divider(this));
     column->addSpacing(8);
 
     // Content area.
     const QFont body = TextStyles::font(TextStyles::Style::body);
-    auto* spinner = new ActivityIndicator(13);
+    auto* spinner = new ActivityIndicator(ActivityIndicator::side(0.8));
     m_loadingLine =
         centred(this, spinner, plainLabel(tr("Loading...", "Loading indicator text"), body, this));
     column->addWidget(m_loadingLine, 1);
@@ -183,6 +176,8 @@ ServicePriceView::ServicePriceView(std::function<void()> dismissAction, const Us
     connect(&m_state, &ServicePriceState::changed, this, &ServicePriceView::refresh);
     refresh();
 }
+
+ServicePriceView::~ServicePriceView() = default;
 
 void ServicePriceView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -219,12 +214,7 @@ void ServicePriceView::refresh() {
     const QStringList models = m_state.modelsForSelectedCategory();
     m_modelPicker->setVisible(!models.isEmpty());
     m_modelPlaceholder->setVisible(models.isEmpty());
-    {
-        const QSignalBlocker blocker(m_modelPicker);
-        m_modelPicker->clear();
-        m_modelPicker->addItems(models); // combo box items are plain text
-        m_modelPicker->setCurrentIndex(static_cast<int>(models.indexOf(m_state.selectedModel())));
-    }
+    m_modelPicker->setTitle(models.contains(m_state.selectedModel()) ? m_state.selectedModel() : QString());
     m_modelPicker->setEnabled(!m_state.selectedCategory().isEmpty());
 
     m_vatNote->setText(showVAT ? tr("Price includes VAT", "VAT information note")
@@ -312,7 +302,7 @@ void ServicePriceView::rebuildRows() {
                 .arg(rgba(Colors::withOpacity(accent, 0.1))));
         line->addWidget(amount);
         rowColumn->addLayout(line);
-        rowColumn->addWidget(divider(pal, row));
+        rowColumn->addWidget(new Divider(row));
         m_rows->addWidget(row);
         row->show();
     }

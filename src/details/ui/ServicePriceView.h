@@ -4,8 +4,8 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
-class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -13,6 +13,9 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace tivora {
+
+class DropdownField;
+class PanelMenu;
 
 // The price list of repair services: category chips, the model menu, the VAT switch and the repairs of
 // the chosen model with their prices. The main content view shows it as its service-pricing tab. The
@@ -24,6 +27,7 @@ public:
     // `settings` gives the tenant; `defaults` remembers the VAT switch.
     ServicePriceView(std::function<void()> dismissAction, const UserSettings* settings,
                      ServicePriceState::Source source, UserDefaults& defaults, QWidget* parent = nullptr);
+    ~ServicePriceView() override;
 
     ServicePriceState& state() { return m_state; }
 
@@ -42,7 +46,9 @@ private:
     QScrollArea* m_chipScroll = nullptr;
     QHBoxLayout* m_chips = nullptr;
     QPushButton* m_vatButton = nullptr;
-    QComboBox* m_modelPicker = nullptr;
+    // The screen's own drop-down menu (the model menu).
+    std::unique_ptr<PanelMenu> m_menu;
+    DropdownField* m_modelPicker = nullptr;
     QLabel* m_modelPlaceholder = nullptr;
     QLabel* m_vatNote = nullptr;
     QWidget* m_loadingLine = nullptr;

@@ -8,7 +8,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTimer>
 
 namespace tivora {
 
@@ -20,14 +19,19 @@ constexpr qreal symbolSpacing = 2;
 } // namespace
 
 StockHoverView::StockHoverView(Product product, QString stockString, std::int64_t availability,
-                               qreal contentScale, QString tenant, bool isWideLayout, QObject* parent)
+                               qreal contentScale, QString tenant, bool isWideLayout, QObject* parent,
+                               Scheduler* scheduler)
     : QObject(parent)
     , m_product(std::move(product))
     , m_stockString(std::move(stockString))
     , m_availability(availability)
     , m_contentScale(contentScale)
     , m_tenant(std::move(tenant))
-    , m_isWideLayout(isWideLayout) {}
+    , m_isWideLayout(isWideLayout)
+    , m_hover(HoverIntent::Rule::checkWhenDue, scheduler) {
+    connect(&m_hover, &HoverIntent::rested, this, [this] { setShowPopover(true); });
+    connect(&m_hover, &HoverIntent::left, this, [this] { setShowPopover(false); });
+}
 
 void StockHoverView::setPopover(const AnchoredPopover::Anchor& anchor, StockPopoverState::Services services) {
     m_anchor = anchor;
@@ -35,16 +39,7 @@ void StockHoverView::setPopover(const AnchoredPopover::Anchor& anchor, StockPopo
 }
 
 void StockHoverView::handleHover(bool hovering) {
-    m_isHovering = hovering;
-    if (!hovering) {
-        setShowPopover(false);
-        return;
-    }
-    QTimer::singleShot(hoverDelay, this, [this] {
-        if (m_isHovering) {
-            setShowPopover(true);
-        }
-    });
+    m_hover.handleHover(hovering);
 }
 
 void StockHoverView::showStockDetails(NotificationCenter& notifications) const {

@@ -2,11 +2,11 @@
 
 #include "details/StockPopoverState.h"
 #include "models/Product.h"
+#include "platform/HoverIntent.h"
 #include "ui/AnchoredPopover.h"
 
 #include <QObject>
 #include <QPointer>
-#include <chrono>
 
 class QPainter;
 class QPalette;
@@ -16,6 +16,7 @@ class QRectF;
 namespace tivora {
 
 class NotificationCenter;
+class Scheduler;
 
 // The stock cell of a product row: a box symbol coloured by availability and the stock text. The row
 // paints it (rows have no widgets); this object holds the cell's hover state for as long as its row
@@ -24,10 +25,10 @@ class NotificationCenter;
 class StockHoverView : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds hoverDelay{300};
-
+    // `scheduler` runs the hover wait (a timer when null).
     StockHoverView(Product product, QString stockString, std::int64_t availability, qreal contentScale,
-                   QString tenant, bool isWideLayout, QObject* parent = nullptr);
+                   QString tenant, bool isWideLayout, QObject* parent = nullptr,
+                   Scheduler* scheduler = nullptr);
 
     // Where the cell is and what its popover reads the stock from; without an anchor no popover opens.
     void setPopover(const AnchoredPopover::Anchor& anchor, StockPopoverState::Services services);
@@ -40,7 +41,7 @@ public:
     void showStockDetails(NotificationCenter& notifications) const;
 
     const Product& product() const { return m_product; }
-    bool isHovering() const { return m_isHovering; }
+    bool isHovering() const { return m_hover.isHovering(); }
     bool showPopover() const { return m_showPopover; }
     AnchoredPopover* popover() const { return m_popover; }
 
@@ -64,11 +65,11 @@ private:
     qreal m_contentScale;
     QString m_tenant;
     bool m_isWideLayout;
-    bool m_isHovering = false;
     bool m_showPopover = false;
     AnchoredPopover::Anchor m_anchor;
     StockPopoverState::Services m_services;
     QPointer<AnchoredPopover> m_popover;
+    HoverIntent m_hover;
 };
 
 } // namespace tivora

@@ -1,11 +1,13 @@
 #include "details/ui/StockOverviewView.h"
 
-#include "details/ui/ActivityIndicator.h"
 #include "details/ui/SerialNumbersView.h"
 #include "details/ui/StockHeaderRow.h"
 #include "details/ui/StockRowsWidget.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/Colors.h"
+#include "ui/Divider.h"
 #include "ui/Icons.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QCoreApplication>
@@ -22,33 +24,6 @@
 namespace tivora {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, TextStyles::Style style, QWidget* parent,
-                   std::optional<QFont::Weight> weight = std::nullopt) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(weight ? TextStyles::font(style, 1.0, *weight) : TextStyles::font(style));
-    return label;
-}
-
-void setTextColor(QWidget* widget, Colors::Name name) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, Colors::color(name, palette));
-    palette.setColor(QPalette::Text, Colors::color(name, palette));
-    widget->setPalette(palette);
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::NoFrame);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, palette));
-    line->setPalette(palette);
-    return line;
-}
 
 // A line of flexible space, an icon or spinner, a text and flexible space.
 QWidget* centredLine(QWidget* parent, QWidget* lead, QLabel* text) {
@@ -113,7 +88,7 @@ void StockOverviewView::buildContent() {
     topBar->addStretch(1);
     m_contentColumn->addLayout(topBar);
     m_contentColumn->addWidget(buildHeader());
-    m_contentColumn->addWidget(divider(m_content));
+    m_contentColumn->addWidget(new Divider(m_content));
     m_contentColumn->addWidget(buildStatusLine());
     m_contentColumn->addWidget(buildTable(), 1);
 
@@ -130,16 +105,18 @@ QWidget* StockOverviewView::buildHeader() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
 
-    auto* name = plainLabel(product.name, TextStyles::Style::title, header, QFont::Bold);
+    auto* name =
+        plainLabel(product.name, TextStyles::font(TextStyles::Style::title, 1.0, QFont::Bold), header);
     name->setWordWrap(true);
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(name);
-    auto* code = plainLabel(product.mpn, TextStyles::Style::subheadline, header);
+    auto* code = plainLabel(product.mpn, TextStyles::font(TextStyles::Style::subheadline), header);
     code->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setTextColor(code, Colors::Name::secondary);
     column->addWidget(code);
     if (!product.specifications.isEmpty()) {
-        auto* specifications = plainLabel(product.specifications, TextStyles::Style::subheadline, header);
+        auto* specifications =
+            plainLabel(product.specifications, TextStyles::font(TextStyles::Style::subheadline), header);
         specifications->setTextInteractionFlags(Qt::TextSelectableByMouse);
         setTextColor(specifications, Colors::Name::accent);
         column->addWidget(specifications);
@@ -149,9 +126,9 @@ QWidget* StockOverviewView::buildHeader() {
     auto* categoryRow = new QHBoxLayout(m_categoryLine);
     categoryRow->setContentsMargins(0, 2, 0, 0);
     categoryRow->setSpacing(4);
-    m_category = plainLabel({}, TextStyles::Style::caption, m_categoryLine);
-    auto* dot = plainLabel(tr("•"), TextStyles::Style::caption, m_categoryLine);
-    m_subcategory = plainLabel({}, TextStyles::Style::caption, m_categoryLine);
+    m_category = plainLabel({}, TextStyles::font(TextStyles::Style::caption), m_categoryLine);
+    auto* dot = plainLabel(tr("•"), TextStyles::font(TextStyles::Style::caption), m_categoryLine);
+    m_subcategory = plainLabel({}, TextStyles::font(TextStyles::Style::caption), m_categoryLine);
     for (QLabel* label : {m_category, dot, m_subcategory}) {
         setTextColor(label, Colors::Name::secondary);
         categoryRow->addWidget(label);
@@ -167,10 +144,10 @@ QWidget* StockOverviewView::buildHeader() {
         for (const auto& figure : figures) {
             auto* cell = new QVBoxLayout;
             cell->setSpacing(0);
-            auto* label = plainLabel(figure.label, TextStyles::Style::caption, header);
+            auto* label = plainLabel(figure.label, TextStyles::font(TextStyles::Style::caption), header);
             setTextColor(label, Colors::Name::secondary);
             cell->addWidget(label);
-            cell->addWidget(plainLabel(figure.value, TextStyles::Style::headline, header));
+            cell->addWidget(plainLabel(figure.value, TextStyles::font(TextStyles::Style::headline), header));
             figuresRow->addLayout(cell);
             figuresRow->setAlignment(cell, Qt::AlignTop);
         }
@@ -189,8 +166,8 @@ QWidget* StockOverviewView::buildStatusLine() {
     stack->addStretch(1);
 
     auto* loadingText = plainLabel(tr("Loading stock details...", "Loading message for stock details"),
-                                   TextStyles::Style::body, status);
-    m_loadingLine = centredLine(status, new ActivityIndicator(13), loadingText);
+                                   TextStyles::font(TextStyles::Style::body), status);
+    m_loadingLine = centredLine(status, new ActivityIndicator(ActivityIndicator::side(0.8)), loadingText);
     m_loadingLine->layout()->setContentsMargins(0, 10, 0, 10);
     stack->addWidget(m_loadingLine);
 
@@ -198,7 +175,7 @@ QWidget* StockOverviewView::buildStatusLine() {
     const QColor red = Colors::color(Colors::Name::red, palette());
     warning->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.triangle"), red, Icons::sizeFor(font()),
                                      devicePixelRatioF()));
-    m_errorText = plainLabel({}, TextStyles::Style::body, status);
+    m_errorText = plainLabel({}, TextStyles::font(TextStyles::Style::body), status);
     m_errorText->setWordWrap(true);
     setTextColor(m_errorText, Colors::Name::red);
     m_errorLine = centredLine(status, warning, m_errorText);
@@ -206,7 +183,7 @@ QWidget* StockOverviewView::buildStatusLine() {
 
     auto* emptyText =
         plainLabel(tr("No stock information available", "Empty state message for stock details"),
-                   TextStyles::Style::body, status);
+                   TextStyles::font(TextStyles::Style::body), status);
     setTextColor(emptyText, Colors::Name::secondary);
     m_emptyLine = centredLine(status, nullptr, emptyText);
     stack->addWidget(m_emptyLine);
@@ -220,7 +197,7 @@ QWidget* StockOverviewView::buildTable() {
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(8);
     section->addWidget(plainLabel(tr("Stock by Warehouse", "Header for stock by warehouse section"),
-                                  TextStyles::Style::headline, m_table));
+                                  TextStyles::font(TextStyles::Style::headline), m_table));
     m_headerRow = new StockHeaderRow(m_table);
     connect(m_headerRow, &StockHeaderRow::sortFieldClicked, &m_state, &StockOverviewState::selectSortField);
     section->addWidget(m_headerRow);
@@ -259,12 +236,12 @@ void StockOverviewView::buildDistributorSection() {
     section->setSpacing(8);
     auto* spacedDivider = new QVBoxLayout;
     spacedDivider->setContentsMargins(0, 8, 0, 8);
-    spacedDivider->addWidget(divider(m_distributorSection));
+    spacedDivider->addWidget(new Divider(m_distributorSection));
     section->addLayout(spacedDivider);
 
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(plainLabel(tr("Distributor Stock", "Header for distributor stock section"),
-                                   TextStyles::Style::headline, m_distributorSection));
+                                   TextStyles::font(TextStyles::Style::headline), m_distributorSection));
     titleRow->addStretch(1);
     auto* toggle = new QToolButton(m_distributorSection);
     toggle->setAutoRaise(true);
@@ -280,8 +257,9 @@ void StockOverviewView::buildDistributorSection() {
     summary->setText(tr("Total Available from Distributors", "Total available from distributors label"));
     summary->setFont(TextStyles::font(TextStyles::Style::subheadline));
     setTextColor(summary, Colors::Name::secondary);
-    auto* total = plainLabel(StockOverviewState::integerText(m_state.totalDistributorStock()),
-                             TextStyles::Style::title2, m_distributorSection, QFont::Bold);
+    auto* total =
+        plainLabel(StockOverviewState::integerText(m_state.totalDistributorStock()),
+                   TextStyles::font(TextStyles::Style::title2, 1.0, QFont::Bold), m_distributorSection);
     setTextColor(total, Colors::Name::blue);
     // The style sheets name their frame: a plain QFrame selector would also tint the labels inside.
     auto* box = new QFrame(m_distributorSection);
@@ -318,15 +296,16 @@ void StockOverviewView::buildDistributorSection() {
             rowLayout->addWidget(icon);
             auto* names = new QVBoxLayout;
             names->setSpacing(2);
-            names->addWidget(plainLabel(level.supplier.toUpper(), TextStyles::Style::headline, row));
-            auto* caption =
-                plainLabel(tr("Available Stock", "Available stock label"), TextStyles::Style::caption, row);
+            names->addWidget(
+                plainLabel(level.supplier.toUpper(), TextStyles::font(TextStyles::Style::headline), row));
+            auto* caption = plainLabel(tr("Available Stock", "Available stock label"),
+                                       TextStyles::font(TextStyles::Style::caption), row);
             setTextColor(caption, Colors::Name::secondary);
             names->addWidget(caption);
             rowLayout->addLayout(names);
             rowLayout->addStretch(1);
             auto* figure = plainLabel(StockOverviewState::integerText(level.stockLevel),
-                                      TextStyles::Style::title3, row, QFont::DemiBold);
+                                      TextStyles::font(TextStyles::Style::title3, 1.0, QFont::DemiBold), row);
             setTextColor(figure, level.stockLevel >= 1 ? Colors::Name::blue : Colors::Name::secondary);
             rowLayout->addWidget(figure);
             list->addWidget(row);

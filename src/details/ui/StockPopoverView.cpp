@@ -2,22 +2,23 @@
 
 #include "details/ui/StockLineView.h"
 #include "models/NumberText.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/ClearLayout.h"
 #include "ui/Colors.h"
+#include "ui/Divider.h"
 #include "ui/Icons.h"
+#include "ui/Metrics.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 
 namespace tivora {
 
 namespace {
 
-constexpr int standardPadding = 12;
 constexpr int messageWidth = 200;
 
 QColor tintColor(StockPopoverState::Tint tint, const QPalette& palette) {
@@ -32,17 +33,6 @@ QColor tintColor(StockPopoverState::Tint tint, const QPalette& palette) {
     return {};
 }
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, Colors::color(Colors::Name::separator, palette));
-    line->setPalette(palette);
-    return line;
-}
-
 } // namespace
 
 StockPopoverView::StockPopoverView(StockPopoverState* state, QWidget* parent)
@@ -51,7 +41,8 @@ StockPopoverView::StockPopoverView(StockPopoverState* state, QWidget* parent)
     , m_body(new QVBoxLayout(this)) {
     m_state->setParent(this);
     setFixedWidth(popoverWidth);
-    m_body->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    m_body->setContentsMargins(Metrics::popoverPadding, Metrics::popoverPadding, Metrics::popoverPadding,
+                               Metrics::popoverPadding);
     m_body->setSpacing(4);
     connect(m_state, &StockPopoverState::changed, this, &StockPopoverView::rebuild);
     rebuild();
@@ -100,11 +91,7 @@ void StockPopoverView::rebuild() {
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addStretch();
-        auto* spinner = new QProgressBar(row);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setFixedSize(40, 8);
-        layout->addWidget(spinner);
+        layout->addWidget(new ActivityIndicator(ActivityIndicator::regularSide, row));
         layout->addWidget(plainLabel(tr("Loading...", "Loading indicator"), font(), secondary, row));
         layout->addStretch();
         m_body->addWidget(row);
@@ -136,7 +123,7 @@ void StockPopoverView::rebuild() {
         if (!distributors.isEmpty()) {
             if (!warehouses.empty()) {
                 m_body->addSpacing(4);
-                m_body->addWidget(divider(this));
+                m_body->addWidget(new Divider(this));
                 m_body->addSpacing(4);
             }
             m_body->addSpacing(2);

@@ -2,6 +2,7 @@
 
 #include "ui/AnchoredPopover.h"
 #include "ui/Colors.h"
+#include "ui/Divider.h"
 #include "ui/Icons.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
@@ -20,12 +21,6 @@ QFont systemFont(qreal points, QFont::Weight weight = QFont::Normal) {
     return TextStyles::system(points / 13.0, 1.0, weight);
 }
 
-QLabel* iconLabel(const QString& symbol, const QColor& color, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(Icons::pixmap(symbol, color, Icons::sizeFor(font), parent->devicePixelRatioF()));
-    return label;
-}
-
 QWidget* row(QWidget* parent, std::initializer_list<QWidget*> leading,
              std::initializer_list<QWidget*> trailing) {
     auto* widget = new QWidget(parent);
@@ -42,17 +37,6 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> leading,
         layout->addWidget(item);
     }
     return widget;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, Colors::color(Colors::Name::separator, palette));
-    line->setPalette(palette);
-    return line;
 }
 
 } // namespace
@@ -82,7 +66,7 @@ FinancingBreakdownPopover::FinancingBreakdownPopover(FinancingBreakdown breakdow
     const QFont headline = TextStyles::font(TextStyles::Style::headline);
     auto* header = row(
         this,
-        {iconLabel(QStringLiteral("chart.bar.doc.horizontal"), blue, headline, this),
+        {symbolLabel(QStringLiteral("chart.bar.doc.horizontal"), blue, Icons::sizeFor(headline), this),
          plainLabel(tr("Financing Breakdown", "Financing breakdown popover title"), headline, primary, this)},
         {});
     header->setContentsMargins(0, 0, 0, 4);
@@ -102,7 +86,7 @@ FinancingBreakdownPopover::FinancingBreakdownPopover(FinancingBreakdown breakdow
                                        .arg(Colors::withOpacity(blue, 0.1).name(QColor::HexArgb)));
         layout->addWidget(description);
     }
-    layout->addWidget(divider(this));
+    layout->addWidget(new Divider(this));
 
     const QFont body = systemFont(13);
     const QFont bodyMedium = systemFont(13, QFont::Medium);
@@ -130,7 +114,7 @@ FinancingBreakdownPopover::FinancingBreakdownPopover(FinancingBreakdown breakdow
             this, {plainLabel(tr("Insurance:", "Financing breakdown insurance label"), body, primary, this)},
             {plainLabel(currencyText(*option.insurance_monthly_cost), bodyMedium, primary, this)}));
     }
-    layout->addWidget(divider(this));
+    layout->addWidget(new Divider(this));
 
     const QFont bodyBold = systemFont(13, QFont::Bold);
     layout->addWidget(row(this,
@@ -147,16 +131,17 @@ FinancingBreakdownPopover::FinancingBreakdownPopover(FinancingBreakdown breakdow
     const QFont small = systemFont(12);
     switch (m_breakdown.residual()) {
     case FinancingBreakdown::Residual::applied: {
-        layout->addWidget(divider(this));
+        layout->addWidget(new Divider(this));
         auto* section = new QWidget(this);
         auto* stack = new QVBoxLayout(section);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(4);
-        stack->addWidget(row(section,
-                             {iconLabel(QStringLiteral("checkmark.circle.fill"), green, small, section),
-                              plainLabel(tr("Residual Value Applied", "Financing breakdown residual applied"),
-                                         systemFont(12, QFont::Medium), primary, section)},
-                             {}));
+        stack->addWidget(
+            row(section,
+                {symbolLabel(QStringLiteral("checkmark.circle.fill"), green, Icons::sizeFor(small), section),
+                 plainLabel(tr("Residual Value Applied", "Financing breakdown residual applied"),
+                            systemFont(12, QFont::Medium), primary, section)},
+                {}));
         const QString value = currencyText(*option.residual_value);
         const auto percent = m_breakdown.residualPercentText();
         const QString residualText =
@@ -169,10 +154,11 @@ FinancingBreakdownPopover::FinancingBreakdownPopover(FinancingBreakdown breakdow
         break;
     }
     case FinancingBreakdown::Residual::unavailable:
-        layout->addWidget(divider(this));
+        layout->addWidget(new Divider(this));
         layout->addWidget(
             row(this,
-                {iconLabel(QStringLiteral("exclamationmark.triangle.fill"), orange, small, this),
+                {symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), orange, Icons::sizeFor(small),
+                             this),
                  plainLabel(tr("Residual Unavailable", "Financing breakdown residual unavailable"),
                             systemFont(12, QFont::Medium), orange, this)},
                 {}));
@@ -182,7 +168,7 @@ FinancingBreakdownPopover::FinancingBreakdownPopover(FinancingBreakdown breakdow
     }
 
     if (m_breakdown.showsBadges()) {
-        layout->addWidget(divider(this));
+        layout->addWidget(new Divider(this));
         // The badges are a stack of their own, 4 points apart (the popover's rows are 12 apart).
         auto* badges = new QWidget(this);
         badges->setObjectName(QStringLiteral("badges"));
@@ -194,7 +180,7 @@ FinancingBreakdownPopover::FinancingBreakdownPopover(FinancingBreakdown breakdow
         if (result.protexa_product_included) {
             badgeStack->addWidget(
                 row(badges,
-                    {iconLabel(QStringLiteral("checkmark.seal.fill"), blue, small, this),
+                    {symbolLabel(QStringLiteral("checkmark.seal.fill"), blue, Icons::sizeFor(small), this),
                      plainLabel(tr("Includes Protexa", "Financing breakdown service plan badge"), small, blue,
                                 this)},
                     {}));
@@ -202,7 +188,7 @@ FinancingBreakdownPopover::FinancingBreakdownPopover(FinancingBreakdown breakdow
         if (result.insurance_included) {
             badgeStack->addWidget(
                 row(badges,
-                    {iconLabel(QStringLiteral("shield.checkered"), purple, small, this),
+                    {symbolLabel(QStringLiteral("shield.checkered"), purple, Icons::sizeFor(small), this),
                      plainLabel(tr("Includes Insurance", "Financing breakdown insurance badge"), small,
                                 purple, this)},
                     {}));

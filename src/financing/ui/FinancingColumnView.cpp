@@ -12,7 +12,8 @@ namespace tivora {
 FinancingColumnView::FinancingColumnView(FinancingOption option, FinancingCalculationResult result,
                                          FinancingAmountText::CurrencyFormat currency, qreal contentScale,
                                          std::optional<QString> partner, std::optional<QString> offer,
-                                         std::optional<QString> offerDescription, QObject* parent)
+                                         std::optional<QString> offerDescription, QObject* parent,
+                                         Scheduler* scheduler)
     : QObject(parent)
     , m_option(std::move(option))
     , m_result(std::move(result))
@@ -20,32 +21,18 @@ FinancingColumnView::FinancingColumnView(FinancingOption option, FinancingCalcul
     , m_contentScale(contentScale)
     , m_partner(std::move(partner))
     , m_offer(std::move(offer))
-    , m_offerDescription(std::move(offerDescription)) {}
+    , m_offerDescription(std::move(offerDescription))
+    , m_hover(HoverIntent::Rule::latestTimer, scheduler) {
+    connect(&m_hover, &HoverIntent::rested, this, [this] { setShowBreakdown(true); });
+    connect(&m_hover, &HoverIntent::left, this, [this] { setShowBreakdown(false); });
+}
 
 QString FinancingColumnView::monthlyAmountText() const {
     return FinancingAmountText::monthlyAmountText(m_option.monthly_payment);
 }
 
 void FinancingColumnView::handleHover(bool hovering) {
-    if (hovering) {
-        // A timer started earlier is not stopped here; only leaving stops the current one.
-        auto* timer = new QTimer(this);
-        timer->setSingleShot(true);
-        timer->setInterval(hoverDelay);
-        connect(timer, &QTimer::timeout, this, [this, timer] {
-            setShowBreakdown(true);
-            timer->deleteLater();
-        });
-        timer->start();
-        m_hoverTimer = timer;
-        return;
-    }
-    if (m_hoverTimer) {
-        m_hoverTimer->stop();
-        m_hoverTimer->deleteLater();
-    }
-    m_hoverTimer = nullptr;
-    setShowBreakdown(false);
+    m_hover.handleHover(hovering);
 }
 
 void FinancingColumnView::setShowBreakdown(bool show) {

@@ -1,10 +1,12 @@
 #include "financing/ui/FinancingSettingsPopover.h"
 
-#include "details/ui/ActivityIndicator.h"
 #include "settings/UserSettings.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/Colors.h"
 #include "ui/ControlContrast.h"
+#include "ui/Divider.h"
 #include "ui/Icons.h"
+#include "ui/Metrics.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
@@ -24,24 +26,6 @@
 namespace tivora {
 
 namespace {
-
-constexpr int standardPadding = 16;
-
-QLabel* symbolLabel(const QString& symbol, const QColor& tint, int side, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(Icons::pixmap(symbol, tint, side, parent->devicePixelRatioF()));
-    return label;
-}
-
-QFrame* divider(const QPalette& palette, QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, palette));
-    line->setPalette(linePalette);
-    return line;
-}
 
 QToolButton* closeButton(const QColor& tint, int side, QWidget* parent) {
     auto* button = new QToolButton(parent);
@@ -130,7 +114,8 @@ FinancingSettingsPopover::FinancingSettingsPopover(UserSettings* settings, QStri
     const int symbolSide = Icons::sizeFor(font());
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    column->setContentsMargins(Metrics::standardPadding, Metrics::standardPadding, Metrics::standardPadding,
+                               Metrics::standardPadding);
     column->setSpacing(16);
 
     auto* header = new QHBoxLayout;
@@ -148,7 +133,7 @@ FinancingSettingsPopover::FinancingSettingsPopover(UserSettings* settings, QStri
     });
     header->addWidget(close);
     column->addLayout(header);
-    column->addWidget(divider(pal, this));
+    column->addWidget(new Divider(this));
 
     m_banner = new QFrame(this);
     m_banner->setObjectName(QStringLiteral("selectionBanner"));
@@ -181,11 +166,11 @@ FinancingSettingsPopover::FinancingSettingsPopover(UserSettings* settings, QStri
         4;
     m_partnerPicker = new QComboBox(this);
     m_partnerPicker->setObjectName(QStringLiteral("partnerPicker"));
-    m_partnerSpinner = new ActivityIndicator(13, this);
+    m_partnerSpinner = new ActivityIndicator(ActivityIndicator::side(0.8), this);
     column->addWidget(pickerRow(partnerLabel, labelWidth, m_partnerPicker, m_partnerSpinner, this));
     m_offerPicker = new QComboBox(this);
     m_offerPicker->setObjectName(QStringLiteral("offerPicker"));
-    m_offerSpinner = new ActivityIndicator(13, this);
+    m_offerSpinner = new ActivityIndicator(ActivityIndicator::side(0.8), this);
     column->addWidget(pickerRow(offerLabel, labelWidth, m_offerPicker, m_offerSpinner, this));
     // `activated` comes only from the user; clears and refills of the lists stay silent.
     connect(m_partnerPicker, &QComboBox::activated, this,
@@ -201,7 +186,7 @@ FinancingSettingsPopover::FinancingSettingsPopover(UserSettings* settings, QStri
         QStringLiteral("QLabel { background: %1; border-radius: 4px; }")
             .arg(rgba(Colors::withOpacity(Colors::color(Colors::Name::blue, pal), 0.1))));
     column->addWidget(m_description);
-    column->addWidget(divider(pal, this));
+    column->addWidget(new Divider(this));
 
     m_tradeInRow = new QWidget(this);
     auto* tradeIn = new QHBoxLayout(m_tradeInRow);
@@ -224,7 +209,7 @@ FinancingSettingsPopover::FinancingSettingsPopover(UserSettings* settings, QStri
     column->addWidget(m_tradeInRow);
 
     if (m_controller.protexaProductsAvailable()) {
-        column->addWidget(divider(pal, this));
+        column->addWidget(new Divider(this));
         auto* plan = new QVBoxLayout;
         plan->setSpacing(8);
         m_includeProtexa =
@@ -246,7 +231,7 @@ FinancingSettingsPopover::FinancingSettingsPopover(UserSettings* settings, QStri
         plan->addLayout(indented);
         column->addLayout(plan);
     }
-    column->addWidget(divider(pal, this));
+    column->addWidget(new Divider(this));
 
     auto* periods = new QVBoxLayout;
     periods->setSpacing(6);

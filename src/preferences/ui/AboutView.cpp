@@ -3,6 +3,7 @@
 #include "preferences/AppInfo.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QDate>
@@ -22,17 +23,6 @@ constexpr int kWidth = 400;
 constexpr int kHeight = 500;
 constexpr qreal kSystemSize = 13.0;
 
-QLabel* makeLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 AboutView::AboutView(QWidget* parent)
@@ -48,17 +38,17 @@ AboutView::AboutView(QWidget* parent)
     symbol->setPixmap(Icons::pixmap(QStringLiteral("rectangle.and.text.magnifyingglass"),
                                     Colors::color(Colors::Name::accent, colors), 100, devicePixelRatioF()));
 
-    auto* name = makeLabel(tr("Tivora"), TextStyles::system(24 / kSystemSize, 1.0, QFont::Bold),
-                           Colors::color(Colors::Name::primary, colors), this);
-    auto* version = makeLabel(versionLine(), TextStyles::system(14 / kSystemSize), secondary, this);
+    auto* name = centredLabel(tr("Tivora"), TextStyles::system(24 / kSystemSize, 1.0, QFont::Bold),
+                              Colors::color(Colors::Name::primary, colors), this);
+    auto* version = centredLabel(versionLine(), TextStyles::system(14 / kSystemSize), secondary, this);
     auto* description =
-        makeLabel(tr("Search for products, check stock availability, and look up service prices.",
-                     "About view description"),
-                  TextStyles::system(14 / kSystemSize), secondary, this);
+        centredLabel(tr("Search for products, check stock availability, and look up service prices.",
+                        "About view description"),
+                     TextStyles::system(14 / kSystemSize), secondary, this);
     description->setWordWrap(true);
     description->setContentsMargins(40, 0, 40, 0);
-    auto* copyright = makeLabel(copyrightLine(QDate::currentDate().year()),
-                                TextStyles::system(12 / kSystemSize), secondary, this);
+    auto* copyright = centredLabel(copyrightLine(QDate::currentDate().year()),
+                                   TextStyles::system(12 / kSystemSize), secondary, this);
 
     // The large prominent button: the default button, a little taller than usual.
     m_close->setDefault(true);

@@ -12,21 +12,24 @@
 #include "preferences/ui/PreferenceSection.h"
 #include "preferences/ui/RecordingOverlay.h"
 #include "settings/UserSettings.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/Colors.h"
 #include "ui/ControlContrast.h"
+#include "ui/Divider.h"
+#include "ui/DropdownField.h"
 #include "ui/Icons.h"
+#include "ui/PanelMenu.h"
+#include "ui/PlainLabel.h"
+#include "ui/SegmentedControl.h"
 #include "ui/TextStyles.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -69,29 +72,6 @@ private:
 
 namespace {
 
-void setTextColor(QWidget* widget, Colors::Name name) {
-    QPalette palette = widget->palette();
-    const QColor color = Colors::color(name, palette);
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
-
-QLabel* makeLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
-QFrame* makeDivider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    setTextColor(line, Colors::Name::separator);
-    return line;
-}
-
 // A text button drawn as plain text (no bezel), as the screen's link-like buttons are.
 QPushButton* makePlainButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -125,7 +105,7 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     layout->setSpacing(0);
     layout->addWidget(makeHeader(scale));
     layout->addSpacing(qRound(TextStyles::scaled(10, scale)));
-    layout->addWidget(makeDivider(this));
+    layout->addWidget(new Divider(this));
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -134,7 +114,7 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     scroll->viewport()->setAutoFillBackground(false);
     scroll->widget()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
-    layout->addWidget(makeDivider(this));
+    layout->addWidget(new Divider(this));
     layout->addWidget(makeFooter(scale));
 
     // Return saves and Escape closes, except while a shortcut is recorded (then the recorder has them).
@@ -184,7 +164,7 @@ QString PreferencesView::shownEmailText() const {
 }
 
 QAbstractButton* PreferencesView::contentSizeButton(int index) const {
-    return m_contentSizes->button(index);
+    return m_contentSizes->segment(index);
 }
 
 QWidget* PreferencesView::makeHeader(qreal scale) {
@@ -197,8 +177,8 @@ QWidget* PreferencesView::makeHeader(qreal scale) {
                                 Icons::sizeFor(backFont, Icons::ImageScale::small)));
     connect(m_back, &QPushButton::clicked, this, [this] { m_dismissAction(); });
 
-    auto* title = makeLabel(tr("Preferences", "Preferences view title"),
-                            TextStyles::font(TextStyles::Style::headline, scale, QFont::DemiBold), header);
+    auto* title = plainLabel(tr("Preferences", "Preferences view title"),
+                             TextStyles::font(TextStyles::Style::headline, scale, QFont::DemiBold), header);
     // Balances the back button, so that the title stays centred.
     auto* balance = new QWidget(header);
     balance->setFixedWidth(qRound(TextStyles::scaled(60, scale)));
@@ -239,22 +219,28 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     auto* loadingLayout = new QHBoxLayout(loading);
     loadingLayout->setContentsMargins(0, 0, 0, 0);
     loadingLayout->setSpacing(points(8));
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(points(16), points(16) / 2);
-    auto* loadingText = makeLabel(tr("Loading...", "Loading warehouses indicator"), subheadline, loading);
+    // A small indicator at 0.7 in a 16-point frame.
+    auto* spinner = new ActivityIndicator(ActivityIndicator::side(0.7 * scale), loading);
+    auto* spinnerFrame = new QWidget(loading);
+    spinnerFrame->setFixedSize(points(16), points(16));
+    auto* spinnerFrameLayout = new QHBoxLayout(spinnerFrame);
+    spinnerFrameLayout->setContentsMargins(0, 0, 0, 0);
+    spinnerFrameLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto* loadingText = plainLabel(tr("Loading...", "Loading warehouses indicator"), subheadline, loading);
     setTextColor(loadingText, Colors::Name::secondary);
     loadingLayout->addStretch(1);
-    loadingLayout->addWidget(spinner);
+    loadingLayout->addWidget(spinnerFrame);
     loadingLayout->addWidget(loadingText);
     loadingLayout->addStretch(1);
-    m_warehousePicker = new QComboBox(m_warehouseControl);
-    m_warehousePicker->setFont(body);
-    connect(m_warehousePicker, &QComboBox::activated, this, [this](int index) {
-        m_viewModel->selectWarehouse(m_warehousePicker->itemData(index).toString());
-    });
-    m_warehouseError = makeLabel(QString(), subheadline, m_warehouseControl);
+    PanelMenu* menu = services.panelMenu;
+    if (!menu) {
+        m_ownedMenu = std::make_unique<PanelMenu>();
+        menu = m_ownedMenu.get();
+    }
+    m_warehousePicker = new DropdownField(
+        *menu, QString(), [this] { return warehouseEntries(); }, m_warehouseControl);
+    m_warehousePicker->setContentScale(scale);
+    m_warehouseError = plainLabel(QString(), subheadline, m_warehouseControl);
     m_warehouseError->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColor(m_warehouseError, Colors::Name::red);
     m_warehouseControl->addWidget(loading);
@@ -297,26 +283,17 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
 
     // Interface: content size.
     auto* interface = new PreferenceSection(tr("Interface", "Interface preferences section"), scale, content);
-    auto* sizes = new QWidget(interface);
-    sizes->setMinimumWidth(controlWidth);
-    auto* sizesLayout = new QHBoxLayout(sizes);
-    sizesLayout->setContentsMargins(0, 0, 0, 0);
-    sizesLayout->setSpacing(0);
-    m_contentSizes = new QButtonGroup(this);
-    const QString sizeNames[] = {tr("Small", "Small content size option"),
-                                 tr("Medium", "Medium content size option"),
-                                 tr("Large", "Large content size option")};
-    for (int i = 0; i < 3; ++i) {
-        auto* segment = new QPushButton(sizeNames[i], sizes);
-        segment->setCheckable(true);
-        segment->setFont(body);
-        m_contentSizes->addButton(segment, i);
-        sizesLayout->addWidget(segment);
-    }
-    connect(m_contentSizes, &QButtonGroup::idClicked, this,
+    m_contentSizes = new SegmentedControl({tr("Small", "Small content size option"),
+                                           tr("Medium", "Medium content size option"),
+                                           tr("Large", "Large content size option")},
+                                          interface);
+    m_contentSizes->setMinimumWidth(controlWidth);
+    m_contentSizes->setFont(body);
+    connect(m_contentSizes, &SegmentedControl::activated, this,
             [this](int id) { m_viewModel->setContentScale(PreferencesViewModel::contentScales.at(id)); });
     interface->addRow(new PreferenceRow(QStringLiteral("textformat.size"),
-                                        tr("Content Size:", "Content size setting label"), sizes, scale));
+                                        tr("Content Size:", "Content size setting label"), m_contentSizes,
+                                        scale));
     layout->addWidget(interface);
 
     // Behavior: shortcut, open at login, updates.
@@ -327,7 +304,7 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     shortcutLayout->setContentsMargins(0, 0, 0, 0);
     shortcutLayout->setHorizontalSpacing(points(8));
     shortcutLayout->setVerticalSpacing(points(2));
-    m_shortcut = makeLabel(QString(), QFontDatabase::systemFont(QFontDatabase::FixedFont), shortcut);
+    m_shortcut = plainLabel(QString(), QFontDatabase::systemFont(QFontDatabase::FixedFont), shortcut);
     QFont mono = m_shortcut->font();
     mono.setPointSizeF(body.pointSizeF());
     m_shortcut->setFont(mono);
@@ -341,7 +318,7 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     connect(m_record, &QPushButton::clicked, this,
             [this] { m_viewModel->setRecording(!m_viewModel->isRecording()); });
     // Why the recorded combination cannot be the hot key.
-    m_shortcutError = makeLabel(QString(), caption, shortcut);
+    m_shortcutError = plainLabel(QString(), caption, shortcut);
     m_shortcutError->setWordWrap(true);
     m_shortcutError->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColor(m_shortcutError, Colors::Name::red);
@@ -404,9 +381,9 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
 QWidget* PreferencesView::makeFooter(qreal scale) {
     auto* footer = new QWidget(this);
     const QFont caption = TextStyles::font(TextStyles::Style::caption, scale);
-    m_signOutError = makeLabel(QString(), caption, footer);
+    m_signOutError = plainLabel(QString(), caption, footer);
     setTextColor(m_signOutError, Colors::Name::red);
-    auto* version = makeLabel(versionText(), caption, footer);
+    auto* version = plainLabel(versionText(), caption, footer);
     setTextColor(version, Colors::Name::secondary);
     auto* layout = new QHBoxLayout(footer);
     const int vertical = qRound(TextStyles::scaled(12, scale));
@@ -464,12 +441,13 @@ void PreferencesView::refresh() {
                                             : tr("Sign Out", "Sign out button"));
     m_signOut->setEnabled(!model.isSigningOut());
 
-    m_contentSizes->setExclusive(false);
-    for (int i = 0; i < 3; ++i) {
-        m_contentSizes->button(i)->setChecked(PreferencesViewModel::contentScales.at(i) ==
-                                              model.contentScale());
+    int sizeIndex = -1;
+    for (int i = 0; i < m_contentSizes->count(); ++i) {
+        if (PreferencesViewModel::contentScales.at(i) == model.contentScale()) {
+            sizeIndex = i;
+        }
     }
-    m_contentSizes->setExclusive(true);
+    m_contentSizes->setCurrentIndex(sizeIndex);
 
     m_shortcut->setText(model.globalShortcut());
     m_shortcutError->setText(model.shortcutError().value_or(QString()));
@@ -506,24 +484,33 @@ void PreferencesView::refreshWarehouses() {
         return;
     }
     m_warehouseControl->setCurrentIndex(1);
-    std::vector<QString> ids;
+    // The chosen warehouse's name, or "All Warehouses" when the choice names none of the list.
+    QString title = tr("All Warehouses", "Option to show all warehouses");
     for (const Warehouse& warehouse : model.warehouses()) {
-        ids.push_back(warehouse._id + QLatin1Char('\n') + warehouse.name);
-    }
-    if (ids != m_listedIds || m_warehousePicker->count() == 0) {
-        m_listedIds = ids;
-        m_warehousePicker->clear();
-        m_warehousePicker->addItem(tr("All Warehouses", "Option to show all warehouses"), QString());
-        std::vector<Warehouse> sorted = model.warehouses();
-        sortByPlainText(sorted, [](const Warehouse& warehouse) { return warehouse.name; });
-        if (!sorted.empty()) {
-            m_warehousePicker->insertSeparator(1);
-        }
-        for (const Warehouse& warehouse : sorted) {
-            m_warehousePicker->addItem(warehouse.name, warehouse._id);
+        if (!model.selectedWarehouseId().isEmpty() && warehouse._id == model.selectedWarehouseId()) {
+            title = warehouse.name;
+            break;
         }
     }
-    m_warehousePicker->setCurrentIndex(std::max(0, m_warehousePicker->findData(model.selectedWarehouseId())));
+    m_warehousePicker->setTitle(title);
+}
+
+PanelMenuEntries PreferencesView::warehouseEntries() const {
+    const PreferencesViewModel& model = *m_viewModel;
+    PanelMenuEntries entries{PanelMenuEntry::item(tr("All Warehouses", "Option to show all warehouses"),
+                                                  model.selectedWarehouseId().isEmpty(),
+                                                  [this] { m_viewModel->selectWarehouse(QString()); })};
+    std::vector<Warehouse> sorted = model.warehouses();
+    sortByPlainText(sorted, [](const Warehouse& warehouse) { return warehouse.name; });
+    if (!sorted.empty()) {
+        entries.append(PanelMenuEntry::divider());
+    }
+    for (const Warehouse& warehouse : sorted) {
+        const QString id = warehouse._id;
+        entries.append(PanelMenuEntry::item(warehouse.name, id == model.selectedWarehouseId(),
+                                            [this, id] { m_viewModel->selectWarehouse(id); }));
+    }
+    return entries;
 }
 
 } // namespace tivora

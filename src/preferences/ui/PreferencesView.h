@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/PanelMenuEntry.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -8,9 +10,7 @@
 #include <vector>
 
 class QAbstractButton;
-class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QPushButton;
 class QShortcut;
@@ -21,12 +21,15 @@ namespace tivora {
 class AppUpdater;
 class AuthManager;
 class ConfigurationService;
+class DropdownField;
 class HotKeyControl;
 class LaunchAtLoginModel;
 class LoginItemService;
 class MiddleElidedLabel;
+class PanelMenu;
 class PreferencesViewModel;
 class RecordingOverlay;
+class SegmentedControl;
 class UserSettings;
 
 // The preferences screen, shown by the panel's main content as a layer over its own content. It edits
@@ -45,6 +48,7 @@ public:
         LoginItemService& loginItems;
         HotKeyControl* hotKey = nullptr;
         AppUpdater* updater = nullptr;
+        PanelMenu* panelMenu = nullptr; // the panel's drop-down menus; without one the screen has its own
     };
 
     PreferencesView(const Services& services, std::function<void()> dismissAction, QWidget* parent = nullptr);
@@ -56,7 +60,10 @@ public:
     static QString versionText();
 
     // The controls, for tests and the gallery.
-    QComboBox* warehousePicker() const { return m_warehousePicker; }
+    DropdownField* warehousePicker() const { return m_warehousePicker; }
+    // The warehouse picker's entries as a click builds them: "All Warehouses", a divider, then the
+    // warehouses by name in plain text order.
+    PanelMenuEntries warehouseEntries() const;
     QLabel* warehouseError() const { return m_warehouseError; }
     QStackedWidget* warehouseControl() const { return m_warehouseControl; }
     QCheckBox* vatSwitch() const { return m_vatSwitch; }
@@ -88,16 +95,17 @@ private:
 
     std::unique_ptr<PreferencesViewModel> m_viewModel;
     std::unique_ptr<LaunchAtLoginModel> m_launchAtLogin;
+    std::unique_ptr<PanelMenu> m_ownedMenu;
     std::function<void()> m_dismissAction;
     AppUpdater* m_updater;
 
-    QComboBox* m_warehousePicker = nullptr;
+    DropdownField* m_warehousePicker = nullptr;
     QLabel* m_warehouseError = nullptr;
     QStackedWidget* m_warehouseControl = nullptr;
     QCheckBox* m_vatSwitch = nullptr;
     MiddleElidedLabel* m_email = nullptr;
     QPushButton* m_signOut = nullptr;
-    QButtonGroup* m_contentSizes = nullptr;
+    SegmentedControl* m_contentSizes = nullptr;
     QLabel* m_shortcut = nullptr;
     QLabel* m_shortcutError = nullptr;
     QPushButton* m_record = nullptr;
@@ -112,7 +120,6 @@ private:
     RecordingOverlay* m_overlay = nullptr;
     QPointer<QMessageBox> m_confirmation;
     // The warehouses the picker lists, to rebuild it only when they change.
-    std::vector<QString> m_listedIds;
 };
 
 } // namespace tivora

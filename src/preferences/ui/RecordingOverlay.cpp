@@ -2,6 +2,7 @@
 
 #include "preferences/ui/KeyRecorderView.h"
 #include "ui/Colors.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QEvent>
@@ -72,17 +73,6 @@ private:
     qreal m_scale;
 };
 
-QLabel* makeLabel(const QString& text, const QFont& font, Colors::Name color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Colors::color(color, palette));
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 RecordingOverlay::RecordingOverlay(qreal scale, QWidget* parent)
@@ -103,16 +93,17 @@ RecordingOverlay::RecordingOverlay(qreal scale, QWidget* parent)
     m_card->setGraphicsEffect(shadow);
     m_card->setMaximumWidth(points(300));
 
-    auto* title =
-        makeLabel(tr("Recording Keyboard Shortcut", "Title for shortcut recording dialog"),
-                  TextStyles::font(TextStyles::Style::headline, scale), Colors::Name::primary, m_card);
+    auto* title = centredLabel(tr("Recording Keyboard Shortcut", "Title for shortcut recording dialog"),
+                               TextStyles::font(TextStyles::Style::headline, scale),
+                               Colors::color(Colors::Name::primary, m_card->palette()), m_card);
     auto* instruction =
-        makeLabel(tr("Press a key combination", "Instruction for recording keyboard shortcut"),
-                  TextStyles::font(TextStyles::Style::subheadline, scale), Colors::Name::secondary, m_card);
+        centredLabel(tr("Press a key combination", "Instruction for recording keyboard shortcut"),
+                     TextStyles::font(TextStyles::Style::subheadline, scale),
+                     Colors::color(Colors::Name::secondary, m_card->palette()), m_card);
     instruction->setWordWrap(true);
-    auto* hint =
-        makeLabel(tr("Or press Escape to cancel", "Alternative way to cancel shortcut recording"),
-                  TextStyles::font(TextStyles::Style::caption, scale), Colors::Name::secondary, m_card);
+    auto* hint = centredLabel(tr("Or press Escape to cancel", "Alternative way to cancel shortcut recording"),
+                              TextStyles::font(TextStyles::Style::caption, scale),
+                              Colors::color(Colors::Name::secondary, m_card->palette()), m_card);
     hint->setWordWrap(true);
     m_cancel->setFocusPolicy(Qt::NoFocus); // the keyboard stays with the recorder
 

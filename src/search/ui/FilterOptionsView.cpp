@@ -2,9 +2,9 @@
 
 #include "financing/ui/FinancingSettingsPopover.h"
 #include "search/FilterBarMenus.h"
-#include "search/ui/DropdownField.h"
 #include "search/ui/FilterChipButton.h"
 #include "settings/UserSettings.h"
+#include "ui/DropdownField.h"
 #include "ui/FlowLayout.h"
 #include "ui/TextStyles.h"
 

@@ -1,20 +1,21 @@
 #include "search/ui/FooterView.h"
 
 #include "search/ui/CatalogStatusView.h"
-#include "search/ui/DropdownButton.h"
 #include "search/ui/HelpButton.h"
 #include "search/ui/HelpPopoverView.h"
-#include "search/ui/PanelMenu.h"
 #include "ui/AnchoredPopover.h"
 #include "ui/Colors.h"
+#include "ui/DropdownButton.h"
+#include "ui/IconTextButton.h"
 #include "ui/Icons.h"
+#include "ui/Metrics.h"
+#include "ui/PanelMenu.h"
 #include "ui/TextStyles.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShowEvent>
-#include <QToolButton>
 
 namespace tivora {
 
@@ -40,23 +41,24 @@ FooterView::FooterView(UserDefaults& defaults, NotificationCenter& notifications
     row->addStretch(1);
 
     if (options.showExport) {
-        m_export = new QToolButton(this);
+        // The text, then the symbol at the small image scale, 4 apart; 10 left and right, 5 above and
+        // below, on blue with radius 6, 25 high.
+        const QFont exportFont = TextStyles::font(TextStyles::Style::subheadline);
+        IconTextButton::Look look;
+        look.symbol = QStringLiteral("square.and.arrow.up");
+        look.iconSize = Icons::sizeFor(exportFont, Icons::ImageScale::small);
+        look.iconPosition = IconTextButton::IconPosition::trailing;
+        look.gap = Metrics::smallSpacing;
+        look.padding = QMargins(10, 5, 10, 5);
+        look.cornerRadius = Metrics::buttonRadius;
+        look.fill = Colors::Name::blue;
+        look.textColor = Colors::Name::white;
+        m_export = new IconTextButton(tr("Export", "Export button"), look, this);
         m_export->setObjectName(QStringLiteral("exportButton"));
-        m_export->setText(tr("Export", "Export button"));
-        m_export->setFont(TextStyles::font(TextStyles::Style::subheadline));
-        m_export->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_export->setLayoutDirection(Qt::RightToLeft); // the symbol follows the text
-        const QColor white = Colors::color(Colors::Name::white, pal);
-        m_export->setIcon(Icons::icon(QStringLiteral("square.and.arrow.up"), white,
-                                      Icons::sizeFor(m_export->font(), Icons::ImageScale::small)));
+        m_export->setFont(exportFont);
         m_export->setFixedHeight(25);
-        m_export->setCursor(Qt::PointingHandCursor);
-        m_export->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; "
-                                               "border-radius: 6px; padding: 5px 10px; }"
-                                               "QToolButton:pressed { background: %3; }")
-                                    .arg(white.name(), Colors::color(Colors::Name::blue, pal).name(),
-                                         Colors::color(Colors::Name::blue, pal).darker(115).name()));
-        connect(m_export, &QToolButton::clicked, this, &FooterView::exportRequested);
+        m_export->setFocusPolicy(Qt::TabFocus);
+        connect(m_export, &QAbstractButton::clicked, this, &FooterView::exportRequested);
         row->addWidget(m_export, 0, Qt::AlignVCenter);
     }
 

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "models/PanelMenuEntry.h"
 #include "search/CatalogStatusLine.h"
 #include "search/HelpHint.h"
-#include "search/PanelMenuEntry.h"
 #include "ui/AnchoredPopover.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class QAbstractButton;
-class QToolButton;
 
 namespace tivora {
 
 class CatalogStatusView;
 class HelpButton;
+class IconTextButton;
 class NotificationCenter;
 class PanelMenu;
 class UserDefaults;
@@ -43,7 +43,7 @@ public:
 
     HelpHint& helpHint() { return m_helpHint; }
     CatalogStatusView* statusView() const { return m_status; }
-    QToolButton* exportButton() const { return m_export; }
+    IconTextButton* exportButton() const { return m_export; }
     QAbstractButton* gearButton() const { return m_gear; }
     AnchoredPopover* helpPopover() const { return m_helpPopover; }
 
@@ -68,7 +68,7 @@ private:
     HelpHint m_helpHint;
     HelpButton* m_helpButton = nullptr;
     CatalogStatusView* m_status = nullptr;
-    QToolButton* m_export = nullptr;
+    IconTextButton* m_export = nullptr;
     std::unique_ptr<PanelMenu> m_ownedMenu;
     QAbstractButton* m_gear = nullptr;
     QPointer<AnchoredPopover> m_helpPopover;

@@ -7,6 +7,8 @@
 #include "search/ui/OverlayVeil.h"
 #include "settings/UserSettings.h"
 #include "ui/Colors.h"
+#include "ui/Divider.h"
+#include "ui/Icons.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -20,21 +22,6 @@
 #include <QVariantAnimation>
 
 namespace tivora {
-
-namespace {
-
-// The one-pixel line between a tab's content and its footer.
-QFrame* columnDivider(QWidget* parent) {
-    auto* divider = new QFrame(parent);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, dividerPalette));
-    divider->setPalette(dividerPalette);
-    return divider;
-}
-
-} // namespace
 
 MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
     : QWidget(parent)
@@ -53,7 +40,7 @@ MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
     column->setSpacing(0);
     m_searchView = m_deps.makeSearchView(m_searchTab);
     column->addWidget(m_searchView, 1);
-    column->addWidget(columnDivider(m_searchTab));
+    column->addWidget(new Divider(m_searchTab));
     m_footer = makeFooter(true, m_searchTab); // the search tab exports
     column->addWidget(m_footer);
     m_tabs->addWidget(m_searchTab);
@@ -108,7 +95,7 @@ void MainContentView::syncTab() {
             new ServicePriceView([this] { m_state.dismissServicePricing(); }, m_deps.settings,
                                  m_deps.servicePriceSource, *m_deps.defaults, m_servicePriceTab);
         column->addWidget(m_servicePrices, 1);
-        column->addWidget(columnDivider(m_servicePriceTab));
+        column->addWidget(new Divider(m_servicePriceTab));
         m_servicePriceFooter = makeFooter(false, m_servicePriceTab);
         column->addWidget(m_servicePriceFooter);
         m_tabs->addWidget(m_servicePriceTab);

@@ -11,9 +11,11 @@
 #include "search/ui/ProductListDelegate.h"
 #include "search/ui/ProductListHeader.h"
 #include "settings/UserSettings.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/AnchoredPopover.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QApplication>
@@ -25,7 +27,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QSvgRenderer>
@@ -38,19 +39,6 @@ namespace tivora {
 namespace {
 
 using ItemType = ListItem::ItemType;
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
-}
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
 
 // A vertical and horizontal centring frame around `content`.
 QWidget* centred(QWidget* content, QWidget* parent) {
@@ -85,11 +73,7 @@ ProductListView::ProductListView(NotificationCenter& notifications, QWidget* par
     // Loading: an indeterminate indicator and "Loading...", in the middle.
     auto* loading = new QWidget;
     auto* loadingRow = new QHBoxLayout(loading);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(48, 10); // the platform indicator at 0.8 of its size
-    loadingRow->addWidget(spinner);
+    loadingRow->addWidget(new ActivityIndicator(ActivityIndicator::side(0.8), loading));
     loadingRow->addWidget(plainLabel(tr("Loading...", "Loading indicator text"), loading));
     m_loadingPage = centred(loading, this);
 

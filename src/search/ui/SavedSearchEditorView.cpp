@@ -3,9 +3,15 @@
 #include "search/SavedSearchEditorModel.h"
 #include "search/ui/ColorSwatchButton.h"
 #include "search/ui/IconChoiceButton.h"
-#include "search/ui/PullDownMenuButton.h"
 #include "settings/SavedSearch.h"
+#include "ui/Colors.h"
 #include "ui/ControlContrast.h"
+#include "ui/Divider.h"
+#include "ui/DropdownField.h"
+#include "ui/IconTextButton.h"
+#include "ui/Metrics.h"
+#include "ui/PanelMenu.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextFieldPadding.h"
 #include "ui/TextStyles.h"
 
@@ -15,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -26,7 +31,6 @@ namespace {
 // Points, times the content scale.
 constexpr qreal sheetWidth = 450;
 constexpr qreal sheetHeight = 600;
-constexpr qreal standardPadding = 16;
 constexpr qreal sectionSpacing = 20;
 constexpr qreal sectionInnerSpacing = 8;
 constexpr qreal gridRowSpacing = 10;
@@ -35,20 +39,6 @@ constexpr qreal iconColumnWidth = 60;
 constexpr qreal criteriaSpacing = 12;
 constexpr qreal columnSpacing = 16;
 constexpr qreal blockSpacing = 4;
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-QLabel* plainLabel(const QString& text, TextStyles::Style style, qreal scale, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(TextStyles::font(style, scale));
-    return label;
-}
 
 // As many equal columns of at least `minimumWidth` as fit `width`, each cell centred in its column.
 QGridLayout* adaptiveGrid(const QList<QWidget*>& cells, int width, int minimumWidth, int rowSpacing) {
@@ -84,16 +74,20 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
 
     // Header: Cancel, the title, Save.
     auto* header = new QHBoxLayout;
-    header->setContentsMargins(px(standardPadding), px(standardPadding), px(standardPadding),
-                               px(standardPadding));
-    m_cancelButton = new QPushButton(tr("Cancel", "Cancel button"), this);
-    m_saveButton = new QPushButton(tr("Save", "Save button"), this);
-    m_title = plainLabel(QString(), TextStyles::Style::headline, scale, this);
+    header->setContentsMargins(px(Metrics::standardPadding), px(Metrics::standardPadding),
+                               px(Metrics::standardPadding), px(Metrics::standardPadding));
+    // Borderless text buttons; Save in the accent colour while it can save.
+    IconTextButton::Look cancelLook;
+    cancelLook.padding = QMargins(px(Metrics::compactSpacing), px(Metrics::smallSpacing),
+                                  px(Metrics::compactSpacing), px(Metrics::smallSpacing));
+    cancelLook.disabledTextColor = Colors::Name::secondary;
+    IconTextButton::Look saveLook = cancelLook;
+    saveLook.textColor = Colors::Name::accent;
+    m_cancelButton = new IconTextButton(tr("Cancel", "Cancel button"), cancelLook, this);
+    m_saveButton = new IconTextButton(tr("Save", "Save button"), saveLook, this);
+    m_title = plainLabel(QString(), TextStyles::font(TextStyles::Style::headline, scale), this);
     m_title->setAlignment(Qt::AlignCenter);
-    for (QPushButton* button : {m_cancelButton, m_saveButton}) {
-        button->setFlat(true);
-        button->setAutoDefault(false);
-        button->setDefault(false);
+    for (IconTextButton* button : {m_cancelButton, m_saveButton}) {
         button->setFont(TextStyles::font(TextStyles::Style::body, scale));
     }
     header->addWidget(m_cancelButton);
@@ -101,21 +95,21 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
     header->addWidget(m_title);
     header->addStretch(1);
     header->addWidget(m_saveButton);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_saveButton, &QPushButton::clicked, this, &SavedSearchEditorView::save);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_saveButton, &QAbstractButton::clicked, this, &SavedSearchEditorView::save);
 
     // The scrolling body.
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(0, px(standardPadding), 0, px(standardPadding));
+    bodyLayout->setContentsMargins(0, px(Metrics::standardPadding), 0, px(Metrics::standardPadding));
     bodyLayout->setSpacing(px(sectionSpacing));
-    const int contentWidth = px(sheetWidth) - 2 * px(standardPadding);
+    const int contentWidth = px(sheetWidth) - 2 * px(Metrics::standardPadding);
 
     auto section = [&](const QString& title) {
         auto* box = new QVBoxLayout;
-        box->setContentsMargins(px(standardPadding), 0, px(standardPadding), 0);
+        box->setContentsMargins(px(Metrics::standardPadding), 0, px(Metrics::standardPadding), 0);
         box->setSpacing(px(sectionInnerSpacing));
-        box->addWidget(plainLabel(title, TextStyles::Style::headline, scale, body));
+        box->addWidget(plainLabel(title, TextStyles::font(TextStyles::Style::headline, scale), body));
         bodyLayout->addLayout(box);
         return box;
     };
@@ -153,23 +147,23 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
     iconSection->addLayout(adaptiveGrid(iconCells, contentWidth, px(iconColumnWidth), px(gridRowSpacing)));
 
     auto* dividerRow = new QHBoxLayout;
-    dividerRow->setContentsMargins(px(standardPadding), 0, px(standardPadding), 0);
-    dividerRow->addWidget(divider(body));
+    dividerRow->setContentsMargins(px(Metrics::standardPadding), 0, px(Metrics::standardPadding), 0);
+    dividerRow->addWidget(new Divider(body));
     bodyLayout->addLayout(dividerRow);
 
     auto* criteria = new QVBoxLayout;
     criteria->setSpacing(px(criteriaSpacing));
     auto* criteriaTitle = plainLabel(tr("Search Criteria", "Search criteria section title"),
-                                     TextStyles::Style::headline, scale, body);
-    criteriaTitle->setContentsMargins(px(standardPadding), 0, px(standardPadding), 0);
+                                     TextStyles::font(TextStyles::Style::headline, scale), body);
+    criteriaTitle->setContentsMargins(px(Metrics::standardPadding), 0, px(Metrics::standardPadding), 0);
     criteria->addWidget(criteriaTitle);
     auto* columns = new QHBoxLayout;
-    columns->setContentsMargins(px(standardPadding), 0, px(standardPadding), 0);
+    columns->setContentsMargins(px(Metrics::standardPadding), 0, px(Metrics::standardPadding), 0);
     columns->setSpacing(px(columnSpacing));
     auto block = [&](const QString& label, QWidget* control) {
         auto* box = new QVBoxLayout;
         box->setSpacing(px(blockSpacing));
-        box->addWidget(plainLabel(label, TextStyles::Style::subheadline, scale, body));
+        box->addWidget(plainLabel(label, TextStyles::font(TextStyles::Style::subheadline, scale), body));
         box->addWidget(control);
         return box;
     };
@@ -186,8 +180,15 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
     connect(m_searchTextField, &QLineEdit::textEdited, m_model.get(), &SavedSearchEditorModel::setSearchText);
     connect(m_excludeTextField, &QLineEdit::textEdited, m_model.get(),
             &SavedSearchEditorModel::setExcludeText);
-    m_categoryMenu = new PullDownMenuButton([this] { return m_model->categoryEntries(); }, scale, body);
-    m_subcategoryMenu = new PullDownMenuButton([this] { return m_model->subcategoryEntries(); }, scale, body);
+    m_menu = std::make_unique<PanelMenu>();
+    m_categoryMenu = new DropdownField(
+        *m_menu, QString(), [this] { return m_model->categoryEntries(); }, body);
+    m_subcategoryMenu = new DropdownField(
+        *m_menu, QString(), [this] { return m_model->subcategoryEntries(); }, body);
+    for (DropdownField* field : {m_categoryMenu, m_subcategoryMenu}) {
+        field->setContentScale(scale);
+        field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
 
     auto* left = new QVBoxLayout;
     left->setSpacing(px(criteriaSpacing));
@@ -213,7 +214,7 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(header);
-    layout->addWidget(divider(this));
+    layout->addWidget(new Divider(this));
     layout->addWidget(scrollArea, 1);
 
     connect(m_model.get(), &SavedSearchEditorModel::changed, this, &SavedSearchEditorView::refresh);
@@ -243,8 +244,8 @@ void SavedSearchEditorView::refresh() {
     for (IconChoiceButton* cell : std::as_const(m_iconCells)) {
         cell->setSelected(cell->systemName() == draft.iconName);
     }
-    m_categoryMenu->setValueText(m_model->categoryTitle());
-    m_subcategoryMenu->setValueText(m_model->subcategoryTitle());
+    m_categoryMenu->setTitle(m_model->categoryTitle());
+    m_subcategoryMenu->setTitle(m_model->subcategoryTitle());
 }
 
 void SavedSearchEditorView::showEvent(QShowEvent* event) {

@@ -7,13 +7,14 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace tivora {
 
 class ColorSwatchButton;
 class IconChoiceButton;
-class PullDownMenuButton;
+class IconTextButton;
+class DropdownField;
+class PanelMenu;
 class SavedSearchEditorModel;
 
 // The sheet in which a saved search is named and given its colour, icon and criteria. It edits the
@@ -33,13 +34,13 @@ public:
 
     SavedSearchEditorModel& model() const { return *m_model; }
     QLabel* titleLabel() const { return m_title; }
-    QPushButton* saveButton() const { return m_saveButton; }
-    QPushButton* cancelButton() const { return m_cancelButton; }
+    IconTextButton* saveButton() const { return m_saveButton; }
+    IconTextButton* cancelButton() const { return m_cancelButton; }
     QLineEdit* nameField() const { return m_nameField; }
     QLineEdit* searchTextField() const { return m_searchTextField; }
     QLineEdit* excludeTextField() const { return m_excludeTextField; }
-    PullDownMenuButton* categoryMenu() const { return m_categoryMenu; }
-    PullDownMenuButton* subcategoryMenu() const { return m_subcategoryMenu; }
+    DropdownField* categoryMenu() const { return m_categoryMenu; }
+    DropdownField* subcategoryMenu() const { return m_subcategoryMenu; }
     const QList<ColorSwatchButton*>& swatches() const { return m_swatches; }
     const QList<IconChoiceButton*>& iconCells() const { return m_iconCells; }
 
@@ -54,17 +55,19 @@ private:
     void save();
 
     std::unique_ptr<SavedSearchEditorModel> m_model;
+    // The sheet's own drop-down menus (the sheet is a window of its own).
+    std::unique_ptr<PanelMenu> m_menu;
     qreal m_scale;
     std::function<void()> m_onSave;
     bool m_loaded = false;
     QLabel* m_title = nullptr;
-    QPushButton* m_cancelButton = nullptr;
-    QPushButton* m_saveButton = nullptr;
+    IconTextButton* m_cancelButton = nullptr;
+    IconTextButton* m_saveButton = nullptr;
     QLineEdit* m_nameField = nullptr;
     QLineEdit* m_searchTextField = nullptr;
     QLineEdit* m_excludeTextField = nullptr;
-    PullDownMenuButton* m_categoryMenu = nullptr;
-    PullDownMenuButton* m_subcategoryMenu = nullptr;
+    DropdownField* m_categoryMenu = nullptr;
+    DropdownField* m_subcategoryMenu = nullptr;
     QList<ColorSwatchButton*> m_swatches;
     QList<IconChoiceButton*> m_iconCells;
 };

@@ -2,10 +2,11 @@
 
 #include "platform/MainQueue.h"
 #include "search/ui/FilterOptionsView.h"
-#include "search/ui/PanelMenu.h"
 #include "search/ui/SavedSearchesView.h"
 #include "search/ui/SearchBarView.h"
 #include "services/ui/ExcelExportDialog.h"
+#include "ui/Divider.h"
+#include "ui/PanelMenu.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -28,13 +29,6 @@ constexpr int headerSpacing = 8;
 constexpr int savedSearchesTopPadding = 10;
 constexpr int dividerPadding = 2;
 constexpr int searchBarBottomPadding = 4;
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 } // namespace
 
@@ -167,10 +161,10 @@ void TivoraView::build() {
     m_searchBar->setParent(header);
     m_filterBar->setParent(header);
     m_savedSearchesBox = padded(m_savedSearches);
-    m_dividerBoxes[0] = padded(divider(header));
+    m_dividerBoxes[0] = padded(new Divider(header));
     m_searchBarBox = padded(m_searchBar);
     padded(m_filterBar);
-    m_dividerBoxes[1] = padded(divider(header));
+    m_dividerBoxes[1] = padded(new Divider(header));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -3,9 +3,9 @@
 #include "platform/UserDefaults.h"
 #include "services/ServicePriceService.h"
 #include "settings/UserSettings.h"
+#include "support/DropdownDriver.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -67,14 +67,21 @@ TEST(ServicePriceViewTest, TheStagedServiceShowsItsErrorAndTheChipsChooseModels)
     view.resize(600, 640);
     view.show();
     QApplication::processEvents();
-    auto* picker = view.findChild<QComboBox*>(QStringLiteral("modelPicker"));
-    EXPECT_EQ(picker->currentText(), QStringLiteral("iPad Air"));
+    auto* picker = view.findChild<DropdownField*>(QStringLiteral("modelPicker"));
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->title(), QStringLiteral("iPad Air"));
     QPushButton* iPhone = chip(&view, QStringLiteral("iPhone"));
     ASSERT_TRUE(iPhone);
     QTest::mouseClick(iPhone, Qt::LeftButton);
     QApplication::processEvents(); // the clicked chip is replaced later
-    EXPECT_EQ(picker->count(), 2);
-    EXPECT_EQ(picker->currentText(), QStringLiteral("iPhone 14"));
+    EXPECT_EQ(picker->title(), QStringLiteral("iPhone 14"));
+    PanelMenuWindow* menu = test::DropdownDriver::open(picker);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(test::DropdownDriver::rows(menu), (QStringList{"✓iPhone 14", "iPhone 15"}));
+    ASSERT_TRUE(test::DropdownDriver::choose(menu, QStringLiteral("iPhone 15")));
+    EXPECT_EQ(picker->title(), QStringLiteral("iPhone 15"));
+    ASSERT_TRUE(
+        test::DropdownDriver::choose(test::DropdownDriver::open(picker), QStringLiteral("iPhone 14")));
     QLabel* priceText = view.findChild<QLabel*>(QStringLiteral("priceText"));
     ASSERT_TRUE(priceText);
     EXPECT_EQ(priceText->text(), ServicePriceState::formatPrice(500, QStringLiteral("SEK")));

@@ -1,6 +1,7 @@
 #include "financing/ui/FinancingColumnView.h"
 
 #include "financing/ui/FinancingBreakdownPopover.h"
+#include "support/ManualScheduler.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace tivora;
+using namespace std::chrono_literals;
 
 TEST(FinancingColumnViewTest, BreakdownOpensAfterRestingAndClosesOnLeaving) {
     QWidget owner;
@@ -19,9 +21,10 @@ TEST(FinancingColumnViewTest, BreakdownOpensAfterRestingAndClosesOnLeaving) {
     option.monthly_payment = *Decimal::parse(std::string_view("1299.999"));
     FinancingCalculationResult result;
     result.options.append(option);
+    test::ManualScheduler clock;
     FinancingColumnView cell(option, result,
                              FinancingAmountText::CurrencyFormat::forCode(QStringLiteral("EUR")), 1.0,
-                             std::nullopt, std::nullopt, std::nullopt);
+                             std::nullopt, std::nullopt, std::nullopt, nullptr, &clock);
     cell.setPopoverAnchor(
         {&owner, [&] { return QRect(owner.mapToGlobal(QPoint(10, 10)), QSize(70, 20)); }, {}});
     EXPECT_EQ(cell.monthlyAmountText(), QStringLiteral("1300"));
@@ -29,16 +32,19 @@ TEST(FinancingColumnViewTest, BreakdownOpensAfterRestingAndClosesOnLeaving) {
     // Leaving before 0.3 s stops the timer: nothing opens.
     cell.handleHover(true);
     EXPECT_TRUE(cell.isTimerPending());
-    QTest::qWait(100);
+    clock.advanceBy(100ms);
     cell.handleHover(false);
     EXPECT_FALSE(cell.isTimerPending());
-    QTest::qWait(400);
+    clock.advanceBy(400ms);
     EXPECT_FALSE(cell.showBreakdown());
 
     // Entering again starts a new wait; then the breakdown shows, in the cell's currency, and leaving
     // closes it at once.
     cell.handleHover(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cell.showBreakdown(); }, 1000));
+    clock.advanceBy(299ms);
+    EXPECT_FALSE(cell.showBreakdown());
+    clock.advanceBy(1ms);
+    ASSERT_TRUE(cell.showBreakdown());
     QPointer<AnchoredPopover> popover = cell.popover();
     ASSERT_FALSE(popover.isNull());
     auto* breakdown = popover->findChild<FinancingBreakdownPopover*>();

@@ -18,11 +18,12 @@
 #include "settings/UserSettings.h"
 #include "settings/UserSettingsStore.h"
 #include "support/DevBackend.h"
+#include "support/DropdownDriver.h"
+#include "ui/DropdownField.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -99,6 +100,17 @@ public:
         QTest::keyClick(recorder, key, modifiers);
     }
 
+    // Picks a warehouse as a user does: a click on the picker, then on the entry in the menu.
+    void choose(const QString& title) {
+        PanelMenuWindow* menu = test::DropdownDriver::open(view->warehousePicker());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(test::DropdownDriver::choose(menu, title)) << qPrintable(title);
+        // On the offscreen platform the view is left inactive once the clicked menu window is gone;
+        // what follows (recording a shortcut) needs it active again.
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    }
+
     void pressKey(Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view.get(), key);
     }
@@ -123,22 +135,23 @@ public:
 
 TEST_F(PreferencesViewTest, PickerListsWarehousesInPlainTextOrderAfterAllWarehouses) {
     open();
-    QComboBox* picker = view->warehousePicker();
+    DropdownField* picker = view->warehousePicker();
     EXPECT_EQ(view->warehouseControl()->currentWidget(), picker);
     QStringList items;
-    for (int i = 0; i < picker->count(); ++i) {
-        items << picker->itemText(i);
+    for (const PanelMenuEntry& entry : view->warehouseEntries()) {
+        items << entry.title; // a divider has none
     }
     // Upper case before lower case; the decomposed "Göteborg" sorts as its composed form.
     EXPECT_EQ(items, (QStringList{QStringLiteral("All Warehouses"), QString(),
                                   QStringLiteral("Go\u0308teborg"), QStringLiteral("Lund"),
                                   QStringLiteral("Stockholm"), QStringLiteral("oslo outlet")}));
-    EXPECT_EQ(picker->currentText(), QStringLiteral("Lund"));
+    EXPECT_EQ(picker->title(), QStringLiteral("Lund"));
 
-    Q_EMIT picker->activated(picker->findText(QStringLiteral("Stockholm")));
+    choose(QStringLiteral("Stockholm"));
     EXPECT_EQ(view->viewModel().selectedWarehouseId(), QStringLiteral("STO"));
     EXPECT_EQ(view->viewModel().selectedWarehouseName(), QStringLiteral("Stockholm"));
-    Q_EMIT picker->activated(0);
+    EXPECT_EQ(picker->title(), QStringLiteral("Stockholm"));
+    choose(QStringLiteral("All Warehouses"));
     EXPECT_EQ(view->viewModel().selectedWarehouseId(), QString());
     EXPECT_EQ(view->viewModel().selectedWarehouseName(), QString());
 }
@@ -158,7 +171,7 @@ TEST_F(PreferencesViewTest, SaveWritesTheEditsAndCloses) {
     open();
     view->vatSwitch()->click();
     view->contentSizeButton(0)->click();
-    Q_EMIT view->warehousePicker()->activated(view->warehousePicker()->findText(QStringLiteral("Stockholm")));
+    choose(QStringLiteral("Stockholm"));
     record(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_FALSE(view->viewModel().isRecording());
     EXPECT_EQ(view->shortcutLabel()->text(), QStringLiteral("⌃⌥K"));
@@ -269,7 +282,7 @@ TEST_F(PreferencesViewTest, ResetAsksFirstAndSavesOnlyWithSave) {
 
     confirm(QStringLiteral("Reset"));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !view->viewModel().isLoading(); }, 20000));
-    EXPECT_EQ(view->warehousePicker()->currentText(), QStringLiteral("All Warehouses"));
+    EXPECT_EQ(view->warehousePicker()->title(), QStringLiteral("All Warehouses"));
     EXPECT_TRUE(view->vatSwitch()->isChecked());
     EXPECT_TRUE(view->contentSizeButton(2)->isChecked());
     EXPECT_EQ(settings->defaultWarehouseId(), QStringLiteral("LUN"));

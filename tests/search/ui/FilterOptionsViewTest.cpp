@@ -3,15 +3,15 @@
 #include "platform/Log.h"
 #include "search/ProductFixtures.h"
 #include "search/ViewModelEnvironment.h"
-#include "search/ui/DropdownField.h"
 #include "search/ui/FilterChipButton.h"
-#include "search/ui/PanelMenu.h"
-#include "search/ui/PanelMenuWindow.h"
 #include "search/ui/TivoraView.h"
 #include "settings/UserSettings.h"
+#include "ui/DropdownField.h"
+#include "ui/PanelMenu.h"
+#include "ui/PanelMenuWindow.h"
 
-#include <QApplication>
 #include <QAccessible>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -140,7 +140,9 @@ TEST_F(FilterOptionsViewTest, DisplayChipsAndTheSortButtonCallBack) {
 }
 
 TEST_F(FilterOptionsViewTest, ScreenReadersReadEachChipAsAButtonThatIsOnOrOff) {
-    auto interfaceOf = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
+    auto interfaceOf = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget);
+    };
     QAccessibleInterface* vat = interfaceOf(bar->chip(Chip::vat));
     EXPECT_EQ(vat->role(), QAccessible::CheckBox);
     EXPECT_EQ(vat->text(QAccessible::Name), QStringLiteral("VAT"));

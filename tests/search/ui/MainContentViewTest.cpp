@@ -6,9 +6,10 @@
 #include "search/PanelHost.h"
 #include "search/ui/FooterView.h"
 #include "search/ui/OverlayVeil.h"
-#include "search/ui/PanelMenu.h"
 #include "settings/UserSettings.h"
 #include "support/AsyncWait.h"
+#include "ui/IconTextButton.h"
+#include "ui/PanelMenu.h"
 
 #include <QPointer>
 #include <QPushButton>

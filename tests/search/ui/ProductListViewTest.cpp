@@ -135,14 +135,8 @@ TEST(ProductListViewTest, RestingOnTheStockCellOpensItsPopoverAndLeavingClosesIt
     ASSERT_GE(row, 0);
     const QString id = f.lineId(row);
 
-    // Crossing the cell in less than 0.3 s opens nothing.
-    f.moveTo(f.centreOf(row, Column::stock));
-    QTest::qWait(100);
-    f.moveTo(f.centreOf(row, Column::price));
-    QTest::qWait(400);
-    ASSERT_NE(f.list->stockCell(id), nullptr);
-    EXPECT_FALSE(f.list->stockCell(id)->showPopover());
-
+    // The hover timing (crossing in less than 0.3 s opens nothing, an early re-entry opens at the first
+    // deadline) is the cell's own and is checked there against a manual clock.
     // Resting opens the popover below the cell, without taking the focus or any grab.
     f.moveTo(f.centreOf(row, Column::stock));
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.list->stockCell(id)->popover() != nullptr; }, 1000));
@@ -162,13 +156,9 @@ TEST(ProductListViewTest, RestingOnTheStockCellOpensItsPopoverAndLeavingClosesIt
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
 
-    // Enter, leave and enter again within 0.3 s: the first entry's check opens it early.
+    // Leaving the list closes it too.
     f.moveTo(f.centreOf(row, Column::stock));
-    QTest::qWait(150);
-    f.leaveList();
-    f.moveTo(f.centreOf(row, Column::stock));
-    QTest::qWait(250); // less than 0.3 s after the second entry
-    EXPECT_TRUE(f.list->stockCell(id)->showPopover());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.list->stockCell(id)->showPopover(); }, 1000));
     f.leaveList();
     EXPECT_FALSE(f.list->stockCell(id)->showPopover());
 }

@@ -2,11 +2,12 @@
 
 #include "search/SavedSearchEditorModel.h"
 #include "search/ui/IconChoiceButton.h"
-#include "search/ui/PullDownMenuButton.h"
 #include "search/ui/SavedSearchButton.h"
 #include "search/ui/SavedSearchEditorView.h"
 #include "settings/SettingsFixture.h"
+#include "support/DropdownDriver.h"
 #include "ui/Colors.h"
+#include "ui/IconTextButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -129,10 +130,12 @@ TEST_F(SavedSearchesViewTest, AddSheetSavesANewSearchLast) {
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->titleLabel()->text(), "New Saved Search");
     EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_EQ(editor->saveButton()->currentTextColor(),
+              Colors::color(Colors::Name::secondary, editor->saveButton()->palette()));
     // Pre-filled from the current search; the icon from its category.
     EXPECT_EQ(editor->searchTextField()->text(), "m3");
-    EXPECT_EQ(editor->categoryMenu()->valueText(), "MacBook");
-    EXPECT_EQ(editor->subcategoryMenu()->valueText(), "MacBook Air");
+    EXPECT_EQ(editor->categoryMenu()->title(), "MacBook");
+    EXPECT_EQ(editor->subcategoryMenu()->title(), "MacBook Air");
     int selectedIcons = 0;
     for (IconChoiceButton* cell : editor->iconCells()) {
         selectedIcons += cell->isSelected();
@@ -145,6 +148,11 @@ TEST_F(SavedSearchesViewTest, AddSheetSavesANewSearchLast) {
     QTest::keyClicks(editor->nameField(), "A&B");
     EXPECT_EQ(editor->titleLabel()->text(), "A&B");
     EXPECT_TRUE(editor->saveButton()->isEnabled());
+    // Save takes the accent colour once it can save; Cancel stays in the text colour.
+    EXPECT_EQ(editor->saveButton()->currentTextColor(),
+              Colors::color(Colors::Name::accent, editor->saveButton()->palette()));
+    EXPECT_EQ(editor->cancelButton()->currentTextColor(),
+              Colors::color(Colors::Name::primary, editor->cancelButton()->palette()));
     // Return in a field neither saves nor closes.
     QTest::keyClick(editor->nameField(), Qt::Key_Return);
     EXPECT_TRUE(editor->isVisible());
@@ -210,20 +218,14 @@ TEST_F(SavedSearchesViewTest, EditSheetStartsFromTheSavedSearchAndReplacesItInPl
 TEST_F(SavedSearchesViewTest, CategoryMenuOffersTheLoadedChoicesWithLiteralAmpersands) {
     SavedSearchEditorView* editor = openEditor();
     ASSERT_NE(editor, nullptr);
-    QTest::mouseClick(editor->categoryMenu(), Qt::LeftButton);
-    QMenu* menu = editor->categoryMenu()->menu();
+    PanelMenuWindow* menu = test::DropdownDriver::open(editor->categoryMenu());
     ASSERT_NE(menu, nullptr);
-    QStringList texts;
-    for (QAction* action : menu->actions()) {
-        // The text as shown: a data '&' stays an ampersand, it marks no shortcut letter.
-        texts << (action->isSeparator() ? QStringLiteral("—")
-                                        : (action->isChecked() ? "✓" : "") + action->iconText());
-    }
-    EXPECT_EQ(texts, (QStringList{"All Categories", "—", "Cables & Chargers", "✓MacBook", "iPhone"}));
-    menu->actions().last()->trigger();
-    EXPECT_EQ(editor->categoryMenu()->valueText(), "iPhone");
-    EXPECT_EQ(editor->subcategoryMenu()->valueText(), "All Subcategories");
-    menu->close();
+    // The rows as drawn (plain text: a data '&' stays an ampersand).
+    EXPECT_EQ(test::DropdownDriver::rows(menu),
+              (QStringList{"All Categories", "—", "Cables & Chargers", "✓MacBook", "iPhone"}));
+    ASSERT_TRUE(test::DropdownDriver::choose(menu, "iPhone"));
+    EXPECT_EQ(editor->categoryMenu()->title(), "iPhone");
+    EXPECT_EQ(editor->subcategoryMenu()->title(), "All Subcategories");
     editor->reject();
 }
 

@@ -1,4 +1,4 @@
-#include "search/ui/DropdownField.h"
+#include "ui/DropdownField.h"
 
 #include "ui/Colors.h"
 #include "ui/Icons.h"

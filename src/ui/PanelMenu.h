@@ -1,8 +1,8 @@
 #pragma once
 
-#include "search/PanelMenuEntry.h"
-#include "search/PanelMenuState.h"
-#include "search/ui/PanelMenuWindow.h"
+#include "models/PanelMenuEntry.h"
+#include "models/PanelMenuState.h"
+#include "ui/PanelMenuWindow.h"
 
 #include <QObject>
 #include <QPoint>
@@ -14,7 +14,7 @@ namespace tivora {
 
 class ClickMonitor;
 
-// Opens the search screen's drop-down menus: one at a time, in a window just under the control that
+// Opens the program's drop-down menus: one at a time, in a window just under the control that
 // opened it (or above it when the screen has no room below), closed by a choice, by Escape, by a click
 // anywhere outside it, or by a second click on the same control.
 //

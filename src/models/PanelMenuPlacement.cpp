@@ -1,4 +1,4 @@
-#include "search/PanelMenuPlacement.h"
+#include "models/PanelMenuPlacement.h"
 
 #include <algorithm>
 

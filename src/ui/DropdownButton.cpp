@@ -1,6 +1,6 @@
-#include "search/ui/DropdownButton.h"
+#include "ui/DropdownButton.h"
 
-#include "search/ui/PanelMenu.h"
+#include "ui/PanelMenu.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/PanelMenuEntry.h"
+#include "models/PanelMenuEntry.h"
 
 #include <QAbstractButton>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Scheduler.h"
+#include "platform/Scheduler.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "search/ui/PanelMenu.h"
+#include "ui/PanelMenu.h"
 
 #include "platform/ClickMonitor.h"
-#include "search/ui/DropdownField.h"
-#include "search/ui/PanelMenuWindow.h"
+#include "ui/DropdownField.h"
+#include "ui/PanelMenuWindow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -197,7 +197,8 @@ TEST_F(PanelMenuTest, ScreenReadersSeeTheRowsAsButtonsThatPickTheirEntry) {
         EXPECT_EQ(menuInterface->child(i), row) << "one interface per row";
         EXPECT_EQ(menuInterface->childAt(row->rect().center().x(), row->rect().center().y()), row);
         ASSERT_NE(row->actionInterface(), nullptr);
-        EXPECT_EQ(row->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        EXPECT_EQ(row->actionInterface()->actionNames(),
+                  QStringList{QAccessibleActionInterface::pressAction()});
     }
     // The default action picks the entry the way a click does.
     menuInterface->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

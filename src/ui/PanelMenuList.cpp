@@ -1,8 +1,8 @@
-#include "search/ui/PanelMenuList.h"
+#include "ui/PanelMenuList.h"
 
-#include "search/ui/PanelMenuListAccessible.h"
 #include "ui/Colors.h"
 #include "ui/Icons.h"
+#include "ui/PanelMenuListAccessible.h"
 #include "ui/TextStyles.h"
 
 #include <QFontMetricsF>

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "search/ui/DropdownButton.h"
+#include "ui/DropdownButton.h"
 
 #include <QFont>
 
 namespace tivora {
 
-// A titled field with an up-down chevron that opens a drop-down menu: the filter bar's warehouse,
-// category and subcategory choosers. The title is data (a warehouse or category name) and is drawn
-// as plain text on one line, elided when the field is narrower than it.
+// A titled field with an up-down chevron that opens a drop-down menu: the one drop-down look of every
+// screen (the filter bar's warehouse, category and subcategory, the saved-search editor's criteria,
+// Preferences' warehouse, the service-price pickers). The title is data (a warehouse or category
+// name) and is drawn as plain text on one line, elided when the field is narrower than it.
 class DropdownField : public DropdownButton {
     Q_OBJECT
 

@@ -6,9 +6,9 @@
 
 namespace tivora {
 
-// Runs an action later on the main thread. The panel's delayed steps (show attempts after a sign-in,
-// the icon flash) go through one of these, so that tests can check each delay and run the steps
-// without waiting.
+// Runs an action later on the main thread. Delayed steps (the panel's show attempts after a sign-in,
+// the icon flash, a hover that must rest before a popover opens) go through one of these, so that tests
+// can check each delay and run the steps without waiting.
 class Scheduler {
 public:
     virtual ~Scheduler() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/PanelMenuEntry.h"
+#include "models/PanelMenuEntry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,7 +10,7 @@
 
 namespace tivora {
 
-// The rules of the search screen's drop-down menus, apart from their windows: at most one menu is open;
+// The rules of the program's drop-down menus, apart from their windows: at most one menu is open;
 // the control that opened it closes it when clicked again; Escape and any click outside close it; a
 // chosen entry's action runs after the menu has closed.
 //

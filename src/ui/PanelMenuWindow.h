@@ -1,7 +1,7 @@
 #pragma once
 
-#include "search/PanelMenuEntry.h"
-#include "search/ui/PanelMenuList.h"
+#include "models/PanelMenuEntry.h"
+#include "ui/PanelMenuList.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "details/ui/ActivityIndicator.h"
+#include "ui/ActivityIndicator.h"
 
 #include "ui/Colors.h"
 

@@ -1,4 +1,4 @@
-#include "search/PanelMenuState.h"
+#include "models/PanelMenuState.h"
 
 #include <QObject>
 #include <gtest/gtest.h>

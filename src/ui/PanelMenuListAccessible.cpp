@@ -1,6 +1,6 @@
-#include "search/ui/PanelMenuListAccessible.h"
+#include "ui/PanelMenuListAccessible.h"
 
-#include "search/ui/PanelMenuList.h"
+#include "ui/PanelMenuList.h"
 
 #include <QPointer>
 #include <QWindow>

@@ -1,8 +1,8 @@
-#include "search/ui/PanelMenu.h"
+#include "ui/PanelMenu.h"
 
+#include "models/PanelMenuPlacement.h"
 #include "platform/ClickMonitor.h"
-#include "search/PanelMenuPlacement.h"
-#include "search/ui/PanelMenuWindow.h"
+#include "ui/PanelMenuWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,8 @@
-#include "search/ui/PanelMenuWindow.h"
+#include "ui/PanelMenuWindow.h"
 
 #include "platform/DesktopCompositor.h"
 #include "ui/Colors.h"
+#include "ui/Metrics.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,7 +15,7 @@ namespace tivora {
 
 namespace {
 
-constexpr qreal cornerRadius = 8;
+constexpr qreal cornerRadius = Metrics::popoverRadius;
 
 } // namespace
 
@@ -39,8 +40,9 @@ PanelMenuWindow::PanelMenuWindow(PanelMenuEntries entries, qreal scale, PanelMen
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->viewport()->setAutoFillBackground(false);
     m_scrollArea->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_list->setAutoFillBackground(false);
     m_scrollArea->setWidget(m_list);
+    // After setWidget, which turns the list's fill on: the window's own surface shows through.
+    m_list->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);
     // One pixel for the outline on every side.
@@ -57,12 +59,14 @@ int PanelMenuWindow::radius() const {
 }
 
 void PanelMenuWindow::paintEvent(QPaintEvent*) {
+    // A raised surface: the control ground (lighter than the page in both palettes) inside a full
+    // outline, so the menu stands apart from the page it covers.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius(), radius());
-    painter.fillPath(path, Colors::color(Colors::Name::windowBackground, palette()));
-    painter.setPen(QPen(Colors::color(Colors::Name::separator, palette()), 1));
+    painter.fillPath(path, Colors::color(Colors::Name::controlBackground, palette()));
+    painter.setPen(QPen(Colors::color(Colors::Name::outline, palette()), 1));
     painter.drawPath(path);
 }
 
