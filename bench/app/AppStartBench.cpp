@@ -10,6 +10,9 @@
 //   load_json_mb      — the catalogue document's size;
 //   load_peak_rss_mb  — the program's peak resident memory up to the loaded index (target: at most 3×
 //                       the document's size).
+// Then, with the panel hidden in a running signed-in program (see measurePanelShows):
+//   hotkey_to_panel_ms     — from sending the global hot key to the panel mapped and painted (target 50);
+//   tray_click_to_panel_ms — from sending a click on the tray icon to the same (target 50).
 // Ends with a `name=value` summary (medians for the start runs). `--runs N` sets the number of measured
 // runs; `--cycles N` the number of sign-out/sign-in cycles; `--no-large` leaves the large catalogue out.
 
@@ -23,6 +26,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 using tivora::test::Desktop;
 using namespace std::chrono_literals;
@@ -247,6 +252,190 @@ int intArgument(const QStringList& arguments, const QString& name, int fallback)
     return at >= 0 && at + 1 < arguments.size() ? std::max(1, arguments.at(at + 1).toInt()) : fallback;
 }
 
+// Watches one window of the desktop from a connection of its own: when the server maps it, and when its
+// pixels first show something other than the black root beneath it (the panel's background has no
+// pixels of its own, so a mapped window reads black until the program has painted it).
+class PaintWatch {
+public:
+    PaintWatch(const QByteArray& display, xcb_window_t window)
+        : m_connection(xcb_connect(display.constData(), nullptr))
+        , m_window(window) {
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_window, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+    ~PaintWatch() { xcb_disconnect(m_connection); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+    bool ok() const { return xcb_connection_has_error(m_connection) == 0; }
+
+    // Drops the events seen so far (the previous show and hide).
+    void reset() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            std::free(event);
+        }
+    }
+
+    // Milliseconds on `clock` when the window is mapped and painted; -1 when not within `timeout`.
+    qint64 waitForPainted(const QElapsedTimer& clock, std::chrono::milliseconds timeout) {
+        bool mapped = false;
+        while (clock.elapsed() < timeout.count()) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                mapped = mapped || (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+                std::free(event);
+            }
+            if (mapped && painted()) {
+                return clock.elapsed();
+            }
+            QThread::usleep(500);
+        }
+        return -1;
+    }
+
+private:
+    bool painted() {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_window), nullptr);
+        if (geometry == nullptr) {
+            return false;
+        }
+        // A strip across the middle of the window: content, whatever the screen shows.
+        const std::uint16_t width = geometry->width;
+        const std::int16_t y = static_cast<std::int16_t>(geometry->height / 2);
+        std::free(geometry);
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            m_connection,
+            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, 0, y, width, 1, ~0u), nullptr);
+        if (image == nullptr) {
+            return false;
+        }
+        const std::uint8_t* data = xcb_get_image_data(image);
+        const int length = xcb_get_image_data_length(image);
+        const bool any = std::any_of(data, data + length, [](std::uint8_t byte) { return byte != 0; });
+        std::free(image);
+        return any;
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window;
+};
+
+struct PanelShowTimes {
+    double hotKeyMs = -1;
+    double trayClickMs = -1;
+};
+
+// Starts the signed-in program, then `runs` times each: hides the panel, waits, sends the hot key (or a
+// click on the tray icon) and measures until the panel is mapped and painted. The clock starts before
+// xdotool sends the key press or the click (its start-up included), so the figures err on the slow side.
+std::optional<PanelShowTimes> measurePanelShows(Desktop& desktop, int runs) {
+    Launched app{desktop.launch(QStringLiteral(TIVORA_APP_PATH))};
+    // The hot key of new settings; the sign-in made the demo user's settings from them.
+    if (!app.waitFor(QStringLiteral("Successfully registered hot key: ⌘⌃⌥I")) ||
+        !app.waitFor(QStringLiteral("Launch complete"))) {
+        fail("the program did not start with its hot key");
+        return std::nullopt;
+    }
+    std::optional<Desktop::Window> panel;
+    std::optional<Desktop::Window> icon;
+    Desktop::waitUntil([&] { return (panel = desktop.panel()) && (icon = desktop.trayIcon()); });
+    if (!panel || !icon) {
+        fail("no panel or tray icon");
+        return std::nullopt;
+    }
+    // The cached catalogue loads after the launch; the panel is measured once the program is idle.
+    QThread::sleep(3);
+    const QByteArray display = desktop.environment().value(QStringLiteral("DISPLAY")).toLocal8Bit();
+    PaintWatch watch(display, static_cast<xcb_window_t>(panel->id.toULong(nullptr, 0)));
+    if (!watch.ok()) {
+        fail("cannot watch the panel");
+        return std::nullopt;
+    }
+    // Each input hides the panel it showed (the hot key toggles it, so does a click on the icon); the
+    // next show comes after a pause, past the tray's double-click guard, with the program idle. Only
+    // the last step of the input is timed: the modifiers are already held (xdotool would otherwise pace
+    // them 25 ms apart), the pointer already rests on the icon.
+    const auto xdotool = [&](const QStringList& arguments) {
+        return desktop.run(QStringLiteral("xdotool"), arguments).has_value();
+    };
+    // The timed step runs without waiting for xdotool's end (it may pause after its last event).
+    const auto measure = [&](const std::function<bool()>& prepare, const QStringList& send,
+                             const std::function<bool()>& finish) -> double {
+        const auto sendNow = [&] {
+            auto process = std::make_unique<QProcess>();
+            process->setProcessEnvironment(desktop.environment());
+            process->start(QStringLiteral("xdotool"), send);
+            return process;
+        };
+        if (desktop.panel()) {
+            prepare();
+            sendNow()->waitForFinished(5000);
+            finish();
+        }
+        if (!Desktop::waitUntil([&] { return !desktop.panel(); })) {
+            return -1;
+        }
+        QThread::msleep(600);
+        if (!prepare()) {
+            return -1;
+        }
+        watch.reset();
+        QElapsedTimer clock;
+        clock.start();
+        const std::unique_ptr<QProcess> sending = sendNow();
+        const qint64 shown = watch.waitForPainted(clock, 5s);
+        sending->waitForFinished(5000);
+        finish();
+        // The program's own work after the show (refreshing its content) ends before the next input.
+        QThread::msleep(300);
+        return static_cast<double>(shown);
+    };
+    const auto holdModifiers = [&] {
+        return xdotool({QStringLiteral("keydown"), QStringLiteral("super+ctrl+alt")});
+    };
+    const QStringList pressKey{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"),
+                               QStringLiteral("i")};
+    const auto releaseModifiers = [&] {
+        return xdotool({QStringLiteral("keyup"), QStringLiteral("super+ctrl+alt")});
+    };
+    const QPoint iconCentre = icon->geometry.center();
+    const auto pointAtIcon = [&] {
+        return xdotool(
+            {QStringLiteral("mousemove"), QString::number(iconCentre.x()), QString::number(iconCentre.y())});
+    };
+    const QStringList clickIcon{QStringLiteral("click"), QStringLiteral("1")};
+    const auto nothing = [] {
+        return true;
+    };
+    const auto report = [&](const char* what) {
+        app.output += QString::fromUtf8(app.process->readAllStandardOutput());
+        std::fprintf(stderr, "%s\n", qPrintable(app.output.right(3000)));
+        fail(what);
+    };
+
+    std::vector<double> hotKey;
+    for (int run = 0; run < runs; ++run) {
+        hotKey.push_back(measure(holdModifiers, pressKey, releaseModifiers));
+        std::printf("show %d by the hot key: %.0f ms\n", run + 1, hotKey.back());
+        if (hotKey.back() < 0) {
+            report("the hot key did not show the panel");
+            return std::nullopt;
+        }
+    }
+    std::vector<double> trayClick;
+    for (int run = 0; run < runs; ++run) {
+        trayClick.push_back(measure(pointAtIcon, clickIcon, nothing));
+        std::printf("show %d by a tray click: %.0f ms\n", run + 1, trayClick.back());
+        if (trayClick.back() < 0) {
+            report("a tray click did not show the panel");
+            return std::nullopt;
+        }
+    }
+    Desktop::terminate(app.process);
+    return PanelShowTimes{median(hotKey), median(trayClick)};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -303,6 +492,11 @@ int main(int argc, char** argv) {
         Desktop::terminate(app.process);
     }
 
+    const std::optional<PanelShowTimes> shows = measurePanelShows(desktop, runs);
+    if (!shows) {
+        return 1;
+    }
+
     std::optional<LoadFigures> load;
     if (!arguments.contains(QStringLiteral("--no-large"))) {
         load = loadLargeCatalogue();
@@ -322,6 +516,8 @@ int main(int argc, char** argv) {
     }
     std::printf("\nsummary\napp_ready_ms=%.0f\napp_rss_mb=%.1f\napp_rss_after_cycles_mb=%.1f\n",
                 median(ready), median(resident), cycled->afterCycles);
+    std::printf("hotkey_to_panel_ms=%.0f\ntray_click_to_panel_ms=%.0f\n", shows->hotKeyMs,
+                shows->trayClickMs);
     if (load) {
         std::printf("load_json_mb=%.1f\nload_peak_rss_mb=%.1f\n", load->jsonMegabytes, load->peakMegabytes);
     }

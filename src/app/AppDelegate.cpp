@@ -471,7 +471,7 @@ void AppDelegate::installMainContent() {
 
 void AppDelegate::installLoginContent() {
     PopoverWindow* window = panel();
-    window->setContent(new LoginView(m_authManager, m_notifications));
+    window->setContent(new LoginView(m_authManager, m_notifications, &m_clickMonitor));
     window->setShowingMainContent(false);
     window->setFixedForm(LoginView::minimumContentSize);
 }

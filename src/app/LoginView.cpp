@@ -45,9 +45,10 @@ protected:
 
 } // namespace
 
-LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications, QWidget* parent)
+LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications, ClickMonitor* clickMonitor,
+                     QWidget* parent)
     : QWidget(parent)
-    , m_presenter(this)
+    , m_presenter(this, {}, clickMonitor)
     , m_model(authManager, m_presenter, notifications) {
     setObjectName(QStringLiteral("LoginView"));
     setMinimumSize(minimumContentSize);

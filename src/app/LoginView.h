@@ -11,6 +11,7 @@ class QStackedWidget;
 namespace tivora {
 
 class AuthManager;
+class ClickMonitor;
 class IconTextButton;
 class NotificationCenter;
 
@@ -22,7 +23,9 @@ class LoginView : public QWidget {
 public:
     static constexpr QSize minimumContentSize{500, 550};
 
-    LoginView(AuthManager& authManager, NotificationCenter& notifications, QWidget* parent = nullptr);
+    // `clickMonitor` (may be null, must outlive the view) counts clicks in the sign-in sheet as ours.
+    LoginView(AuthManager& authManager, NotificationCenter& notifications,
+              ClickMonitor* clickMonitor = nullptr, QWidget* parent = nullptr);
     ~LoginView() override;
 
     LoginViewModel& model() { return m_model; }

@@ -5,8 +5,8 @@
 namespace tivora::PanelAnchor {
 
 namespace {
-constexpr int kGap = 10;
-constexpr int kRightMargin = 10;
+constexpr int gap = 10;
+constexpr int rightMargin = 10;
 } // namespace
 
 QRect choose(const QRect& trayIconGeometry, const std::optional<QPoint>& pointerAtClick,
@@ -29,10 +29,10 @@ QPoint position(const QRect& anchor, const QSize& panelSize, const QRect& availa
     // Integer centre of the anchor, the way the icon's own centre is drawn.
     int x = anchor.x() + anchor.width() / 2 - width / 2;
     const bool anchorInLowerHalf = anchor.center().y() > availableArea.center().y();
-    const int y = anchorInLowerHalf ? anchor.top() - height - kGap : anchor.bottom() + 1 + kGap;
+    const int y = anchorInLowerHalf ? anchor.top() - height - gap : anchor.bottom() + 1 + gap;
     const int availableRightEdge = availableArea.x() + availableArea.width();
-    if (x + width > availableRightEdge - kRightMargin) {
-        x = availableRightEdge - width - kRightMargin;
+    if (x + width > availableRightEdge - rightMargin) {
+        x = availableRightEdge - width - rightMargin;
     }
     if (x < availableArea.left()) {
         x = availableArea.left();
@@ -40,13 +40,11 @@ QPoint position(const QRect& anchor, const QSize& panelSize, const QRect& availa
     return {x, y};
 }
 
-QSize fittedSize(const QRect& anchor, const QSize& panelSize, const QSize& minimumSize,
-                 const QRect& availableArea) {
+QSize room(const QRect& anchor, const QRect& availableArea) {
     const bool anchorInLowerHalf = anchor.center().y() > availableArea.center().y();
-    const int room = anchorInLowerHalf ? anchor.top() - kGap - availableArea.top()
-                                       : availableArea.bottom() - anchor.bottom() - kGap;
-    return {std::max(std::min(panelSize.width(), availableArea.width()), minimumSize.width()),
-            std::max(std::min(panelSize.height(), room), minimumSize.height())};
+    const int height = anchorInLowerHalf ? anchor.top() - gap - availableArea.top()
+                                         : availableArea.bottom() - anchor.bottom() - gap;
+    return {availableArea.width(), std::max(height, 1)};
 }
 
 } // namespace tivora::PanelAnchor

@@ -22,12 +22,10 @@ QRect choose(const QRect& trayIconGeometry, const std::optional<QPoint>& pointer
 // past it, and wins when the panel is wider than the area.
 QPoint position(const QRect& anchor, const QSize& panelSize, const QRect& availableArea);
 
-// The size a resizable panel takes at `anchor`: `panelSize` with its height lowered to the room
-// between the anchor's gap and the far edge of the available area, and its width to the area's width,
-// never below `minimumSize`. The panel has no frame: a part past the screen edge (its footer, its
-// resize grip) would be out of reach.
-QSize fittedSize(const QRect& anchor, const QSize& panelSize, const QSize& minimumSize,
-                 const QRect& availableArea);
+// The room a panel has at `anchor`: the available area's width, and the height between the anchor's gap
+// and the far edge of the area (the panel has no frame: a part past the screen edge, its footer or its
+// resize grip, would be out of reach).
+QSize room(const QRect& anchor, const QRect& availableArea);
 
 } // namespace PanelAnchor
 

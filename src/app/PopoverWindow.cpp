@@ -11,7 +11,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSizeGrip>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
@@ -32,9 +35,23 @@ PopoverWindow::PopoverWindow(const QSize& contentSize, UserDefaults& defaults, Q
     , m_defaults(defaults) {
     setWindowTitle(QStringLiteral("Tivora"));
     setObjectName(QStringLiteral("PopoverWindow"));
-    m_layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // The content scrolls when the screen is shorter than its form; otherwise the scroll area is only a
+    // transparent frame around it.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_holder = new QWidget(m_scroll);
+    m_holder->setAutoFillBackground(false);
+    m_layout = new QVBoxLayout(m_holder);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    m_scroll->setWidget(m_holder);
+    outer->addWidget(m_scroll);
     m_grip = new QSizeGrip(this);
     // Outside a layout a child keeps the default 100 x 30 geometry, which would lie over the footer's
     // gear and Export button and take their clicks.
@@ -76,47 +93,73 @@ void PopoverWindow::setContent(QWidget* content) {
 void PopoverWindow::setShowingMainContent(bool showing) {
     m_showingMainContent = showing;
     if (!showing) {
-        m_grip->hide();
         setFixedForm(overlaySize);
         return;
     }
-    // Limits first: a resize is clamped to the limits in force.
-    setMinimumSize(QSize(600, 550));
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize((m_savedSize ? *m_savedSize : defaultMainSize).expandedTo(minimumSize()));
-    m_grip->show();
-    m_grip->raise();
+    m_form = PanelForm::userSized((m_savedSize ? *m_savedSize : defaultMainSize).expandedTo(mainMinimumSize),
+                                  mainMinimumSize);
+    m_fitted.reset();
+    applyForm();
 }
 
 void PopoverWindow::setFixedForm(const QSize& size) {
-    m_grip->hide();
-    setMinimumSize(size);
-    setMaximumSize(size);
-    resize(size);
+    takeUserSize();
+    m_form = PanelForm::fixed(size);
+    applyForm();
+}
+
+void PopoverWindow::fitInto(const QSize& room) {
+    takeUserSize();
+    m_room = room;
+    applyForm();
+}
+
+bool PopoverWindow::contentScrolls() const {
+    return m_holder->minimumSizeHint().height() > m_scroll->viewport()->height() ||
+           m_holder->minimumSize().height() > m_scroll->viewport()->height();
+}
+
+void PopoverWindow::takeUserSize() {
+    if (m_form.resizable && m_fitted && size() != *m_fitted) {
+        m_form.size = size();
+    }
+}
+
+void PopoverWindow::applyForm() {
+    const QSize room = m_room.value_or(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    const PanelForm::Fit fit = m_form.fitInto(room, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    // Limits first: a resize is clamped to the limits in force.
+    setMinimumSize(fit.windowMinimum);
+    setMaximumSize(fit.windowMaximum);
+    m_holder->setMinimumSize(fit.content);
+    resize(fit.window);
+    m_fitted = fit.window;
+    m_grip->setVisible(m_form.resizable);
+    m_grip->raise();
 }
 
 void PopoverWindow::saveSize() {
-    if (!m_showingMainContent) {
+    if (!m_showingMainContent || !m_form.resizable) {
         return;
     }
-    m_savedSize = size();
-    m_defaults.setValue(sizeKey, formatSize(size()));
+    takeUserSize();
+    m_savedSize = m_form.size;
+    m_defaults.setValue(sizeKey, formatSize(m_form.size));
 }
 
-void PopoverWindow::loadSavedSize(const QSize& availableSize) {
+void PopoverWindow::loadSavedSize() {
     const QString text = m_defaults.string(sizeKey);
     const std::optional<QSizeF> parsed = text.isEmpty() ? std::nullopt : parseSize(text);
     if (!parsed) {
         m_savedSize.reset();
         return;
     }
-    const QSize minimum(600, 550);
-    const auto clampDimension = [](double value, int low, int high) {
-        const double limited = std::min(value, static_cast<double>(std::max(high, low)));
+    const auto clampDimension = [](double value, int low) {
+        const double limited = std::min(value, static_cast<double>(QWIDGETSIZE_MAX));
         return static_cast<int>(std::lround(std::max(limited, static_cast<double>(low))));
     };
-    m_savedSize = QSize(clampDimension(parsed->width(), minimum.width(), availableSize.width()),
-                        clampDimension(parsed->height(), minimum.height(), availableSize.height()));
+    m_savedSize = QSize(clampDimension(parsed->width(), mainMinimumSize.width()),
+                        clampDimension(parsed->height(), mainMinimumSize.height()));
 }
 
 QString PopoverWindow::formatSize(const QSize& size) {

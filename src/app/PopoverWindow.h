@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/PanelForm.h"
+
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
 #include <optional>
 
+class QScrollArea;
 class QSizeGrip;
 class QVBoxLayout;
 
@@ -16,6 +19,9 @@ class UserDefaults;
 // rounded corners. It hosts one content widget at a time: the sign-in content at a fixed size, or the
 // resizable signed-in content, whose size it remembers under "MainContentWindowSize" as "{w, h}".
 //
+// Each form keeps its size where the screen has room for it (PanelForm); on a shorter screen the panel
+// takes the room there is and the content scrolls. The size saved is the user's own, never a fitted one.
+//
 // A close request from the window manager hides the panel (through `closeRequested`) instead of
 // closing it. Main thread only.
 class PopoverWindow : public QWidget {
@@ -25,6 +31,7 @@ public:
     static constexpr int cornerRadius = 10;
     static constexpr QSize overlaySize{500, 850};
     static constexpr QSize defaultMainSize{600, 850};
+    static constexpr QSize mainMinimumSize{600, 550};
 
     // `defaults` holds the saved size and must outlive the panel.
     PopoverWindow(const QSize& contentSize, UserDefaults& defaults, QWidget* parent = nullptr);
@@ -43,12 +50,19 @@ public:
     bool showingMainContent() const { return m_showingMainContent; }
     // Fixes the panel at `size` (the sign-in form).
     void setFixedForm(const QSize& size);
+    const PanelForm& form() const { return m_form; }
 
-    // Stores the current size while the signed-in form shows.
+    // Fits the current form, and every later one, into `room` (the space under the tray icon).
+    void fitInto(const QSize& room);
+    // Whether the content is taller than the panel and scrolls.
+    bool contentScrolls() const;
+
+    // Stores the user's size while the signed-in form shows: the current size, unless it is the one a
+    // fit gave it.
     void saveSize();
-    // Reads the stored size, clamped to [minimum size, the available area's size]; a value that is not
-    // two finite numbers counts as absent.
-    void loadSavedSize(const QSize& availableSize);
+    // Reads the stored size, raised to the minimum size; a value that is not two finite numbers counts
+    // as absent. A size larger than the screen stays: each showing fits it to the screen of the moment.
+    void loadSavedSize();
     std::optional<QSize> savedSize() const { return m_savedSize; }
 
     // "{600, 850}" and back; none unless the text is two finite numbers in that form.
@@ -70,13 +84,21 @@ protected:
 
 private:
     void updateMask();
+    void applyForm();
+    // A size the user gave the resizable form since the last fit becomes its size.
+    void takeUserSize();
     void followFocusWindow(QWindow* focusWindow);
     // Takes the keyboard when the user turns to the panel's context use while another program has it.
     void activateForContextUse();
 
     UserDefaults& m_defaults;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_holder = nullptr; // the scrolled widget: the content at the form's least size
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_content;
+    PanelForm m_form = PanelForm::userSized(defaultMainSize, mainMinimumSize);
+    std::optional<QSize> m_room;
+    std::optional<QSize> m_fitted;
     QSizeGrip* m_grip = nullptr;
     bool m_showingMainContent = true;
     bool m_translucent = false;

@@ -17,8 +17,7 @@ PopoverWindowController::PopoverWindowController(const QRect& contentRect, Click
     m_window = new PopoverWindow(contentRect.size(), defaults);
     m_window->setMinimumSize(minimumSize);
     m_window->setupAppearance();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    m_window->loadSavedSize(screen != nullptr ? screen->availableGeometry().size() : QSize());
+    m_window->loadSavedSize();
     m_eventMonitor = std::make_unique<EventMonitor>(
         monitor, [this](QPoint position) { handleOutsidePress(position); }, std::move(isOwnArea));
     m_eventMonitor->start();
@@ -41,10 +40,8 @@ void PopoverWindowController::positionWindow(const QRect& anchor) {
         return;
     }
     const QRect available = screen->availableGeometry();
-    if (m_window->minimumSize() != m_window->maximumSize()) {
-        m_window->resize(
-            PanelAnchor::fittedSize(anchor, m_window->size(), m_window->minimumSize(), available));
-    }
+    // Every form, fixed ones too, into the room under the anchor; the content scrolls what does not fit.
+    m_window->fitInto(PanelAnchor::room(anchor, available));
     m_window->move(PanelAnchor::position(anchor, m_window->size(), available));
 }
 

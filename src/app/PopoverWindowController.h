@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EventMonitor.h"
+#include "app/PopoverWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +22,7 @@ class UserDefaults;
 class PopoverWindowController : public QObject {
     Q_OBJECT
 public:
-    static constexpr QSize minimumSize{600, 550};
+    static constexpr QSize minimumSize = PopoverWindow::mainMinimumSize;
 
     // `monitor`, `guard` and `defaults` must outlive the controller; `guard` may be null. Presses in
     // `isOwnArea` (the tray icon) are not outside clicks.
@@ -32,8 +33,9 @@ public:
 
     PopoverWindow* window() const { return m_window.data(); }
 
-    // Places the panel under (or, at a bottom panel, above) `anchor` on the screen that holds it. A
-    // resizable panel is first fitted into the room between the anchor and the screen's far edge.
+    // Places the panel under (or, at a bottom panel, above) `anchor` on the screen that holds it, fitted
+    // first into the room between the anchor and the screen's far edge (its content scrolls when the
+    // form is taller than that).
     void positionWindow(const QRect& anchor);
 
     // Hides the panel while content is preserved (content, size and place stay); otherwise saves its

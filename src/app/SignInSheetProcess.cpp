@@ -2,6 +2,7 @@
 
 #include "backend/ui/SignInCallbackScheme.h"
 #include "backend/ui/WebSignInSheet.h"
+#include "platform/ClickMonitor.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -18,10 +19,11 @@ namespace tivora {
 
 namespace {
 
-const QByteArray kCallback = QByteArrayLiteral("callback ");
-const QByteArray kCancelled = QByteArrayLiteral("cancelled");
-const QByteArray kFailed = QByteArrayLiteral("failed ");
-const QString kTransientFor = QStringLiteral("--transient-for");
+const QByteArray callbackPrefix = QByteArrayLiteral("callback ");
+const QByteArray cancelledLine = QByteArrayLiteral("cancelled");
+const QByteArray failedPrefix = QByteArrayLiteral("failed ");
+const QByteArray windowPrefix = QByteArrayLiteral("window ");
+const QString transientForArgument = QStringLiteral("--transient-for");
 
 std::optional<QProcessEnvironment>& helperEnvironment() {
     static std::optional<QProcessEnvironment> environment;
@@ -41,9 +43,10 @@ QString helperFailedText() {
 // handled: closed then, it goes on a later turn of the event loop.
 class HelperProcess : public QObject {
 public:
-    HelperProcess(const SignInSheetProcess::Helper& helper, QStringList arguments,
+    HelperProcess(const SignInSheetProcess::Helper& helper, QStringList arguments, ClickMonitor* clickMonitor,
                   WebAuthPresenter::Completion completion)
-        : m_completion(std::move(completion)) {
+        : m_clickMonitor(clickMonitor)
+        , m_completion(std::move(completion)) {
         m_process.setProgram(helper.program.isEmpty() ? QCoreApplication::applicationFilePath()
                                                       : helper.program);
         if (helperEnvironment()) {
@@ -58,6 +61,7 @@ public:
         QObject::connect(&m_process, &QProcess::finished, this,
                          [this](int exitCode, QProcess::ExitStatus status) {
                              const Dispatch dispatch(*this);
+                             releaseWindow();
                              if (readOutcome()) {
                                  return;
                              }
@@ -80,6 +84,7 @@ public:
     }
 
     ~HelperProcess() override {
+        releaseWindow();
         m_process.disconnect(this);
         if (m_process.state() != QProcess::NotRunning) {
             // The owner closed the sheet: the helper ends with it.
@@ -94,6 +99,7 @@ public:
     // The owner is done with the sheet: nothing is reported after this, and the object goes, at once or,
     // inside one of its own signals, on a later turn.
     void close() {
+        releaseWindow();
         m_completion = nullptr;
         if (m_dispatching > 0) {
             m_process.disconnect(this);
@@ -123,13 +129,31 @@ private:
     // the object after the completion ran: the owner may have closed it from there.
     bool readOutcome() {
         while (m_completion && m_process.canReadLine()) {
-            if (const std::optional<WebAuthResult> result =
-                    SignInSheetProcess::decode(m_process.readLine())) {
+            const QByteArray line = m_process.readLine();
+            if (const std::optional<quint64> window = SignInSheetProcess::decodeWindow(line)) {
+                adoptWindow(*window);
+            } else if (const std::optional<WebAuthResult> result = SignInSheetProcess::decode(line)) {
                 finish(*result);
                 return true;
             }
         }
         return !m_completion;
+    }
+
+    // While the sheet is open, clicks in its window are the program's, not clicks elsewhere.
+    void adoptWindow(quint64 window) {
+        releaseWindow();
+        if (!m_clickMonitor.isNull()) {
+            m_clickMonitor->adoptWindow(window);
+            m_adoptedWindow = window;
+        }
+    }
+
+    void releaseWindow() {
+        if (m_adoptedWindow && !m_clickMonitor.isNull()) {
+            m_clickMonitor->releaseWindow(*m_adoptedWindow);
+        }
+        m_adoptedWindow.reset();
     }
 
     void finish(const WebAuthResult& result) {
@@ -142,6 +166,8 @@ private:
     }
 
     QProcess m_process;
+    QPointer<ClickMonitor> m_clickMonitor;
+    std::optional<quint64> m_adoptedWindow;
     WebAuthPresenter::Completion m_completion;
     int m_dispatching = 0;
 };
@@ -165,9 +191,10 @@ void SignInSheetProcess::setHelperEnvironment(const QProcessEnvironment& environ
     helperEnvironment() = environment;
 }
 
-SignInSheetProcess::SignInSheetProcess(QWidget* anchor, Helper helper)
+SignInSheetProcess::SignInSheetProcess(QWidget* anchor, Helper helper, ClickMonitor* clickMonitor)
     : m_anchor(anchor)
-    , m_helper(std::move(helper)) {}
+    , m_helper(std::move(helper))
+    , m_clickMonitor(clickMonitor) {}
 
 std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, const QString& callbackScheme,
                                                          Completion completion) {
@@ -180,40 +207,55 @@ std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, co
     }
     QStringList arguments{helperArgument, address.toString(QUrl::FullyEncoded)};
     if (transientFor) {
-        arguments << kTransientFor << QString::number(*transientFor);
+        arguments << transientForArgument << QString::number(*transientFor);
     }
-    return std::make_unique<HelperSession>(new HelperProcess(m_helper, arguments, std::move(completion)));
+    return std::make_unique<HelperSession>(
+        new HelperProcess(m_helper, arguments, m_clickMonitor, std::move(completion)));
 }
 
 QByteArray SignInSheetProcess::encode(const WebAuthResult& result) {
     switch (result.outcome) {
     case WebAuthResult::Outcome::callback:
-        return kCallback + result.callback.toEncoded();
+        return callbackPrefix + result.callback.toEncoded();
     case WebAuthResult::Outcome::failed: {
         // One line: the text may not break it.
         QString text = result.error;
         text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-        return kFailed + text.toUtf8();
+        return failedPrefix + text.toUtf8();
     }
     case WebAuthResult::Outcome::cancelled:
         break;
     }
-    return kCancelled;
+    return cancelledLine;
 }
 
 std::optional<WebAuthResult> SignInSheetProcess::decode(const QByteArray& line) {
     const QByteArray text = line.endsWith('\n') ? line.chopped(1) : line;
-    if (text.startsWith(kCallback)) {
-        const QUrl url = QUrl::fromEncoded(text.mid(kCallback.size()), QUrl::StrictMode);
+    if (text.startsWith(callbackPrefix)) {
+        const QUrl url = QUrl::fromEncoded(text.mid(callbackPrefix.size()), QUrl::StrictMode);
         return url.isValid() ? std::optional(WebAuthResult::fromCallback(url)) : std::nullopt;
     }
-    if (text == kCancelled) {
+    if (text == cancelledLine) {
         return WebAuthResult::cancelled();
     }
-    if (text.startsWith(kFailed)) {
-        return WebAuthResult::failed(QString::fromUtf8(text.mid(kFailed.size())));
+    if (text.startsWith(failedPrefix)) {
+        return WebAuthResult::failed(QString::fromUtf8(text.mid(failedPrefix.size())));
     }
     return std::nullopt;
+}
+
+QByteArray SignInSheetProcess::encodeWindow(quint64 windowId) {
+    return windowPrefix + QByteArray::number(windowId);
+}
+
+std::optional<quint64> SignInSheetProcess::decodeWindow(const QByteArray& line) {
+    const QByteArray text = line.endsWith('\n') ? line.chopped(1) : line;
+    if (!text.startsWith(windowPrefix)) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const quint64 id = text.mid(windowPrefix.size()).toULongLong(&ok);
+    return ok && id != 0 ? std::optional(id) : std::nullopt;
 }
 
 std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) {
@@ -226,7 +268,7 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
 #endif
     const QUrl address = QUrl::fromEncoded(QByteArray(argv[2]), QUrl::StrictMode);
     std::optional<WId> transientFor;
-    if (argc >= 5 && QString::fromLocal8Bit(argv[3]) == kTransientFor) {
+    if (argc >= 5 && QString::fromLocal8Bit(argv[3]) == transientForArgument) {
         bool ok = false;
         const WId id = QByteArray(argv[4]).toULongLong(&ok);
         if (ok) {
@@ -261,6 +303,12 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
         }
     }
     sheet.show();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // The program that asked for the sheet counts clicks in this window as its own.
+        const QByteArray line = encodeWindow(sheet.winId()) + '\n';
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+        std::fflush(stdout);
+    }
     return QApplication::exec();
 }
 

@@ -11,13 +11,16 @@
 
 namespace tivora {
 
+class ClickMonitor;
+
 // Shows the web sign-in sheet in a short-lived helper process (this same program started with
 // `helperArgument`), so that the web engine and its helper processes exist only while the sheet is
 // open and end with it: a signed-in run never carries the engine. The helper prints one line with the
 // outcome and ends; the sheet is kept above the panel as its transient window.
 //
 // The outcome travels over the helper's standard output, a pipe only this process holds; the callback
-// address is never logged.
+// address is never logged. Before that, the helper reports its window, which the click monitor then
+// counts as one of this program's while the sheet is open: a click in the sheet is no click elsewhere.
 class SignInSheetProcess : public WebAuthPresenter {
 public:
     static inline const QString helperArgument = QStringLiteral("--sign-in-sheet");
@@ -28,8 +31,10 @@ public:
         QStringList arguments;
     };
 
-    // `anchor`'s window is the one the sheet stays above.
-    explicit SignInSheetProcess(QWidget* anchor = nullptr, Helper helper = {});
+    // `anchor`'s window is the one the sheet stays above. `clickMonitor` (may be null) adopts the sheet's
+    // window while it is open; it must outlive the presenter.
+    explicit SignInSheetProcess(QWidget* anchor = nullptr, Helper helper = {},
+                                ClickMonitor* clickMonitor = nullptr);
 
     std::unique_ptr<WebAuthSession> open(const QUrl& address, const QString& callbackScheme,
                                          Completion completion) override;
@@ -44,10 +49,14 @@ public:
     // One outcome line and back ("callback <address>", "cancelled", "failed <text>").
     static QByteArray encode(const WebAuthResult& result);
     static std::optional<WebAuthResult> decode(const QByteArray& line);
+    // The helper's line naming its window ("window <id>") and back.
+    static QByteArray encodeWindow(quint64 windowId);
+    static std::optional<quint64> decodeWindow(const QByteArray& line);
 
 private:
     QPointer<QWidget> m_anchor;
     Helper m_helper;
+    ClickMonitor* m_clickMonitor = nullptr;
 };
 
 } // namespace tivora

@@ -1,8 +1,10 @@
 #include "app/AppContext.h"
 #include "app/AppDelegate.h"
 #include "app/CustomUrlCommand.h"
+#include "app/DesktopCoordinates.h"
 #include "app/GlobalShortcutFactory.h"
 #include "app/SignInSheetProcess.h"
+#include "app/TrayHostWatch.h"
 #include "app/UrlSchemeHandler.h"
 #include "backend/Backend.h"
 #include "platform/ClickMonitor.h"
@@ -145,8 +147,10 @@ int main(int argc, char** argv) {
 
     TerminationSignals terminationSignals;
     TimerScheduler scheduler;
-    const std::unique_ptr<ClickMonitor> clickMonitor =
-        ClickMonitor::create(QGuiApplication::platformName() == QLatin1String("xcb"));
+    // The monitor sees the X server's device pixels; the panel and the tray icon are placed in Qt's
+    // device-independent pixels, which differ on a scaled desktop.
+    const std::unique_ptr<ClickMonitor> clickMonitor = ClickMonitor::create(
+        QGuiApplication::platformName() == QLatin1String("xcb"), &DesktopCoordinates::fromDevicePixels);
     AppContext context;
     // The search screen's drop-downs close on a click in another application too.
     context.panelMenu().setClickMonitor(clickMonitor.get());
@@ -181,6 +185,9 @@ int main(int argc, char** argv) {
     delegate.setPendingSearchCheck([&urlHandler] { urlHandler.checkPendingSearchTerm(); });
 
     delegate.applicationDidFinishLaunching();
+    // Without a tray the panel is reached in other ways; the log says which.
+    TrayHostWatch trayHost;
+    trayHost.start();
     // Started for a link: handled as a later launch's link is; a search term waits for the content.
     if (const QByteArray message = instanceMessage(QCoreApplication::arguments()); message != "reopen") {
         urlHandler.openUrls({QString::fromUtf8(message)});

@@ -92,6 +92,39 @@ X11ClickMonitor::X11ClickMonitor(std::unique_ptr<Connection> connection, QObject
 
 X11ClickMonitor::~X11ClickMonitor() = default;
 
+std::uint32_t X11ClickMonitor::topLevelOf(std::uint32_t window) const {
+    // The child of the root that holds `window`: the window itself without a window manager, its frame
+    // with a reparenting one.
+    xcb_connection_t* c = m_connection->connection;
+    for (int depth = 0; depth < 16 && window != 0; ++depth) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (tree == nullptr) {
+            return 0; // gone
+        }
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == m_connection->root) {
+            return window;
+        }
+        window = parent;
+    }
+    return 0;
+}
+
+bool X11ClickMonitor::isAdoptedTopLevel(std::uint32_t underPointer) const {
+    // Compared with the window the server found under the pointer, not with the adopted window's
+    // rectangle: a window of another program lying over the sheet keeps its presses.
+    if (underPointer == 0) {
+        return false;
+    }
+    for (const quint64 adopted : adoptedWindows()) {
+        if (topLevelOf(static_cast<xcb_window_t>(adopted)) == underPointer) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void X11ClickMonitor::readEvents() {
     xcb_connection_t* c = m_connection->connection;
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
@@ -113,8 +146,12 @@ void X11ClickMonitor::readEvents() {
             continue;
         }
         const QPoint position(pointer->root_x, pointer->root_y);
+        const xcb_window_t underPointer = pointer->child;
         std::free(pointer);
-        Q_EMIT pressed(position, button == primaryButton ? Button::primary : Button::secondary);
+        if (isAdoptedTopLevel(underPointer)) {
+            continue;
+        }
+        report(position, button == primaryButton ? Button::primary : Button::secondary);
     }
     if (xcb_connection_has_error(c) != 0) {
         // The server went away; nothing more will come.

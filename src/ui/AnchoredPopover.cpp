@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tivora {
@@ -79,11 +81,24 @@ AnchoredPopover* AnchoredPopover::open(Kind kind, QWidget* content, const Anchor
     return popover;
 }
 
-QRect AnchoredPopover::placement(const QSize& size, const QRect& anchor, const QRect& available, int gap) {
-    QRect rect(QPoint(anchor.left(), anchor.bottom() + 1 + gap), size);
+namespace {
+
+// Whether a popover of `height` goes above the cell: on its preferred side unless it does not fit there
+// and the other side has more room.
+bool opensAbove(int height, const QRect& anchor, const QRect& available, int gap,
+                AnchoredPopover::Edge preferred) {
     const int roomBelow = available.bottom() - anchor.bottom() - gap;
     const int roomAbove = anchor.top() - available.top() - gap;
-    if (size.height() > roomBelow && roomAbove > roomBelow) {
+    return preferred == AnchoredPopover::Edge::above ? !(height > roomAbove && roomBelow > roomAbove)
+                                                     : height > roomBelow && roomAbove > roomBelow;
+}
+
+} // namespace
+
+QRect AnchoredPopover::placement(const QSize& size, const QRect& anchor, const QRect& available, int gap,
+                                 Edge preferred) {
+    QRect rect(QPoint(anchor.left(), anchor.bottom() + 1 + gap), size);
+    if (opensAbove(size.height(), anchor, available, gap, preferred)) {
         rect.moveBottom(anchor.top() - 1 - gap);
     }
     // Inside the screen: right and bottom edges first, so that a popover larger than the screen keeps
@@ -103,6 +118,45 @@ QRect AnchoredPopover::placement(const QSize& size, const QRect& anchor, const Q
     return rect;
 }
 
+QSize AnchoredPopover::room(const QSize& natural, const QRect& anchor, const QRect& available, int gap,
+                            Edge preferred) {
+    const int height = opensAbove(natural.height(), anchor, available, gap, preferred)
+                           ? anchor.top() - gap - available.top()
+                           : available.bottom() - anchor.bottom() - gap;
+    return {available.width(), std::max(height, 1)};
+}
+
+QSize AnchoredPopover::fittedSize(const QSize& natural, const QSize& available, int scrollBarWidth) {
+    if (natural.height() <= available.height()) {
+        return natural.boundedTo(available);
+    }
+    return QSize(natural.width() + scrollBarWidth, available.height()).boundedTo(available);
+}
+
+QSize AnchoredPopover::naturalSize() const {
+    if (m_content == nullptr) {
+        return {2, 2};
+    }
+    const QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSizeHint());
+    const int height =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(hint.width()) : hint.height();
+    return QSize(hint.width(), std::max(height, hint.height())) + QSize(2, 2);
+}
+
+void AnchoredPopover::scrollContent(const QSize& size) {
+    // The border stays around the scroll area; the content keeps its width and its whole height in it.
+    if (m_scroll == nullptr) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setWidgetResizable(true);
+        layout()->removeWidget(m_content);
+        m_scroll->setWidget(m_content);
+        layout()->addWidget(m_scroll);
+    }
+    m_scroll->setFixedSize(size - QSize(2, 2));
+}
+
 void AnchoredPopover::popUp(const QRect& anchorGlobalRect) {
     adjustSize();
     QScreen* screen = QGuiApplication::screenAt(anchorGlobalRect.center());
@@ -114,7 +168,17 @@ void AnchoredPopover::popUp(const QRect& anchorGlobalRect) {
     }
     const QRect available =
         screen ? screen->availableGeometry() : QRect(anchorGlobalRect.topLeft(), size() * 4);
-    setGeometry(placement(size(), anchorGlobalRect, available));
+    // Sized from the content's height at its width, not from adjustSize(), which caps a window at two
+    // thirds of the screen; only what does not fit the screen scrolls.
+    const QSize natural = naturalSize();
+    // Cut to the room on its side of the cell, so that it never covers the cell that opened it.
+    const QSize fitted = fittedSize(natural, room(natural, anchorGlobalRect, available, 2, m_edge),
+                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    if (fitted.height() < natural.height()) {
+        scrollContent(fitted);
+    }
+    layout()->activate();
+    setGeometry(placement(size(), anchorGlobalRect, available, 2, m_edge));
     show();
 }
 

@@ -5,10 +5,13 @@
 #include <QWidget>
 #include <functional>
 
+class QScrollArea;
+
 namespace tivora {
 
-// A small window that shows `content` next to a cell: below the cell's rectangle, or above it when the
-// screen has no room below, always inside the screen's available area.
+// A small window that shows `content` next to a cell: below the cell's rectangle (or above it, for
+// popovers that open upwards), on the other side when that one has no room, always inside the screen's
+// available area. It takes the content's height for its width; what does not fit the screen scrolls.
 //
 // Two flavours:
 // - hover: a frameless window that takes no input, no focus and no grab (X11: an override-redirect
@@ -27,6 +30,8 @@ class AnchoredPopover : public QWidget {
     Q_OBJECT
 public:
     enum class Kind { hover, click };
+    // The side of the cell a popover prefers.
+    enum class Edge { below, above };
 
     // Where a cell that opens popovers sits: painted cells have no widget of their own, so they name
     // the widget that owns their popovers and say where they are when a popover opens.
@@ -52,6 +57,9 @@ public:
 
     // Sizes the popover to its content and shows it against `anchorGlobalRect`.
     void popUp(const QRect& anchorGlobalRect);
+    void setPreferredEdge(Edge edge) { m_edge = edge; }
+    // Whether the content was taller than the screen and scrolls.
+    bool scrolls() const { return m_scroll != nullptr; }
 
     // Closes (and so deletes) the popover when `sender` emits `signal`.
     template <typename Sender, typename Signal>
@@ -65,9 +73,18 @@ public:
     qreal cornerRadius() const { return m_cornerRadius; }
 
     // Where a popover of `size` goes for a cell at `anchor` (both global) on a screen whose available
-    // area is `available`: `gap` below the cell, left edges aligned; above the cell when it would not
-    // fit below and fits better above; then moved inside `available`.
-    static QRect placement(const QSize& size, const QRect& anchor, const QRect& available, int gap = 2);
+    // area is `available`: `gap` below the cell (or above it, by `preferred`), left edges aligned; on the
+    // other side when it would not fit on its own and fits better there; then moved inside `available`.
+    static QRect placement(const QSize& size, const QRect& anchor, const QRect& available, int gap = 2,
+                           Edge preferred = Edge::below);
+    // The room on the side of the cell that `placement` picks for a popover of `natural` size: the
+    // area's width and the height between the cell's gap and the area's edge on that side.
+    static QSize room(const QSize& natural, const QRect& anchor, const QRect& available, int gap = 2,
+                      Edge preferred = Edge::below);
+    // The popover's size for content whose height at its width makes `natural`, in `room`: the natural
+    // size, cut to the room; a cut height scrolls, so the width then takes `scrollBarWidth` more where
+    // the room allows.
+    static QSize fittedSize(const QSize& natural, const QSize& room, int scrollBarWidth);
 
 Q_SIGNALS:
     // Emitted once, when the popover closes by any means (just before it is deleted).
@@ -80,8 +97,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The content's width and its height at that width, with the border.
+    QSize naturalSize() const;
+    void scrollContent(const QSize& size);
+
     Kind m_kind;
+    Edge m_edge = Edge::below;
     QWidget* m_content;
+    QScrollArea* m_scroll = nullptr;
     QPointer<QWidget> m_anchorWindow;
     bool m_closedEmitted = false;
     qreal m_cornerRadius = 0;

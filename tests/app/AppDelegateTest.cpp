@@ -105,8 +105,11 @@ TEST_F(AppDelegateTest, SessionChangesRebuildTheContentOnceAndAnnounceIt) {
     EXPECT_FALSE(showsLogin());
     ASSERT_NE(m_contentSettings, nullptr);
     EXPECT_EQ(m_contentSettings->userId(), email);
-    // The main form: the default size, resizable.
-    EXPECT_EQ(panel()->size(), QSize(600, 850));
+    // The main form: the default size, resizable, fitted to the screen's room under the anchor.
+    EXPECT_EQ(panel()->form().size, QSize(600, 850));
+    EXPECT_TRUE(panel()->form().resizable);
+    EXPECT_EQ(panel()->width(), 600);
+    EXPECT_LE(panel()->geometry().bottom(), QGuiApplication::primaryScreen()->availableGeometry().bottom());
 
     // Another change with the same state reloads the settings but leaves the content alone.
     m_auth.setAuthError(QStringLiteral("stale"));

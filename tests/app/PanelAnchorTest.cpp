@@ -1,6 +1,7 @@
 #include "app/PanelAnchor.h"
 
 #include "app/ClickRaceGuard.h"
+#include "app/PanelForm.h"
 
 #include <gtest/gtest.h>
 
@@ -45,26 +46,81 @@ TEST(PanelAnchorTest, PositionTable) {
     }
 }
 
-TEST(PanelAnchorTest, ResizablePanelFitsBetweenTheAnchorAndTheFarEdge) {
+TEST(PanelAnchorTest, RoomLiesBetweenTheAnchorsGapAndTheFarEdge) {
+    // Under a top-panel icon: from 37 down to the area's last row, 799; above a bottom-panel icon:
+    // from the area's top, 32, to 10 pixels above the icon.
+    EXPECT_EQ(PanelAnchor::room(QRect(1250, 5, 22, 22), kAvailable), QSize(1280, 763));
+    EXPECT_EQ(PanelAnchor::room(QRect(1250, 780, 22, 22), kAvailable), QSize(1280, 738));
+}
+
+// Every form fits the room under the icon: on a short screen the panel takes the room and its content
+// keeps the form's size (and scrolls); the user's size is never changed by a fit.
+TEST(PanelFormTest, FormsFitTheRoomAndTheirContentScrollsWhatDoesNotFit) {
+    const int bar = 15;
     struct Case {
         const char* name;
-        QRect anchor;
-        QSize panel;
-        QSize expected;
+        PanelForm form;
+        QSize room;
+        QSize window;
+        QSize content;
+        bool scrolls;
     };
     const QSize minimum(600, 550);
     const Case cases[] = {
-        // Under a top-panel icon: from 37 down to the area's last row, 799.
-        {"too tall", QRect(1250, 5, 22, 22), QSize(600, 850), QSize(600, 763)},
-        {"fits", QRect(1250, 5, 22, 22), QSize(700, 600), QSize(700, 600)},
-        // Above a bottom-panel icon: from the area's top, 32, to 10 pixels above the icon.
-        {"bottom", QRect(1250, 780, 22, 22), QSize(600, 850), QSize(600, 738)},
-        // Never below the minimum; never wider than the area.
-        {"minimum", QRect(600, 420, 22, 22), QSize(600, 850), QSize(600, 550)},
-        {"wide", QRect(600, 5, 22, 22), QSize(1500, 600), QSize(1280, 600)},
+        {"main form fits", PanelForm::userSized({700, 600}, minimum), {1280, 763}, {700, 600}, {0, 0}, false},
+        {"main form lowered to the room",
+         PanelForm::userSized({600, 850}, minimum),
+         {1280, 726},
+         {600, 726},
+         {0, 0},
+         false},
+        {"main form never below its minimum while there is room",
+         PanelForm::userSized({600, 400}, minimum),
+         {1280, 726},
+         {600, 550},
+         {0, 0},
+         false},
+        // At scale 2 on a 1080-pixel screen: 540 high, less the tray and the gap.
+        {"main form on a screen shorter than its minimum",
+         PanelForm::userSized({600, 850}, minimum),
+         {960, 514},
+         {600, 514},
+         {0, 0},
+         true},
+        {"main form never wider than the screen",
+         PanelForm::userSized({1500, 600}, minimum),
+         {1280, 763},
+         {1280, 600},
+         {0, 0},
+         false},
+        {"sign-in form fits", PanelForm::fixed({500, 550}), {1280, 763}, {500, 550}, {500, 550}, false},
+        {"sign-in form at scale 2",
+         PanelForm::fixed({500, 550}),
+         {960, 514},
+         {500 + bar, 514},
+         {500, 550},
+         true},
+        {"overlay form on a 768-pixel screen",
+         PanelForm::fixed({500, 850}),
+         {1366, 726},
+         {500 + bar, 726},
+         {500, 850},
+         true},
+        {"overlay form on a tall screen",
+         PanelForm::fixed({500, 850}),
+         {1920, 1030},
+         {500, 850},
+         {500, 850},
+         false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PanelAnchor::fittedSize(c.anchor, c.panel, minimum, kAvailable), c.expected) << c.name;
+        const PanelForm::Fit fit = c.form.fitInto(c.room, bar);
+        EXPECT_EQ(fit.window, c.window) << c.name;
+        EXPECT_EQ(fit.content, c.content) << c.name;
+        EXPECT_EQ(fit.scrolls, c.scrolls) << c.name;
+        EXPECT_LE(fit.window.height(), c.room.height()) << c.name;
+        EXPECT_TRUE(QRect(QPoint(), fit.windowMaximum).contains(QRect(QPoint(), fit.window))) << c.name;
+        EXPECT_TRUE(QRect(QPoint(), fit.window).contains(QRect(QPoint(), fit.windowMinimum))) << c.name;
     }
 }
 

@@ -18,11 +18,11 @@ namespace {
 
 class PopoverWindowTest : public ::testing::Test {
 protected:
-    std::unique_ptr<PopoverWindow> makeWindow(const QSize& available = QSize(1280, 768)) {
+    std::unique_ptr<PopoverWindow> makeWindow() {
         auto window = std::make_unique<PopoverWindow>(QSize(600, 850), m_defaults);
         window->setMinimumSize(600, 550);
         window->setupAppearance();
-        window->loadSavedSize(available);
+        window->loadSavedSize();
         return window;
     }
 
@@ -38,7 +38,7 @@ TEST_F(PopoverWindowTest, StoredSizeIsReadStrictlyAndClamped) {
     const Case cases[] = {
         {"{700, 720}", QSize(700, 720)},
         {"{400, 300}", QSize(600, 550)},      // raised to the minimum
-        {"{5000, 4000}", QSize(1280, 768)},   // lowered to the available area
+        {"{5000, 4000}", QSize(5000, 4000)},  // the user's; each showing fits it to the screen
         {"{650.5, 700.25}", QSize(651, 700)}, // fractions round
         {"{nan, 700}", std::nullopt},
         {"{inf, 700}", std::nullopt},
@@ -81,6 +81,43 @@ TEST_F(PopoverWindowTest, FormsKeepTheirSizesAndOnlyTheMainFormIsSaved) {
 
     // The next panel starts from the stored size.
     EXPECT_EQ(makeWindow()->savedSize(), QSize(720, 640));
+}
+
+// On a screen shorter than a form the panel takes the room there is and its content scrolls; the size
+// the user chose is what is saved, never the one fitted to a short screen.
+TEST_F(PopoverWindowTest, ShortScreensScrollTheContentAndKeepTheUsersSize) {
+    m_defaults.setValue(PopoverWindow::sizeKey, QStringLiteral("{640, 820}"));
+    auto window = makeWindow();
+    auto* content = new QLabel(QStringLiteral("content"));
+    content->setMinimumSize(500, 700); // the signed-in content's least size
+    window->setContent(content);
+    window->setShowingMainContent(true);
+    window->fitInto(QSize(1366, 600));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->size(), QSize(640, 600));
+    EXPECT_TRUE(window->contentScrolls());
+    window->hide();
+    EXPECT_EQ(m_defaults.string(PopoverWindow::sizeKey), QStringLiteral("{640, 820}"));
+
+    // The overlay form is cut to the room too, and scrolls its 850 pixels.
+    window->setShowingMainContent(false);
+    window->show();
+    EXPECT_LE(window->height(), 600);
+    EXPECT_TRUE(window->contentScrolls());
+    EXPECT_GE(content->height(), 850);
+
+    // On a tall screen the user's size returns; a resize of the user's own is saved.
+    window->setShowingMainContent(true);
+    window->fitInto(QSize(1920, 1040));
+    EXPECT_EQ(window->size(), QSize(640, 820));
+    EXPECT_FALSE(window->contentScrolls());
+    window->resize(700, 760);
+    window->hide();
+    EXPECT_EQ(m_defaults.string(PopoverWindow::sizeKey), QStringLiteral("{700, 760}"));
+    window->fitInto(QSize(1366, 600));
+    window->fitInto(QSize(1920, 1040));
+    EXPECT_EQ(window->size(), QSize(700, 760));
 }
 
 TEST_F(PopoverWindowTest, WindowManagerCloseOnlyAsksToHide) {

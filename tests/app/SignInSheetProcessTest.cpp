@@ -36,6 +36,17 @@ TEST(SignInSheetProcessTest, OutcomeLinesRoundTripAndNothingElseIsAnOutcome) {
     }
 }
 
+// The helper names its window before the outcome, so that clicks in the sheet count as the program's.
+TEST(SignInSheetProcessTest, WindowLinesRoundTripAndAreNoOutcome) {
+    EXPECT_EQ(SignInSheetProcess::decodeWindow(SignInSheetProcess::encodeWindow(0x2a00007) + '\n'),
+              std::optional<quint64>(0x2a00007));
+    EXPECT_FALSE(SignInSheetProcess::decode(SignInSheetProcess::encodeWindow(0x2a00007)).has_value());
+    for (const char* noise :
+         {"", "window", "window ", "window 0", "window x12", "cancelled", "callback 12"}) {
+        EXPECT_FALSE(SignInSheetProcess::decodeWindow(noise).has_value()) << noise;
+    }
+}
+
 TEST(SignInSheetProcessTest, OnlyTheProgramsOwnSchemeOpensASheet) {
     SignInSheetProcess presenter;
     EXPECT_EQ(presenter.open(QUrl(QStringLiteral("http://127.0.0.1:1/auth/app")), QStringLiteral("https"),

@@ -1,4 +1,4 @@
-#include "e2e/Desktop.h"
+#include "e2e/EndToEndFixture.h"
 #include "support/DevServerProcess.h"
 
 #include <QNetworkAccessManager>
@@ -14,34 +14,11 @@ using namespace std::chrono_literals;
 
 // About and the update command of the real program, reached through the tray menu, with the release
 // feed of the desktop's development backend.
-class AboutAndUpdatesEndToEndTest : public ::testing::Test {
+class AboutAndUpdatesEndToEndTest : public EndToEndFixture {
 protected:
-    void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_desktop = std::make_unique<Desktop>(QString::fromLatin1(info->name()));
-        ASSERT_TRUE(m_desktop->start()) << qPrintable(m_desktop->error());
-    }
-
-    void TearDown() override {
-        if (HasFailure()) {
-            m_desktop->screenshot(QStringLiteral("failure"));
-            if (m_app != nullptr) {
-                std::fprintf(stderr, "--- program output ---\n%s\n%s\n",
-                             m_app->readAllStandardOutput().constData(),
-                             m_app->readAllStandardError().constData());
-            }
-        }
-        m_desktop.reset();
-    }
-
     // Starts the program and waits until its launch sequence has shown the panel; the tray icon's place.
     QRect launch() {
-        m_app = m_desktop->launch(QStringLiteral(TIVORA_APP_PATH));
-        QString output;
-        EXPECT_TRUE(Desktop::waitUntil([&] {
-            output += QString::fromUtf8(m_app->readAllStandardOutput());
-            return output.contains(QStringLiteral("Launch complete"));
-        })) << "the launch sequence did not finish";
+        launchApp();
         QRect icon;
         EXPECT_TRUE(Desktop::waitUntil([&] {
             const auto found = m_desktop->trayIcon();
@@ -49,22 +26,6 @@ protected:
             return found.has_value() && m_desktop->panel().has_value();
         })) << "the program did not show its panel";
         return icon;
-    }
-
-    // Opens the tray menu and picks the item `downs` presses down from the top.
-    void chooseFromTrayMenu(const QRect& icon, int downs) {
-        const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
-        ASSERT_TRUE(m_desktop->click(icon.center(), 3));
-        // The menu takes the keyboard once its window is up.
-        ASSERT_TRUE(Desktop::waitUntil([&] {
-            return m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before;
-        })) << "the tray menu did not open";
-        QStringList keys;
-        for (int i = 0; i < downs; ++i) {
-            keys << QStringLiteral("Down");
-        }
-        keys << QStringLiteral("Return");
-        ASSERT_TRUE(m_desktop->key(keys));
     }
 
     std::optional<Desktop::Window> waitForWindow(const QString& title) {
@@ -85,9 +46,6 @@ protected:
         ASSERT_TRUE(Desktop::waitUntil([&] { return reply->isFinished(); }));
         ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 204);
     }
-
-    std::unique_ptr<Desktop> m_desktop;
-    QProcess* m_app = nullptr;
 };
 
 TEST_F(AboutAndUpdatesEndToEndTest, AboutOpensItsOwnFixedWindowAndEscapeClosesIt) {

@@ -1,7 +1,8 @@
-#include "e2e/Desktop.h"
+#include "e2e/EndToEndFixture.h"
 #include "platform/UserDefaults.h"
 #include "support/DevServerProcess.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -11,35 +12,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The real `tivora` program on a throw-away desktop. Each case starts its own display, bus, keyring,
-// home and backend, so that cases can run side by side.
-class AppEndToEndTest : public ::testing::Test {
+// The real `tivora` program on a throw-away desktop: launch, tray clicks, sign-in and out, overlays, the
+// search and its drop-downs.
+class AppEndToEndTest : public EndToEndFixture {
 protected:
-    void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_desktop = std::make_unique<Desktop>(QString::fromLatin1(info->name()));
-        ASSERT_TRUE(m_desktop->start()) << qPrintable(m_desktop->error());
-    }
-
-    void TearDown() override {
-        if (HasFailure()) {
-            m_desktop->screenshot(QStringLiteral("failure"));
-            if (m_app != nullptr) {
-                m_output += QString::fromUtf8(m_app->readAllStandardOutput());
-                std::fprintf(stderr, "--- program output ---\n%s\n%s\n", qPrintable(m_output),
-                             m_app->readAllStandardError().constData());
-            }
-        }
-        m_desktop.reset();
-    }
-
-    // Starts the program and waits until its launch sequence has shown the panel.
-    QProcess* launchApp() {
-        m_app = m_desktop->launch(QStringLiteral(TIVORA_APP_PATH));
-        EXPECT_TRUE(waitForOutput(QStringLiteral("Launch complete"))) << "the launch sequence did not finish";
-        return m_app;
-    }
-
     // Whether the web engine's helper processes run under the program.
     bool webEngineRuns() const {
         return m_desktop
@@ -47,101 +23,6 @@ protected:
                                             QStringLiteral("-f"), QStringLiteral("QtWebEngineProcess")})
             .has_value();
     }
-
-    bool waitForOutput(const QString& text) {
-        return Desktop::waitUntil([&] {
-            m_output += QString::fromUtf8(m_app->readAllStandardOutput());
-            return m_output.contains(text);
-        });
-    }
-
-    // Waits for the panel to show at `size`; its geometry, or an empty rectangle.
-    QRect waitForPanel(const QSize& size) {
-        QRect geometry;
-        Desktop::waitUntil([&] {
-            const auto panel = m_desktop->panel();
-            geometry = panel ? panel->geometry : QRect();
-            return geometry.size() == size;
-        });
-        return geometry.size() == size ? geometry : QRect();
-    }
-
-    // A tray click within 300 ms of the click that hid the panel counts as that same click; the next
-    // click of the test is a new one.
-    static void laterClick() { QThread::msleep(400); }
-
-    static QString rectText(const QRect& rect) {
-        return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
-    }
-
-    bool waitForPanelHidden() {
-        return Desktop::waitUntil([&] { return !m_desktop->panel().has_value(); });
-    }
-
-    QRect trayIcon() {
-        QRect icon;
-        Desktop::waitUntil([&] {
-            const auto found = m_desktop->trayIcon();
-            icon = found ? found->geometry : QRect();
-            return found.has_value();
-        });
-        return icon;
-    }
-
-    // Where the panel of `size` hangs: 10 pixels under the icon, centred on it, its right edge 10 pixels
-    // inside the screen.
-    static QRect underIcon(const QRect& icon, const QSize& size) {
-        const int x = std::max(0, std::min(icon.center().x() - size.width() / 2, 1280 - 10 - size.width()));
-        return QRect(QPoint(x, icon.bottom() + 1 + 10), size);
-    }
-
-    // The signed-in form's default 600 × 850, fitted between the icon and the 800 pixel high screen's
-    // bottom.
-    static QSize mainSize(const QRect& icon) { return {600, std::min(850, 799 - icon.bottom() - 10)}; }
-
-    // Waits until the panel shows exactly at `geometry` (a move and a resize may arrive one after the
-    // other); false, with the last geometry seen in `seen`, when it does not.
-    bool waitForPanelAt(const QRect& geometry, QRect* seen = nullptr) {
-        QRect last;
-        const bool ok = Desktop::waitUntil([&] {
-            const auto panel = m_desktop->panel();
-            last = panel ? panel->geometry : QRect();
-            return last == geometry;
-        });
-        if (seen != nullptr) {
-            *seen = last;
-        }
-        return ok;
-    }
-
-    // Opens the tray menu (About, Check for Updates, Sign Out, ...) and chooses "Sign Out".
-    void chooseSignOut(const QRect& icon) {
-        const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
-        ASSERT_TRUE(m_desktop->click(icon.center(), 3));
-        ASSERT_TRUE(Desktop::waitUntil([&] {
-            return m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before;
-        })) << "the tray menu did not open";
-        m_desktop->screenshot(QStringLiteral("tray-menu"));
-        // About, Check for Updates… (enabled: the launch's update check has ended by now), Sign Out.
-        ASSERT_TRUE(m_desktop->key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                                    QStringLiteral("Return")}));
-    }
-
-    // Signs in as the first demo user through the real sign-in sheet.
-    void signIn(const QRect& loginPanel) {
-        ASSERT_TRUE(m_desktop->signInAsFirstDemoUser(loginPanel)) << qPrintable(m_desktop->error());
-        // After a sign-in the program brings the panel forward a few times over 1.5 s (and more when it
-        // was hidden at the last try); the test acts once that has run.
-        // The last attempt that finds the panel hidden shows it and asks for the success schedule.
-        ASSERT_TRUE(waitForOutput(QStringLiteral("Attempt 3 of 3: "))) << "the panel was not brought forward";
-        if (m_output.contains(QStringLiteral("Attempt 3 of 3: Showing"))) {
-            ASSERT_TRUE(waitForOutput(QStringLiteral("Final attempt to show window")));
-        }
-    }
-
-    std::unique_ptr<Desktop> m_desktop;
-    QProcess* m_app = nullptr;
-    QString m_output;
 };
 
 TEST_F(AppEndToEndTest, LaunchShowsTheSignInPanelUnderTheIconAndTrayClicksToggleIt) {
@@ -191,10 +72,8 @@ TEST_F(AppEndToEndTest, SignInOutsideClickAndQuitBySigtermKeepsThePanelSize) {
 
     laterClick();
     ASSERT_TRUE(m_desktop->click(icon.center()));
-    const std::optional<Desktop::Window> shown = [&] {
-        waitForPanel(mainSize(icon));
-        return m_desktop->panel();
-    }();
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty());
+    const std::optional<Desktop::Window> shown = m_desktop->panel();
     ASSERT_TRUE(shown.has_value());
     ASSERT_TRUE(m_desktop
                     ->run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), shown->id,
@@ -219,7 +98,7 @@ TEST_F(AppEndToEndTest, SignOutFromTheTrayMenuReturnsToSignIn) {
     ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty());
     ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
 
-    ASSERT_NO_FATAL_FAILURE(chooseSignOut(icon));
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(icon, 3)); // Sign Out
     EXPECT_FALSE(waitForPanel(QSize(500, 550)).isEmpty()) << "the sign-in content did not come back";
     m_desktop->screenshot(QStringLiteral("signed-out"));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !m_desktop->sessionStored(); }));
@@ -247,13 +126,8 @@ TEST_F(AppEndToEndTest, AnOverlayFixesThePanelAndTheGearsQuitEndsThroughTheTermi
 
     // The tray menu's Preferences... lays the preferences over the content: the fixed overlay form.
     // (About, Check for Updates, Sign Out, Preferences...: the launch's update check has ended by now.)
-    const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
-    ASSERT_TRUE(m_desktop->click(icon.center(), 3));
-    ASSERT_TRUE(Desktop::waitUntil(
-        [&] { return m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before; }));
-    ASSERT_TRUE(m_desktop->key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                                QStringLiteral("Down"), QStringLiteral("Return")}));
-    const QRect overlay = waitForPanel(QSize(500, 850));
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(icon, 4));
+    const QRect overlay = waitForOverlayPanel(icon);
     ASSERT_FALSE(overlay.isEmpty()) << "the preferences overlay did not fix the panel at 500 x 850";
     QThread::msleep(300); // the fade-in
     m_desktop->screenshot(QStringLiteral("preferences-overlay"));
@@ -318,7 +192,7 @@ TEST_F(AppEndToEndTest, ASearchShowsResultsAndAStockCellOpensTheStockOverview) {
     // A click on the first row's stock cell (right end of the row under the first group header) lays the
     // stock overview over the panel in the fixed 500 x 850 form.
     ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(575, 270)));
-    const QRect overview = waitForPanel(QSize(500, 850));
+    const QRect overview = waitForOverlayPanel(icon);
     ASSERT_FALSE(overview.isEmpty()) << "the stock overview did not fix the panel at 500 x 850";
     QThread::msleep(400);
     m_desktop->screenshot(QStringLiteral("stock-overview"));
@@ -406,6 +280,92 @@ TEST_F(AppEndToEndTest, DropDownsSwitchAtOnceAndAnOutsideClickClosesThemAndPasse
         return events.contains(QStringLiteral("ButtonPress event"));
     })) << "the outside click did not reach the window under it";
     m_desktop->screenshot(QStringLiteral("outside-click"));
+}
+
+// The first demo user carries the cost right: a search shows the purchase-price ("In") column beside
+// the price. Then the keyboard alone opens the preferences (Ctrl+,) and closes them (Escape).
+TEST_F(AppEndToEndTest, ACostUserSeesPurchasePricesAndPreferencesAnswerTheKeyboard) {
+    const QRect icon = launchAndSignIn();
+    ASSERT_FALSE(HasFailure());
+    const QRect panel = waitForPanel(mainSize(icon));
+    ASSERT_FALSE(panel.isEmpty());
+
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70)));
+    ASSERT_TRUE(
+        m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("o"),
+                        QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
+    QThread::msleep(500);
+    m_desktop->screenshot(QStringLiteral("cost-user-searched"));
+    // The column header row under the filter bar: "Product" at its column's left, "Price" and "Stock"
+    // at the right. Between them the name column's header has no text, until the "Purchase Price" chip
+    // (there for a user with the cost right) shows the "In" column just left of the price.
+    const auto textBetweenProductAndPrice = [&] {
+        const QImage screen = m_desktop->capture();
+        for (int y = panel.top() + 192; y < panel.top() + 210; ++y) {
+            for (int x = panel.left() + 200; x < panel.left() + 425; ++x) {
+                if (!screen.isNull() && qGray(screen.pixel(x, y)) < 150) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(textBetweenProductAndPrice());
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(366, 112))); // "Purchase Price"
+    EXPECT_TRUE(Desktop::waitUntil(textBetweenProductAndPrice, 5s))
+        << "no \"In\" column for a user with the cost right";
+    m_desktop->screenshot(QStringLiteral("purchase-prices"));
+
+    // TODO(input): remove once the preferences take the keyboard when they open (branch `input`); with
+    // it merged this part passes.
+    GTEST_SKIP() << "Escape in the preferences opened by Ctrl+, needs the preferences keyboard fix";
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+comma")}));
+    const QRect preferences = waitForOverlayPanel(icon);
+    ASSERT_FALSE(preferences.isEmpty()) << "Ctrl+, did not open the preferences";
+    QThread::msleep(300); // the fade-in
+    m_desktop->screenshot(QStringLiteral("preferences-by-keyboard"));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+    EXPECT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "Escape did not close the preferences";
+}
+
+// Sign Out in the preferences signs out here at once; the backend's logout may take as long as it
+// likes: quitting right after it (SIGTERM) leaves no session behind, and the next launch is signed out.
+class SlowLogoutEndToEndTest : public AppEndToEndTest {
+protected:
+    Desktop::Options desktopOptions() const override {
+        Desktop::Options options;
+        options.backendArguments = {QStringLiteral("--items"),     QStringLiteral("2000"),
+                                    QStringLiteral("--locations"), QStringLiteral("8"),
+                                    QStringLiteral("--seed"),      QStringLiteral("1"),
+                                    QStringLiteral("--fault"),     QStringLiteral("api/logout:delay=30000")};
+        return options;
+    }
+};
+
+TEST_F(SlowLogoutEndToEndTest, SignOutInPreferencesThenSigtermLeavesTheNextLaunchSignedOut) {
+    // TODO(input): remove once the preferences sign out locally first (branch `input`); with it merged
+    // this case passes.
+    GTEST_SKIP() << "needs the preferences' local-first sign-out";
+    const QRect icon = launchAndSignIn();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(icon, 4)); // Preferences...
+    const QRect preferences = waitForOverlayPanel(icon);
+    ASSERT_FALSE(preferences.isEmpty()) << "the preferences did not open";
+    QThread::msleep(300); // the fade-in
+    // "Sign Out" at the account row's right end.
+    ASSERT_TRUE(m_desktop->click(preferences.topLeft() + QPoint(426, 203)));
+    // The user quits a moment later, long before the backend answers.
+    QThread::msleep(500);
+    EXPECT_EQ(Desktop::terminate(m_app), 0);
+    EXPECT_FALSE(m_desktop->sessionStored()) << "the session stayed in the secret store";
+
+    launchApp();
+    EXPECT_FALSE(waitForPanel(QSize(500, 550)).isEmpty()) << "the next launch is not signed out";
+    m_desktop->screenshot(QStringLiteral("next-launch"));
 }
 
 } // namespace

@@ -32,13 +32,18 @@ std::optional<QString> firstLine(QProcess& process, std::chrono::milliseconds ti
 } // namespace
 
 Desktop::Desktop(QString testName, QStringList backendArguments)
+    : Desktop(std::move(testName), Options{std::move(backendArguments)}) {}
+
+Desktop::Desktop(QString testName, Options options)
     : m_testName(std::move(testName))
-    , m_backendArguments(backendArguments.isEmpty()
-                             ? QStringList{QStringLiteral("--items"), QStringLiteral("2000"),
-                                           QStringLiteral("--locations"), QStringLiteral("8"),
-                                           QStringLiteral("--seed"), QStringLiteral("1")}
-                             : std::move(backendArguments))
-    , m_root(QDir::tempPath() + QStringLiteral("/tivora-e2e-XXXXXX")) {}
+    , m_options(std::move(options))
+    , m_root(QDir::tempPath() + QStringLiteral("/tivora-e2e-XXXXXX")) {
+    if (m_options.backendArguments.isEmpty()) {
+        m_options.backendArguments = {QStringLiteral("--items"),     QStringLiteral("2000"),
+                                      QStringLiteral("--locations"), QStringLiteral("8"),
+                                      QStringLiteral("--seed"),      QStringLiteral("1")};
+    }
+}
 
 Desktop::~Desktop() {
     // The program first, then the services it used, then the display.
@@ -86,6 +91,10 @@ bool Desktop::start() {
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.webenginecontext.info=false"));
     environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+    for (const QString& assignment : m_options.environment) {
+        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+        environment.insert(assignment.left(equals), assignment.mid(equals + 1));
+    }
     if (::getuid() == 0) {
         // Workaround: the web engine refuses its sandbox as root.
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
@@ -96,10 +105,12 @@ bool Desktop::start() {
     // it resets whenever its last client disconnects (each short xdotool or xwininfo run before the tray
     // host holds a connection), and a client connecting during that reset is turned away with "cannot
     // open display".
-    QProcess* xvfb = launch(QStringLiteral("Xvfb"),
-                            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QProcess* xvfb =
+        launch(QStringLiteral("Xvfb"),
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("%1x%2x24").arg(m_options.screen.width()).arg(m_options.screen.height()),
+                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     const std::optional<QString> displayNumber = firstLine(*xvfb, std::chrono::seconds(20));
     if (!displayNumber || displayNumber->isEmpty()) {
         m_error = QStringLiteral("Xvfb did not start: ") + QString::fromUtf8(xvfb->readAllStandardError());
@@ -140,23 +151,11 @@ bool Desktop::start() {
         }
     }
 
-    // The tray host.
-    const auto trayHostUp = [this] {
-        return !findInTree(QStringLiteral("\"panel\": (\"panel\" \"trayer\")")).empty();
-    };
-    QProcess* trayer = launch(QStringLiteral("trayer"),
-                              {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                               QStringLiteral("right"), QStringLiteral("--widthtype"),
-                               QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("32"),
-                               QStringLiteral("--SetDockType"), QStringLiteral("true")});
-    if (!waitUntil([&] { return trayHostUp() || trayer->state() == QProcess::NotRunning; }) ||
-        !trayHostUp()) {
-        m_error = QStringLiteral("the tray host did not come up: ") +
-                  QString::fromUtf8(trayer->readAllStandardError());
+    if (m_options.trayHost && !startTrayHost()) {
         return false;
     }
 
-    m_backend = std::make_unique<DevServerProcess>(m_backendArguments);
+    m_backend = std::make_unique<DevServerProcess>(m_options.backendArguments);
     if (!m_backend->isRunning()) {
         m_error = QStringLiteral("the development backend did not start");
         return false;
@@ -167,6 +166,31 @@ bool Desktop::start() {
         QStringLiteral("TIVORA_UPDATE_FEED_URL"),
         m_backend->baseUrl().resolved(QUrl(QStringLiteral("updates/release.json"))).toString());
     return true;
+}
+
+bool Desktop::startTrayHost() {
+    const auto trayHostUp = [this] {
+        return !findInTree(QStringLiteral("\"panel\": (\"panel\" \"trayer\")")).empty();
+    };
+    m_trayHost = launch(QStringLiteral("trayer"),
+                        {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                         QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                         QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
+                         QStringLiteral("true")});
+    if (!waitUntil([&] { return trayHostUp() || m_trayHost->state() == QProcess::NotRunning; }) ||
+        !trayHostUp()) {
+        m_error = QStringLiteral("the tray host did not come up: ") +
+                  QString::fromUtf8(m_trayHost->readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+void Desktop::stopTrayHost() {
+    if (m_trayHost != nullptr) {
+        terminate(m_trayHost, std::chrono::seconds(5));
+        m_trayHost = nullptr;
+    }
 }
 
 QProcess* Desktop::launch(const QString& program, const QStringList& arguments) {
@@ -376,6 +400,17 @@ void Desktop::screenshot(const QString& step) {
     run(QStringLiteral("import"),
         {QStringLiteral("-display"), m_display, QStringLiteral("-window"), QStringLiteral("root"), file},
         std::chrono::seconds(20));
+}
+
+QImage Desktop::capture() const {
+    QProcess import;
+    import.setProcessEnvironment(m_environment);
+    import.start(QStringLiteral("import"), {QStringLiteral("-display"), m_display, QStringLiteral("-window"),
+                                            QStringLiteral("root"), QStringLiteral("png:-")});
+    if (!import.waitForFinished(20'000) || import.exitCode() != 0) {
+        return {};
+    }
+    return QImage::fromData(import.readAllStandardOutput(), "PNG");
 }
 
 bool Desktop::sessionStored() const {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,8 +26,20 @@ class DevServerProcess;
 // screenshots of each step in the build folder.
 class Desktop {
 public:
+    struct Options {
+        // The development backend's catalogue and users (a small generated catalogue when empty).
+        QStringList backendArguments;
+        // The screen, in device pixels.
+        QSize screen{1280, 800};
+        // Whether the tray host starts with the desktop (else `startTrayHost` starts it later).
+        bool trayHost = true;
+        // Set for every program on the desktop, e.g. QT_SCALE_FACTOR=2.
+        QStringList environment;
+    };
+
     // `backendArguments` choose the development backend's catalogue (a small generated one by default).
     explicit Desktop(QString testName, QStringList backendArguments = {});
+    Desktop(QString testName, Options options);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -33,6 +47,11 @@ public:
     // Starts everything; false with `error()` set when a piece did not come up.
     bool start();
     QString error() const { return m_error; }
+    // Starts the XEmbed tray host at the top right; false with `error()` set when it does not come up.
+    bool startTrayHost();
+    // Ends the tray host, as when a user's panel crashes or is removed.
+    void stopTrayHost();
+    QSize screenSize() const { return m_options.screen; }
 
     // The environment for programs on this desktop (display, bus, home folders, backend).
     QProcessEnvironment environment() const { return m_environment; }
@@ -76,6 +95,8 @@ public:
     bool key(const QStringList& keys) const;
     // Keeps a picture of the whole screen as <build>/e2e-screenshots/<test>-<nn>-<step>.png.
     void screenshot(const QString& step);
+    // The whole screen as it is now; a null image when it cannot be taken.
+    QImage capture() const;
 
     // Whether the program's session is in the secret store.
     bool sessionStored() const;
@@ -85,7 +106,7 @@ private:
     std::vector<Window> findInTree(const QString& nameAndClass) const;
 
     QString m_testName;
-    QStringList m_backendArguments;
+    Options m_options;
     QTemporaryDir m_root;
     QString m_error;
 
@@ -96,6 +117,7 @@ private:
     QProcessEnvironment m_environment;
     std::vector<std::unique_ptr<QProcess>> m_processes; // in start order
     std::unique_ptr<DevServerProcess> m_backend;
+    QProcess* m_trayHost = nullptr;
     int m_shot = 0;
 };
 

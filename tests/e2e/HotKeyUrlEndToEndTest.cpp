@@ -1,4 +1,4 @@
-#include "e2e/Desktop.h"
+#include "e2e/EndToEndFixture.h"
 #include "platform/UserDefaults.h"
 #include "settings/UserSettings.h"
 
@@ -19,28 +19,19 @@ using namespace std::chrono_literals;
 
 // The global hot key and tivoraapp: links, driven from outside the program: xdotool presses the keys,
 // `gio open` opens links through the desktop entry registered for the throw-away home.
-class HotKeyUrlEndToEndTest : public ::testing::Test {
+class HotKeyUrlEndToEndTest : public EndToEndFixture {
 protected:
-    void SetUp() override {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_desktop = std::make_unique<Desktop>(QString::fromLatin1(info->name()));
-        ASSERT_TRUE(m_desktop->start()) << qPrintable(m_desktop->error());
-    }
-
     void TearDown() override {
-        if (HasFailure()) {
-            m_desktop->screenshot(QStringLiteral("failure"));
-            readOutput();
-            std::fprintf(stderr, "--- program output ---\n%s\n", qPrintable(m_output));
-            if (!m_linkLog.isEmpty()) {
-                std::fprintf(stderr, "--- output of the programs links started ---\n%s\n",
-                             qPrintable(linkLog()));
-            }
-        }
         if (m_coldStartPid > 0) {
             ::kill(m_coldStartPid, SIGTERM);
         }
-        m_desktop.reset();
+        EndToEndFixture::TearDown();
+    }
+
+    QString extraFailureReport() const override {
+        return m_linkLog.isEmpty()
+                   ? QString()
+                   : QStringLiteral("--- output of the programs links started ---\n") + linkLog();
     }
 
     // The general settings with ⌃⌥S as the hot key (freshly built defaults would have ⌘⌃⌥I).
@@ -51,57 +42,21 @@ protected:
         defaults.setValue(UserSettings::generalKey, QString::fromUtf8(*settings->encode()));
     }
 
-    void launchApp() {
-        m_app = m_desktop->launch(QStringLiteral(TIVORA_APP_PATH));
-        ASSERT_TRUE(waitForOutput(QStringLiteral("Launch complete"))) << "the launch sequence did not finish";
-    }
-
-    void readOutput() {
-        if (m_app != nullptr) {
-            m_output += QString::fromUtf8(m_app->readAllStandardOutput());
-        }
-    }
-
-    bool waitForOutput(const QString& text) {
-        return Desktop::waitUntil([&] {
-            readOutput();
-            return m_output.contains(text);
-        });
-    }
-
-    bool waitForPanel(const QSize& size) {
-        return Desktop::waitUntil([&] {
-            const auto panel = m_desktop->panel();
-            return panel && panel->geometry.size() == size;
-        });
-    }
+    bool waitForSignInPanel() { return !waitForPanel(QSize(500, 550)).isEmpty(); }
     // The signed-in form: 600 wide, its default 850 height fitted to the 800 pixel high screen.
     bool waitForMainPanel() {
-        return Desktop::waitUntil([&] {
-            const auto panel = m_desktop->panel();
-            return panel && panel->geometry.width() == 600 && panel->geometry.height() >= 550 &&
-                   panel->geometry.bottom() <= 799;
-        });
-    }
-    bool waitForPanelHidden() {
-        return Desktop::waitUntil([&] { return !m_desktop->panel().has_value(); });
+        return !waitForPanelWhere([](const QRect& geometry) {
+                    return geometry.width() == 600 && geometry.height() >= 550 && geometry.bottom() <= 799;
+                }).isEmpty();
     }
 
     // Signs in as the first demo user through the real sign-in sheet, as a user would.
-    void signIn() {
+    void signInHere() {
         const auto panel = m_desktop->panel();
         ASSERT_TRUE(panel.has_value());
-        ASSERT_TRUE(m_desktop->signInAsFirstDemoUser(panel->geometry)) << qPrintable(m_desktop->error());
+        ASSERT_NO_FATAL_FAILURE(signIn(panel->geometry));
         ASSERT_TRUE(waitForMainPanel()) << "the signed-in content did not show";
         ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->sessionStored(); }));
-        // After a sign-in the program brings the panel forward a few times over 1.5 s (and once more when
-        // the sheet's success notice arrived); a link that hides the panel before the last of them would
-        // be undone, so the test acts once they have run.
-        // The last attempt that finds the panel hidden shows it and asks for the success schedule.
-        ASSERT_TRUE(waitForOutput(QStringLiteral("Attempt 3 of 3: "))) << "the panel was not brought forward";
-        if (m_output.contains(QStringLiteral("Attempt 3 of 3: Showing"))) {
-            ASSERT_TRUE(waitForOutput(QStringLiteral("Final attempt to show window")));
-        }
     }
 
     // Registers `program` for tivoraapp: links in the desktop's home, as the run command does.
@@ -143,9 +98,6 @@ protected:
         return UserDefaults(m_desktop->settingsFilePath()).string(QStringLiteral("pendingSearchTerm"));
     }
 
-    std::unique_ptr<Desktop> m_desktop;
-    QProcess* m_app = nullptr;
-    QString m_output;
     QString m_linkLog;
     QString m_linkPidFile;
     pid_t m_coldStartPid = 0;
@@ -154,7 +106,7 @@ protected:
 TEST_F(HotKeyUrlEndToEndTest, HotKeyTogglesThePanelAlsoWithNumLockOn) {
     seedControlOptionS();
     launchApp();
-    ASSERT_TRUE(waitForPanel(QSize(500, 550)));
+    ASSERT_TRUE(waitForSignInPanel());
     ASSERT_TRUE(waitForOutput(
         QStringLiteral("Successfully registered hot key: ⌃⌥S with keyCode: 1, modifiers: 6144")));
 
@@ -163,14 +115,14 @@ TEST_F(HotKeyUrlEndToEndTest, HotKeyTogglesThePanelAlsoWithNumLockOn) {
     ASSERT_TRUE(waitForPanelHidden()) << "the hot key did not hide the panel";
     m_desktop->screenshot(QStringLiteral("hidden-by-hot-key"));
     ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
-    ASSERT_TRUE(waitForPanel(QSize(500, 550))) << "the hot key did not show the panel";
+    ASSERT_TRUE(waitForSignInPanel()) << "the hot key did not show the panel";
     m_desktop->screenshot(QStringLiteral("shown-by-hot-key"));
 
     ASSERT_TRUE(m_desktop->key({QStringLiteral("Num_Lock")}));
     ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
     ASSERT_TRUE(waitForPanelHidden()) << "with NumLock on the hot key did nothing";
     ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
-    ASSERT_TRUE(waitForPanel(QSize(500, 550)));
+    ASSERT_TRUE(waitForSignInPanel());
     ASSERT_TRUE(m_desktop->key({QStringLiteral("Num_Lock")}));
 
     // A typing key alone reaches no one here, and the plain letter does not toggle.
@@ -199,7 +151,7 @@ TEST_F(HotKeyUrlEndToEndTest, CombinationAnotherProgramHoldsIsReportedInUse) {
     launchApp();
     EXPECT_TRUE(waitForOutput(
         QStringLiteral("Error registering hot key: ⌃⌥S (the combination is in use by another program)")));
-    ASSERT_TRUE(waitForPanel(QSize(500, 550)));
+    ASSERT_TRUE(waitForSignInPanel());
     // The program runs on; the key goes to the program that holds it.
     ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
     QThread::msleep(500);
@@ -210,8 +162,8 @@ TEST_F(HotKeyUrlEndToEndTest, CombinationAnotherProgramHoldsIsReportedInUse) {
 TEST_F(HotKeyUrlEndToEndTest, LinksReachTheRunningProgramAndAColdStart) {
     registerLoggingUrlHandler();
     launchApp();
-    ASSERT_TRUE(waitForPanel(QSize(500, 550)));
-    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_TRUE(waitForSignInPanel());
+    ASSERT_NO_FATAL_FAILURE(signInHere());
     ASSERT_TRUE(open(QStringLiteral("tivoraapp://closeWindow")));
     ASSERT_TRUE(waitForPanelHidden()) << "closeWindow did not hide the panel";
     ASSERT_TRUE(open(QStringLiteral("tivoraapp://searchTrigger?searchTerm=iPhone%2015")));

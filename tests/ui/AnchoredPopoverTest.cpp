@@ -1,9 +1,11 @@
 #include "ui/AnchoredPopover.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -117,4 +119,45 @@ TEST(AnchoredPopoverTest, GoesAwayWithItsAnchor) {
     delete panel.cell;
     panel.cell = nullptr;
     EXPECT_TRUE(content.isNull());
+}
+
+// A popover takes its content's height at its width; on a screen too short for it, it is cut to the
+// screen and its content scrolls, never cut itself.
+TEST(AnchoredPopoverTest, PopoverFitsTheScreenAndScrollsWhatDoesNotFit) {
+    EXPECT_EQ(AnchoredPopover::fittedSize({382, 600}, {1366, 728}, 15), QSize(382, 600));
+    EXPECT_EQ(AnchoredPopover::fittedSize({382, 900}, {1366, 728}, 15), QSize(397, 728));
+    EXPECT_EQ(AnchoredPopover::fittedSize({382, 900}, {390, 728}, 15), QSize(390, 728));
+
+    const QRect screen(0, 0, 1000, 800);
+    // The room on the side the popover goes: a help popover of 650 over a footer button at 573 on a
+    // 768-pixel screen keeps above it, cut to the 571 pixels there.
+    EXPECT_EQ(AnchoredPopover::room({382, 650}, {770, 573, 30, 30}, QRect(0, 0, 1366, 768), 2,
+                                    AnchoredPopover::Edge::above),
+              QSize(1366, 571));
+    EXPECT_EQ(AnchoredPopover::room({250, 200}, {100, 100, 80, 20}, screen), QSize(1000, 678));
+    // Above the cell when asked, below it when there is no room above.
+    EXPECT_EQ(
+        AnchoredPopover::placement({250, 200}, {100, 700, 80, 20}, screen, 2, AnchoredPopover::Edge::above),
+        QRect(100, 498, 250, 200));
+    EXPECT_EQ(
+        AnchoredPopover::placement({250, 200}, {100, 100, 80, 20}, screen, 2, AnchoredPopover::Edge::above),
+        QRect(100, 122, 250, 200));
+
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(available.left() + 10, available.bottom() - 100, 300, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Word-wrapped text much taller than the screen at its fixed width.
+    auto* content = new QLabel(QStringLiteral("A line of help that wraps. ").repeated(400));
+    content->setWordWrap(true);
+    content->setFixedWidth(380);
+    QPointer<AnchoredPopover> popover = new AnchoredPopover(AnchoredPopover::Kind::click, content, &window);
+    popover->setPreferredEdge(AnchoredPopover::Edge::above);
+    popover->popUp(QRect(window.mapToGlobal(QPoint(0, 0)), QSize(30, 30)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.data()));
+    EXPECT_TRUE(available.contains(popover->geometry()));
+    EXPECT_TRUE(popover->scrolls());
+    EXPECT_GE(content->height(), content->heightForWidth(380));
+    popover->close();
 }

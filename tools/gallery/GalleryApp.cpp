@@ -28,7 +28,7 @@ public:
         if (state == State::failed) {
             m_auth.setAuthError(QStringLiteral("The sign-in page sent an answer the app could not use."));
         }
-        m_view = new LoginView(m_auth, m_notifications, this);
+        m_view = new LoginView(m_auth, m_notifications, nullptr, this);
         m_view->resize(LoginView::minimumContentSize);
         m_opening = state == State::opening;
         setAutoFillBackground(true);

@@ -6,6 +6,7 @@
 #include "GalleryPalette.h"
 #include "GalleryRegistry.h"
 #include "app/PanelAnchor.h"
+#include "app/PanelForm.h"
 #include "ui/Icons.h"
 
 #include <QApplication>
@@ -115,7 +116,9 @@ bool render(const gallery::Page& page, const QDir& folder, QTextStream& err) {
         // Fitted and placed as the program does it with its panel.
         const QRect anchor = trayIconOn(screen);
         const QSize wanted = page.size.isValid() ? page.size : widget->sizeHint();
-        widget->resize(PanelAnchor::fittedSize(anchor, wanted, widget->minimumSize(), screen));
+        widget->resize(PanelForm::userSized(wanted, widget->minimumSize())
+                           .fitInto(PanelAnchor::room(anchor, screen), 0)
+                           .window);
         widget->move(PanelAnchor::position(anchor, widget->size(), screen));
     } else {
         if (page.size.isValid()) {

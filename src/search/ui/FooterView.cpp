@@ -111,6 +111,8 @@ void FooterView::showHelp() {
     }
     m_helpPopover = new AnchoredPopover(AnchoredPopover::Kind::click, new HelpPopoverView, m_helpButton);
     connect(m_helpPopover, &AnchoredPopover::closed, &m_helpHint, &HelpHint::closeHelp);
+    // Its arrow sits on the button's top edge: the popover opens above the footer.
+    m_helpPopover->setPreferredEdge(AnchoredPopover::Edge::above);
     m_helpPopover->popUp(QRect(m_helpButton->mapToGlobal(QPoint(0, 0)), m_helpButton->size()));
 }
 

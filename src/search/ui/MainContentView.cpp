@@ -63,7 +63,9 @@ MainContentView::~MainContentView() {
 }
 
 QSize MainContentView::minimumSizeHint() const {
-    return {500, 700};
+    // As low as the panel's least height: the result list gives up its height first, so the footer
+    // stays in view on a small screen. On a screen shorter still the panel scrolls the whole content.
+    return {500, 550};
 }
 
 FooterView* MainContentView::makeFooter(bool showExport, QWidget* parent) {

@@ -1,0 +1,28 @@
+#include "app/PanelForm.h"
+
+#include <QWidget>
+#include <algorithm>
+
+namespace tivora {
+
+PanelForm::Fit PanelForm::fitInto(const QSize& room, int scrollBarWidth) const {
+    Fit fit;
+    if (!resizable) {
+        fit.scrolls = size.height() > room.height();
+        const int width = size.width() + (fit.scrolls ? scrollBarWidth : 0);
+        fit.window = QSize(std::min(width, room.width()), std::min(size.height(), room.height()));
+        fit.windowMinimum = fit.window;
+        fit.windowMaximum = fit.window;
+        fit.content = size;
+        return fit;
+    }
+    const QSize least = minimum.boundedTo(room);
+    fit.window = size.boundedTo(room).expandedTo(least);
+    fit.windowMinimum = least;
+    fit.windowMaximum = QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    fit.content = QSize(0, 0); // the content's own minimum
+    fit.scrolls = minimum.height() > room.height();
+    return fit;
+}
+
+} // namespace tivora

@@ -1,0 +1,198 @@
+#include "e2e/EndToEndFixture.h"
+#include "platform/UserDefaults.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace tivora::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program on desktops that differ from the usual one: a scaled one, a small screen, one without a
+// tray, and with the sign-in sheet (another process's window) over the panel.
+class DesktopEndToEndTest : public EndToEndFixture {
+protected:
+    // Waits a moment in which the panel would have been hidden, and says whether it is still shown.
+    bool panelStaysShown() {
+        return !Desktop::waitUntil([&] { return !m_desktop->panel().has_value(); }, 1500ms);
+    }
+};
+
+TEST_F(DesktopEndToEndTest, AClickInTheSignInSheetLeavesThePanelShown) {
+    launchApp();
+    const QRect icon = trayIcon();
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    ASSERT_TRUE(m_desktop->click(login.topLeft() + QPoint(250, 369))); // "Sign in with your Kelmo address"
+    std::optional<Desktop::Window> sheet;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const auto found = m_desktop->windows(QStringLiteral("^Tivora sign-in$"));
+        sheet = found.empty() ? std::nullopt : std::optional(found.front());
+        return sheet.has_value();
+    })) << "the sign-in sheet did not open";
+    // The helper has named its window to the program once the page can be used; give it that moment.
+    QThread::msleep(1500);
+
+    // A spot of the sheet's page outside the panel (the page's links sit at its top).
+    const QRect page = sheet->geometry;
+    std::optional<QPoint> spot;
+    for (const QPoint candidate :
+         {QPoint(page.center().x(), page.bottom() - 20), QPoint(page.left() + 20, page.bottom() - 20),
+          QPoint(page.right() - 20, page.bottom() - 20)}) {
+        if (!login.contains(candidate)) {
+            spot = candidate;
+            break;
+        }
+    }
+    ASSERT_TRUE(spot.has_value()) << "the sheet lies within the panel: " << qPrintable(rectText(page));
+    ASSERT_TRUE(m_desktop->click(*spot));
+    EXPECT_TRUE(panelStaysShown()) << "a click in the sign-in sheet hid the panel";
+    m_desktop->screenshot(QStringLiteral("clicked-in-sheet"));
+    EXPECT_FALSE(m_desktop->windows(QStringLiteral("^Tivora sign-in$")).empty());
+
+    // Elsewhere is still elsewhere.
+    ASSERT_TRUE(m_desktop->click(QPoint(40, 780)));
+    EXPECT_TRUE(waitForPanelHidden()) << "a click elsewhere did not hide the panel";
+}
+
+// At scale 2 on a 1920 × 1080 screen the sign-in form (1100 device pixels high) takes the room under the
+// icon and scrolls; a click inside the panel keeps it, one outside hides it.
+class ScaledDesktopEndToEndTest : public DesktopEndToEndTest {
+protected:
+    Desktop::Options desktopOptions() const override {
+        Desktop::Options options;
+        options.screen = QSize(1920, 1080);
+        options.environment = {QStringLiteral("QT_SCALE_FACTOR=2")};
+        return options;
+    }
+};
+
+TEST_F(ScaledDesktopEndToEndTest, ClicksInsideKeepThePanelAndOutsideHideIt) {
+    launchApp();
+    const QRect icon = trayIcon();
+    ASSERT_FALSE(icon.isEmpty());
+    const QRect panel = waitForPanelWhere([](const QRect& geometry) { return geometry.width() >= 1000; });
+    ASSERT_FALSE(panel.isEmpty()) << "the panel did not show";
+    QThread::msleep(300);
+    m_desktop->screenshot(QStringLiteral("scaled"));
+    EXPECT_LE(panel.bottom(), 1079) << "the panel reaches past the screen: " << qPrintable(rectText(panel));
+    EXPECT_GT(panel.top(), icon.bottom());
+
+    // The panel's right half: in device pixels far right of where the panel lies in Qt's coordinates.
+    ASSERT_TRUE(m_desktop->click(QPoint(panel.right() - 60, panel.top() + 60)));
+    EXPECT_TRUE(panelStaysShown()) << "a click inside the scaled panel hid it";
+
+    // Left of the panel, at the device pixels where the panel would lie if Qt's coordinates were taken
+    // for the server's.
+    const QPoint outside(panel.left() / 2 + panel.width() / 4, panel.top() / 2 + panel.height() / 4);
+    ASSERT_LT(outside.x(), panel.left());
+    ASSERT_TRUE(m_desktop->click(outside));
+    EXPECT_TRUE(waitForPanelHidden()) << "a click outside the scaled panel did not hide it";
+    m_desktop->screenshot(QStringLiteral("hidden"));
+}
+
+// A laptop's 1366 × 768: every form stays on the screen, the footer stays in reach at the panel's least
+// size, and the size the user gave the panel is what is saved.
+class SmallScreenEndToEndTest : public DesktopEndToEndTest {
+protected:
+    Desktop::Options desktopOptions() const override {
+        Desktop::Options options;
+        options.screen = QSize(1366, 768);
+        return options;
+    }
+};
+
+TEST_F(SmallScreenEndToEndTest, FormsStayOnTheScreenAndTheFooterInReach) {
+    const QRect icon = launchAndSignIn();
+    ASSERT_FALSE(HasFailure());
+    const QRect main = waitForPanel(mainSize(icon));
+    ASSERT_FALSE(main.isEmpty()) << "the signed-in content did not show";
+    EXPECT_LE(main.bottom(), 767);
+
+    // The preferences' overlay form (850 high) is cut to the screen and scrolls.
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(icon, 4));
+    const QRect overlay = waitForOverlayPanel(icon);
+    ASSERT_FALSE(overlay.isEmpty()) << "the preferences did not open on the screen";
+    QThread::msleep(400); // the fade-in
+    m_desktop->screenshot(QStringLiteral("preferences"));
+    EXPECT_LE(overlay.bottom(), 767);
+    ASSERT_TRUE(m_desktop->click(overlay.topLeft() + QPoint(40, 27))); // Back
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty());
+
+    // The user makes the panel as small as it goes: the gear at the footer's right end still opens its
+    // menu.
+    const std::optional<Desktop::Window> shown = m_desktop->panel();
+    ASSERT_TRUE(shown.has_value());
+    ASSERT_TRUE(m_desktop
+                    ->run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), shown->id,
+                                                      QStringLiteral("600"), QStringLiteral("550")})
+                    .has_value());
+    const QRect small = waitForPanel(QSize(600, 550));
+    ASSERT_FALSE(small.isEmpty());
+    QThread::msleep(300);
+    m_desktop->screenshot(QStringLiteral("least-size"));
+    ASSERT_TRUE(m_desktop->click(QPoint(small.right() - 16 - 15, small.bottom() - 17)));
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        return !m_desktop->windows(QStringLiteral("^Tivora menu$")).empty();
+    })) << "the footer's gear is out of reach";
+    m_desktop->screenshot(QStringLiteral("gear-menu"));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+    ASSERT_TRUE(
+        Desktop::waitUntil([&] { return m_desktop->windows(QStringLiteral("^Tivora menu$")).empty(); }));
+
+    // The help button at the footer's left end opens its popover above itself, whole on the screen.
+    const std::size_t before = m_desktop->windowsOfClass(QStringLiteral("tivora")).size();
+    const QPoint helpButton(small.left() + 16 + 15, small.bottom() - 17);
+    ASSERT_TRUE(m_desktop->click(helpButton));
+    std::optional<Desktop::Window> help;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        for (const Desktop::Window& window : m_desktop->windowsOfClass(QStringLiteral("tivora"))) {
+            if (window.geometry.width() >= 380 && window.geometry.width() < 420 &&
+                window.geometry.height() > 200) {
+                help = window;
+            }
+        }
+        return help.has_value() && m_desktop->windowsOfClass(QStringLiteral("tivora")).size() > before;
+    })) << "the help popover did not open";
+    QThread::msleep(200);
+    m_desktop->screenshot(QStringLiteral("help-popover"));
+    EXPECT_LT(help->geometry.bottom(), helpButton.y() - 8) << qPrintable(rectText(help->geometry));
+    EXPECT_GE(help->geometry.top(), 0);
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+
+    EXPECT_EQ(Desktop::terminate(m_app), 0);
+    UserDefaults settings(m_desktop->settingsFilePath());
+    EXPECT_EQ(settings.string(QStringLiteral("MainContentWindowSize")), QStringLiteral("{600, 550}"));
+}
+
+// Without a tray host the program says how to reach the panel; when a tray host comes, the icon moves
+// into it and the program says so.
+class TraylessDesktopEndToEndTest : public DesktopEndToEndTest {
+protected:
+    Desktop::Options desktopOptions() const override {
+        Desktop::Options options;
+        options.trayHost = false;
+        return options;
+    }
+};
+
+TEST_F(TraylessDesktopEndToEndTest, AMissingTrayIsLoggedAndALaterOneIsUsed) {
+    launchApp();
+    EXPECT_TRUE(waitForOutput(QStringLiteral("[Tray] No system tray on this desktop")));
+    EXPECT_TRUE(m_output.contains(QStringLiteral("tivoraapp://showWindow")));
+    EXPECT_FALSE(waitForPanel(QSize(500, 550)).isEmpty()) << "the panel did not show once at launch";
+    m_desktop->screenshot(QStringLiteral("no-tray"));
+
+    ASSERT_TRUE(m_desktop->startTrayHost()) << qPrintable(m_desktop->error());
+    EXPECT_TRUE(waitForOutput(QStringLiteral("[Tray] A system tray appeared")));
+    EXPECT_FALSE(trayIcon().isEmpty()) << "the icon did not move into the new tray";
+    m_desktop->screenshot(QStringLiteral("tray-appeared"));
+
+    m_desktop->stopTrayHost();
+    EXPECT_TRUE(waitForOutput(QStringLiteral("[Tray] The system tray went away")));
+    EXPECT_EQ(m_output.count(QStringLiteral("[Tray] ")), 3);
+}
+
+} // namespace
+} // namespace tivora::test
