@@ -317,9 +317,6 @@ TEST_F(AppEndToEndTest, ACostUserSeesPurchasePricesAndPreferencesAnswerTheKeyboa
         << "no \"In\" column for a user with the cost right";
     m_desktop->screenshot(QStringLiteral("purchase-prices"));
 
-    // TODO(input): remove once the preferences take the keyboard when they open (branch `input`); with
-    // it merged this part passes.
-    GTEST_SKIP() << "Escape in the preferences opened by Ctrl+, needs the preferences keyboard fix";
     ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+comma")}));
     const QRect preferences = waitForOverlayPanel(icon);
     ASSERT_FALSE(preferences.isEmpty()) << "Ctrl+, did not open the preferences";
@@ -344,9 +341,6 @@ protected:
 };
 
 TEST_F(SlowLogoutEndToEndTest, SignOutInPreferencesThenSigtermLeavesTheNextLaunchSignedOut) {
-    // TODO(input): remove once the preferences sign out locally first (branch `input`); with it merged
-    // this case passes.
-    GTEST_SKIP() << "needs the preferences' local-first sign-out";
     const QRect icon = launchAndSignIn();
     ASSERT_FALSE(HasFailure());
     ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty());
