@@ -89,7 +89,7 @@ TEST_F(UserSettingsMigrationTest, OldRecordsAreRewrittenCurrentOnesAndOtherKeysL
     EXPECT_EQ(general->contentScale(), 1.0);
     EXPECT_TRUE(general->includeProtexa());
     ASSERT_EQ(general->savedSearches().size(), 1);
-    const SavedSearch& macs = general->savedSearches()[0];
+    const SavedSearch macs = general->savedSearches()[0];
     EXPECT_EQ(macs.name, QStringLiteral("Macs"));
     EXPECT_FALSE(macs.id.isNull());
     EXPECT_EQ(macs.colorName, QStringLiteral("blue"));
@@ -154,7 +154,7 @@ TEST_F(UserSettingsMigrationTest, OldSavedSearchEntriesConvertOrDrop) {
             continue;
         }
         ASSERT_EQ(settings->savedSearches().size(), 1);
-        const SavedSearch& search = settings->savedSearches()[0];
+        const SavedSearch search = settings->savedSearches()[0];
         EXPECT_EQ(search.iconName, QString::fromLatin1(c.icon));
         EXPECT_EQ(search.searchParameters.warehouse, QString());
         EXPECT_EQ(search.searchParameters.subcategory, QString());
