@@ -24,6 +24,17 @@ protected:
                                             QStringLiteral("-f"), QStringLiteral("QtWebEngineProcess")})
             .has_value();
     }
+
+    // Types "iphone" into the signed-in panel's search field and presses Return, as a user does, then
+    // waits for the search to have run and the list to have painted.
+    void searchForIphone(const QRect& panel) {
+        ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70)));
+        ASSERT_TRUE(m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"),
+                                    QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("e"),
+                                    QStringLiteral("Return")}));
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
+        QThread::msleep(500);
+    }
 };
 
 TEST_F(AppEndToEndTest, LaunchShowsTheSignInPanelUnderTheIconAndTrayClicksToggleIt) {
@@ -220,12 +231,7 @@ TEST_F(AppEndToEndTest, ASearchShowsResultsAndAStockCellOpensTheStockOverview) {
     const QRect panel = waitForPanel(mainSize(icon));
     ASSERT_FALSE(panel.isEmpty());
 
-    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70)));
-    ASSERT_TRUE(
-        m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("o"),
-                        QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("Return")}));
-    ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
-    QThread::msleep(500);
+    ASSERT_NO_FATAL_FAILURE(searchForIphone(panel));
     m_desktop->screenshot(QStringLiteral("searched")); // grouped under subcategory headers
 
     // Exclude words narrow the list at once, without a new search.
@@ -336,12 +342,7 @@ TEST_F(AppEndToEndTest, ACostUserSeesPurchasePricesAndPreferencesAnswerTheKeyboa
     const QRect panel = waitForPanel(mainSize(icon));
     ASSERT_FALSE(panel.isEmpty());
 
-    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70)));
-    ASSERT_TRUE(
-        m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("o"),
-                        QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("Return")}));
-    ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
-    QThread::msleep(500);
+    ASSERT_NO_FATAL_FAILURE(searchForIphone(panel));
     m_desktop->screenshot(QStringLiteral("cost-user-searched"));
     // The column header row under the filter bar: "Product" at its column's left, "Price" and "Stock"
     // at the right. Between them the name column's header has no text, until the "Purchase Price" chip
