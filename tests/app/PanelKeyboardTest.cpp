@@ -108,6 +108,14 @@ TEST_F(PanelKeyboardTest, ReturnUnderTheStockOverviewStartsNoSearch) {
     product.mpn = QStringLiteral("MLY33");
     m_context.notifications().post(NotificationNames::showStockDetails, QVariant::fromValue(product));
     ASSERT_TRUE(content()->stockOverlay());
+    // The search screen settles first (a search typed letter by letter may still be finishing on a
+    // loaded machine): only what the keys cause is counted.
+    QSignalSpy settling(&model, &TivoraViewModel::stateChanged);
+    for (int quiet = 0, rounds = 0; quiet < 3 && rounds < 50; ++rounds) {
+        settling.clear();
+        QTest::qWait(100);
+        quiet = settling.isEmpty() ? quiet + 1 : 0;
+    }
 
     QSignalSpy changes(&model, &TivoraViewModel::stateChanged);
     press(Qt::Key_Return);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QThread>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace tivora::test {
@@ -22,6 +23,17 @@ protected:
             ->run(QStringLiteral("pgrep"), {QStringLiteral("-P"), QString::number(m_app->processId()),
                                             QStringLiteral("-f"), QStringLiteral("QtWebEngineProcess")})
             .has_value();
+    }
+
+    // Types "iphone" into the signed-in panel's search field and presses Return, as a user does, then
+    // waits for the search to have run and the list to have painted.
+    void searchForIphone(const QRect& panel) {
+        ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70)));
+        ASSERT_TRUE(m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"),
+                                    QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("e"),
+                                    QStringLiteral("Return")}));
+        ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
+        QThread::msleep(500);
     }
 };
 
@@ -46,6 +58,51 @@ TEST_F(AppEndToEndTest, LaunchShowsTheSignInPanelUnderTheIconAndTrayClicksToggle
     ASSERT_TRUE(waitForPanelAt(underIcon(icon, QSize(500, 550)), &seen))
         << "a second tray click did not show the panel under the icon; last seen at "
         << qPrintable(rectText(seen));
+    m_desktop->screenshot(QStringLiteral("shown-again"));
+}
+
+// The panel moves by its background and not by a control; the next show hangs it under the icon again.
+TEST_F(AppEndToEndTest, ADragOnTheBackgroundMovesThePanelUntilItShowsAgain) {
+    launchApp();
+    const QRect icon = trayIcon();
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+
+    // From the sign-in button to well off it: the button keeps the press, and the release off it is no
+    // click.
+    ASSERT_TRUE(m_desktop->drag(login.topLeft() + QPoint(250, 369), login.topLeft() + QPoint(50, 469)));
+    QThread::msleep(500);
+    std::optional<Desktop::Window> panel = m_desktop->panel();
+    ASSERT_TRUE(panel.has_value()) << "a drag on the sign-in button hid the panel";
+    EXPECT_EQ(panel->geometry, login)
+        << "a drag on the sign-in button moved the panel to " << qPrintable(rectText(panel->geometry));
+    EXPECT_TRUE(m_desktop->windows(QStringLiteral("^Tivora sign-in$")).empty());
+
+    // The form's empty top left.
+    const QPoint distance(-300, 150);
+    const QPoint grip = login.topLeft() + QPoint(60, 60);
+    ASSERT_TRUE(m_desktop->drag(grip, grip + distance));
+    QRect moved;
+    const bool followed = Desktop::waitUntil(
+        [&] {
+            panel = m_desktop->panel();
+            moved = panel ? panel->geometry : QRect();
+            const QPoint off = moved.topLeft() - (login.topLeft() + distance);
+            return moved.size() == login.size() && std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+        },
+        3s);
+    m_desktop->screenshot(QStringLiteral("dragged"));
+    EXPECT_TRUE(followed) << "a drag by " << distance.x() << "," << distance.y() << " from "
+                          << qPrintable(rectText(login)) << " left the panel at "
+                          << qPrintable(rectText(moved));
+
+    ASSERT_TRUE(m_desktop->click(icon.center()));
+    ASSERT_TRUE(waitForPanelHidden()) << "a tray click did not hide the moved panel";
+    laterClick();
+    ASSERT_TRUE(m_desktop->click(icon.center()));
+    QRect seen;
+    EXPECT_TRUE(waitForPanelAt(login, &seen))
+        << "the panel showed again at " << qPrintable(rectText(seen)) << ", not under the icon";
     m_desktop->screenshot(QStringLiteral("shown-again"));
 }
 
@@ -174,12 +231,7 @@ TEST_F(AppEndToEndTest, ASearchShowsResultsAndAStockCellOpensTheStockOverview) {
     const QRect panel = waitForPanel(mainSize(icon));
     ASSERT_FALSE(panel.isEmpty());
 
-    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70)));
-    ASSERT_TRUE(
-        m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("o"),
-                        QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("Return")}));
-    ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
-    QThread::msleep(500);
+    ASSERT_NO_FATAL_FAILURE(searchForIphone(panel));
     m_desktop->screenshot(QStringLiteral("searched")); // grouped under subcategory headers
 
     // Exclude words narrow the list at once, without a new search.
@@ -290,12 +342,7 @@ TEST_F(AppEndToEndTest, ACostUserSeesPurchasePricesAndPreferencesAnswerTheKeyboa
     const QRect panel = waitForPanel(mainSize(icon));
     ASSERT_FALSE(panel.isEmpty());
 
-    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70)));
-    ASSERT_TRUE(
-        m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("o"),
-                        QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("Return")}));
-    ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
-    QThread::msleep(500);
+    ASSERT_NO_FATAL_FAILURE(searchForIphone(panel));
     m_desktop->screenshot(QStringLiteral("cost-user-searched"));
     // The column header row under the filter bar: "Product" at its column's left, "Price" and "Stock"
     // at the right. Between them the name column's header has no text, until the "Purchase Price" chip

@@ -92,6 +92,9 @@ public:
     bool signInAsFirstDemoUser(const QRect& loginPanel);
 
     bool click(QPoint position, int button = 1) const;
+    // Presses the left button at `from`, moves to `to` in `steps` even steps a moment apart, and releases
+    // it there, as a hand drags.
+    bool drag(QPoint from, QPoint to, int steps = 8) const;
     bool key(const QStringList& keys) const;
     // Keeps a picture of the whole screen as <build>/e2e-screenshots/<test>-<nn>-<step>.png.
     void screenshot(const QString& step);

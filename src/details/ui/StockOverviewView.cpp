@@ -13,10 +13,12 @@
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QToolButton>
@@ -226,13 +228,21 @@ QWidget* StockOverviewView::buildTable() {
 }
 
 void StockOverviewView::buildDistributorSection() {
-    // Rebuilt from the section's own toggle: the clicked button is still in its signal, so the old
-    // content goes on a later turn.
+    const std::optional<QList<DistributorStockLevel>> stock =
+        m_state.showsDistributorSection() ? std::optional(m_state.sortedDistributorStock()) : std::nullopt;
+    if (stock && stock == m_builtDistributorStock && m_distributorToggle) {
+        // Only the details were toggled: the list fades, the section stays.
+        showDistributorDetails(m_state.showDistributorDetails(), true);
+        return;
+    }
+    m_builtDistributorStock = stock;
+    // A change of data may come while a button of the section is in its own signal, so the old content
+    // goes on a later turn.
     if (QLayout* old = m_distributorSection->layout()) {
         clearLayoutLater(old);
         delete old;
     }
-    if (!m_state.showsDistributorSection()) {
+    if (!stock) {
         m_distributorSection->hide();
         return;
     }
@@ -251,11 +261,9 @@ void StockOverviewView::buildDistributorSection() {
     auto* toggle = new QToolButton(m_distributorSection);
     toggle->setObjectName(QStringLiteral("distributorToggle"));
     toggle->setAutoRaise(true);
-    toggle->setIcon(Icons::icon(m_state.showDistributorDetails() ? QStringLiteral("chevron.up")
-                                                                 : QStringLiteral("chevron.down"),
-                                Colors::color(Colors::Name::secondary, palette()), 14));
     connect(toggle, &QToolButton::clicked, &m_state, &StockOverviewState::toggleDistributorDetails);
     titleRow->addWidget(toggle);
+    m_distributorToggle = toggle;
     section->addLayout(titleRow);
 
     auto* summary = new QLabel(m_distributorSection);
@@ -280,12 +288,15 @@ void StockOverviewView::buildDistributorSection() {
     boxLayout->addWidget(total);
     section->addWidget(box);
 
-    if (m_state.showDistributorDetails()) {
-        auto* list = new QVBoxLayout;
+    {
+        // Built with the section and shown or hidden by the toggle.
+        auto* listWidget = new QWidget(m_distributorSection);
+        listWidget->setObjectName(QStringLiteral("distributorList"));
+        auto* list = new QVBoxLayout(listWidget);
         list->setContentsMargins(0, 4, 0, 0);
         list->setSpacing(12);
-        for (const DistributorStockLevel& level : m_state.sortedDistributorStock()) {
-            auto* row = new QFrame(m_distributorSection);
+        for (const DistributorStockLevel& level : *stock) {
+            auto* row = new QFrame(listWidget);
             row->setObjectName(QStringLiteral("distributorRow"));
             row->setStyleSheet(
                 QStringLiteral("#distributorRow { background: %1; border-radius: 8px; }")
@@ -316,9 +327,45 @@ void StockOverviewView::buildDistributorSection() {
             rowLayout->addWidget(figure);
             list->addWidget(row);
         }
-        section->addLayout(list);
+        section->addWidget(listWidget);
+        m_distributorList = listWidget;
     }
+    showDistributorDetails(m_state.showDistributorDetails(), false);
     m_distributorSection->show();
+}
+
+void StockOverviewView::showDistributorDetails(bool shown, bool animated) {
+    m_distributorToggle->setIcon(
+        Icons::icon(shown ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                    Colors::color(Colors::Name::secondary, palette()), 14));
+    QWidget* list = m_distributorList;
+    // A fade still running is replaced by the new one, which starts from where it stands.
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(list->graphicsEffect());
+    const qreal from = effect ? effect->opacity() : (list->isVisibleTo(m_distributorSection) ? 1.0 : 0.0);
+    for (auto* running : list->findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
+        running->stop();
+    }
+    if (!animated) {
+        list->setGraphicsEffect(nullptr);
+        list->setVisible(shown);
+        return;
+    }
+    if (effect == nullptr) {
+        effect = new QGraphicsOpacityEffect(list);
+        list->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(from);
+    list->show();
+    auto* fade = new QPropertyAnimation(effect, "opacity", list);
+    fade->setDuration(350); // the default animation
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    fade->setStartValue(from);
+    fade->setEndValue(shown ? 1.0 : 0.0);
+    connect(fade, &QPropertyAnimation::finished, list, [list, shown] {
+        list->setGraphicsEffect(nullptr);
+        list->setVisible(shown);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void StockOverviewView::refresh() {

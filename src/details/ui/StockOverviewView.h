@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QLabel;
 class QScrollArea;
+class QToolButton;
 class QVBoxLayout;
 
 namespace tivora {
@@ -46,6 +48,8 @@ private:
     QWidget* buildStatusLine();
     QWidget* buildTable();
     void buildDistributorSection();
+    // Turns the toggle's chevron and shows or hides the distributor list, fading it in or out.
+    void showDistributorDetails(bool shown, bool animated);
     void refresh();
     void refreshSerialPage();
 
@@ -69,6 +73,10 @@ private:
     StockRowsWidget* m_rows = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_distributorSection = nullptr;
+    // What the section was built from; a toggle of its details rebuilds nothing.
+    std::optional<QList<DistributorStockLevel>> m_builtDistributorStock;
+    QPointer<QToolButton> m_distributorToggle;
+    QPointer<QWidget> m_distributorList;
     QVBoxLayout* m_contentColumn = nullptr;
     QPointer<SerialNumbersView> m_serialPage;
 };

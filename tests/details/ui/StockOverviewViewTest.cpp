@@ -4,6 +4,7 @@
 #include "details/ui/StockRowsWidget.h"
 #include "support/AsyncWait.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -146,16 +147,26 @@ TEST(StockOverviewViewTest, TheDistributorToggleOpensAndClosesTheListFromItsOwnC
         }
         return found;
     };
+    auto* list = view.findChild<QWidget*>(QStringLiteral("distributorList"));
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->isVisible());
+    const auto opacity = [list] {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(list->graphicsEffect());
+        return effect ? effect->opacity() : (list->isVisible() ? 1.0 : 0.0);
+    };
     for (const bool open : {true, false, true}) {
         QPointer<QToolButton> clicked = toggle();
         ASSERT_TRUE(clicked);
         QTest::mouseClick(clicked, Qt::LeftButton);
         EXPECT_EQ(view.state().showDistributorDetails(), open);
-        // Replaced, but not deleted from within its own click.
-        EXPECT_TRUE(clicked);
-        EXPECT_NE(toggle(), clicked.data());
-        QTest::qWait(1);
+        // The toggle stays: the list fades in or out under it rather than the section being rebuilt.
+        EXPECT_EQ(toggle(), clicked.data());
+        EXPECT_TRUE(list->isVisible()) << "shown while it fades either way";
+        QTest::qWait(120);
+        EXPECT_GT(opacity(), 0.0);
+        EXPECT_LT(opacity(), 1.0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->graphicsEffect() == nullptr; }, 2000));
+        EXPECT_EQ(list->isVisible(), open);
     }
-    QTest::qWait(10); // the replaced content goes
     EXPECT_EQ(view.findChildren<QToolButton*>(QStringLiteral("distributorToggle")).size(), 1);
 }
