@@ -33,6 +33,7 @@
 #include "settings/UserSettingsStore.h"
 #include "support/DevBackend.h"
 #include "support/ManualScheduler.h"
+#include "support/PointerDriver.h"
 #include "ui/IconTextButton.h"
 
 #include <QAbstractButton>
@@ -145,15 +146,8 @@ public: // the table rows below reach in through a reference
     }
     QWidget* viewport() const { return list().table()->viewport(); }
     QPoint centreOf(int row, Column cell) const { return list().cellRect(row, cell).center(); }
-    // Two moves inside the cell: a move to where the pointer already is would be dropped as no move.
-    void moveTo(const QPoint& point) {
-        QTest::mouseMove(viewport(), point + QPoint(0, 1));
-        QTest::mouseMove(viewport(), point);
-    }
-    void leaveList() {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(viewport(), &leave);
-    }
+    void moveTo(const QPoint& point) { test::movePointerTo(viewport(), point); }
+    void leaveList() { test::leaveWidget(viewport()); }
     bool logged(const QString& start) const {
         return std::any_of(m_log.begin(), m_log.end(),
                            [&](const QString& line) { return line.startsWith(start); });

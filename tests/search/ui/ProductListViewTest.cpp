@@ -14,6 +14,7 @@
 #include "search/TivoraViewModel.h"
 #include "services/PopularAccessoriesCache.h"
 #include "settings/UserSettings.h"
+#include "support/PointerDriver.h"
 #include "ui/AnchoredPopover.h"
 
 #include <QApplication>
@@ -108,16 +109,8 @@ public:
         return model->results().index(row).data(SearchResultModel::idRole).toString();
     }
     QPoint centreOf(int row, Column cell) const { return list->cellRect(row, cell).center(); }
-
-    // Two moves inside the cell: a move to where the pointer already is would be dropped as no move.
-    void moveTo(const QPoint& point) {
-        QTest::mouseMove(viewport(), point + QPoint(0, 1));
-        QTest::mouseMove(viewport(), point);
-    }
-    void leaveList() {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(viewport(), &leave);
-    }
+    void moveTo(const QPoint& point) { test::movePointerTo(viewport(), point); }
+    void leaveList() { test::leaveWidget(viewport()); }
 
     NotificationCenter notifications;
     QWidget window;
