@@ -80,11 +80,6 @@ QPushButton* makePlainButton(const QString& text, QWidget* parent) {
     return button;
 }
 
-// Texts on buttons: '&' would otherwise start a mnemonic.
-QString buttonText(QString text) {
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 } // namespace
 
 PreferencesView::PreferencesView(const Services& services, std::function<void()> dismissAction,
