@@ -115,17 +115,17 @@
     <message>
         <source>Available</source>
         <comment>Filter for available products</comment>
-        <translation>Tillgängliga</translation>
+        <translation>Säljbara</translation>
     </message>
     <message>
         <source>EOL</source>
         <comment>End of Life product filter</comment>
-        <translation>Utgående</translation>
+        <translation>Utgår</translation>
     </message>
     <message>
         <source>Not EOL</source>
         <comment>Filter for products not at end of life</comment>
-        <translation>Ej utgående</translation>
+        <translation>Ej utgår</translation>
     </message>
     <message>
         <source>Sort by price, lowest first</source>
@@ -220,7 +220,7 @@
     <message>
         <source>EOL</source>
         <comment>End of Life product tag</comment>
-        <translation>Utgående</translation>
+        <translation>Utgår</translation>
     </message>
     <message>
         <source>Popular</source>
@@ -619,12 +619,12 @@
     <message>
         <source>Available: Show only products currently available to sell (stock - order)</source>
         <comment>Help for Available toggle</comment>
-        <translation>Tillgängliga: Visa bara produkter som kan säljas just nu (lager - beställt)</translation>
+        <translation>Säljbara: Visa bara produkter som kan säljas just nu (lager - beställt)</translation>
     </message>
     <message>
         <source>EOL/Not EOL: Show or hide End Of Life products.</source>
         <comment>Help for EOL toggle</comment>
-        <translation>Utgående/Ej utgående: Visa eller dölj utgående produkter.</translation>
+        <translation>Utgår/Ej utgår: Visa eller dölj utgående produkter.</translation>
     </message>
     <message>
         <source>Popular: Show products with high sales volume</source>
@@ -947,7 +947,7 @@
     <message>
         <source>Press a key combination</source>
         <comment>Instruction for recording keyboard shortcut</comment>
-        <translation>Tryck på en tangentkombination</translation>
+        <translation>Tryck på tangenterna</translation>
     </message>
     <message>
         <source>Or press Escape to cancel</source>
