@@ -1344,7 +1344,7 @@
     <message>
         <source>Tivora %1 is available. You have version %2.</source>
         <comment>Update alert message; the arguments are the new and the running version</comment>
-        <translation>Tivora %1 finns nu. Du har version %2.</translation>
+        <translation>Tivora %1 finns tillgänglig. Du har version %2.</translation>
     </message>
     <message>
         <source>Open Release Page</source>
@@ -1385,12 +1385,12 @@
     <message>
         <source>The location of the running program is not known.</source>
         <comment>Open at login failure</comment>
-        <translation>Det är okänt var det körande programmet ligger.</translation>
+        <translation>Programmets plats är okänd.</translation>
     </message>
     <message>
         <source>The program&apos;s location cannot be written into a login item.</source>
         <comment>Open at login failure</comment>
-        <translation>Programmets sökväg kan inte skrivas in i en inloggningspost.</translation>
+        <translation>Programmets sökväg kan inte skrivas in i en autostartpost.</translation>
     </message>
     <message>
         <source>Could not create the folder %1.</source>
