@@ -1,6 +1,7 @@
 #include "ui/SegmentedControl.h"
 
 #include "ui/Colors.h"
+#include "ui/FocusRing.h"
 #include "ui/Metrics.h"
 
 #include <QButtonGroup>
@@ -48,6 +49,9 @@ protected:
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine,
                          fontMetrics().elidedText(title(), Qt::ElideRight, width() - 4));
+        if (hasFocus()) {
+            FocusRing::paint(painter, QRectF(rect()), pal, 4, isChecked());
+        }
     }
 };
 

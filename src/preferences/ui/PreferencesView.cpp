@@ -17,6 +17,7 @@
 #include "ui/ControlContrast.h"
 #include "ui/Divider.h"
 #include "ui/DropdownField.h"
+#include "ui/FocusRing.h"
 #include "ui/Icons.h"
 #include "ui/PanelMenu.h"
 #include "ui/PlainLabel.h"
@@ -77,6 +78,8 @@ QPushButton* makePlainButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
+    // Flat, the desktop style draws no mark when it has the keyboard.
+    FocusRing::attach(button);
     return button;
 }
 
@@ -107,6 +110,7 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     layout->addSpacing(qRound(TextStyles::scaled(10, scale)));
     layout->addWidget(new Divider(this));
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus); // a frame; the Tab stops are the controls in it
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -371,6 +375,8 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     m_save = new QPushButton(tr("Save", "Save button"), buttons);
     m_save->setFont(body);
     m_save->setDefault(true);
+    // Drawn as the default button, it looks the same with the keyboard and without.
+    FocusRing::attach(m_save);
     connect(m_save, &QPushButton::clicked, this, &PreferencesView::save);
     buttonsLayout->addWidget(m_reset);
     buttonsLayout->addStretch(1);
