@@ -8,12 +8,13 @@
 
 namespace tivora {
 
-void FocusRing::paint(QPainter& painter, const QRectF& rect, const QPalette& palette, qreal radius,
-                      bool onAccent) {
+void FocusRing::paint(QPainter& painter, const QRectF& rect, const QPalette& palette, qreal radius) {
+    paint(painter, rect, Colors::color(Colors::Name::accent, palette), radius);
+}
+
+void FocusRing::paint(QPainter& painter, const QRectF& rect, const QColor& color, qreal radius) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color =
-        onAccent ? palette.color(QPalette::HighlightedText) : Colors::color(Colors::Name::accent, palette);
     QPen pen(Colors::withOpacity(color, 0.8), lineWidth);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);

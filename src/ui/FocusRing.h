@@ -17,10 +17,11 @@ class FocusRing : public QWidget {
 public:
     static constexpr qreal lineWidth = 2;
 
-    // Paints the mark just inside `rect`; `onAccent` for a control filled with the accent colour itself
-    // (a selected segment), where the mark takes the colour of text on it.
-    static void paint(QPainter& painter, const QRectF& rect, const QPalette& palette, qreal radius = 4,
-                      bool onAccent = false);
+    // Paints the mark just inside `rect`, in the accent colour.
+    static void paint(QPainter& painter, const QRectF& rect, const QPalette& palette, qreal radius = 4);
+    // The same in `color`: on a control filled with a colour of its own (the accent of a selected
+    // segment, Export's blue) the mark takes the colour of the text on it.
+    static void paint(QPainter& painter, const QRectF& rect, const QColor& color, qreal radius = 4);
     // Gives `control` a mark of its own, shown while it has the keyboard.
     static void attach(QWidget* control, qreal radius = 4);
 

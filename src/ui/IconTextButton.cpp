@@ -150,7 +150,12 @@ void IconTextButton::paintEvent(QPaintEvent*) {
     }
     if (hasFocus()) {
         painter.setOpacity(1.0);
-        FocusRing::paint(painter, frame, pal, std::max<qreal>(m_look.cornerRadius, 4));
+        const qreal radius = std::max<qreal>(m_look.cornerRadius, 4);
+        if (m_look.fill) {
+            FocusRing::paint(painter, frame, textColor, radius);
+        } else {
+            FocusRing::paint(painter, frame, pal, radius);
+        }
     }
 }
 

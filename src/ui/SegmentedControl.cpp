@@ -50,7 +50,11 @@ protected:
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine,
                          fontMetrics().elidedText(title(), Qt::ElideRight, width() - 4));
         if (hasFocus()) {
-            FocusRing::paint(painter, QRectF(rect()), pal, 4, isChecked());
+            if (isChecked()) {
+                FocusRing::paint(painter, QRectF(rect()), pal.color(QPalette::HighlightedText));
+            } else {
+                FocusRing::paint(painter, QRectF(rect()), pal);
+            }
         }
     }
 };

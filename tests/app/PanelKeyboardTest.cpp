@@ -28,7 +28,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -322,6 +325,57 @@ TEST_F(PanelKeyboardTest, HidingThePanelHidesItsOpenEditorWithIt) {
     EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Phones"));
 }
 
+// Pixels that a reader sees change between two pictures of the same control.
+int visiblyChangedPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return a.width() * a.height();
+    }
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const int difference = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                             std::abs(p.blue() - q.blue())});
+            changed += difference >= 48 ? 1 : 0;
+        }
+    }
+    return changed;
+}
+
+// The reset confirmation stands on its own, sized to its texts with its buttons inside it; closing it
+// gives the keyboard back to the control that had it.
+TEST_F(PanelKeyboardTest, TheResetConfirmationHoldsItsButtonsAndGivesTheKeyboardBack) {
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    auto* preferences = qobject_cast<PreferencesView*>(content()->preferencesOverlay());
+    ASSERT_NE(preferences, nullptr);
+    QPushButton* reset = preferences->resetButton();
+    reset->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(panel()->windowHandle(), Qt::Key_Space);
+    QMessageBox* confirmation = preferences->resetConfirmation();
+    ASSERT_NE(confirmation, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(confirmation));
+    EXPECT_TRUE(confirmation->isWindow());
+    EXPECT_GE(confirmation->width(), 380);
+    for (QAbstractButton* button : confirmation->buttons()) {
+        EXPECT_TRUE(
+            confirmation->rect().contains(QRect(button->mapTo(confirmation, QPoint(0, 0)), button->size())))
+            << button->text().toStdString();
+    }
+    const auto* message = confirmation->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_LE(message->height(), 3 * message->fontMetrics().lineSpacing() + 2);
+    QPointer<QMessageBox> open = confirmation;
+    QTest::keyClick(confirmation->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&open] { return !open || !open->isVisible(); }, 5000));
+    EXPECT_TRUE(content()->state().showPreferences());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    EXPECT_EQ(panel()->focusWidget(), static_cast<QWidget*>(reset));
+    // Escape now reaches the preferences again: they close.
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(content()->state().showPreferences());
+}
+
 // Every control that takes the keyboard by Tab shows that it has it: Preferences' Tab stops and the
 // search screen's.
 TEST_F(PanelKeyboardTest, EveryTabStopShowsThatItHasTheKeyboard) {
@@ -342,7 +396,7 @@ TEST_F(PanelKeyboardTest, EveryTabStopShowsThatItHasTheKeyboard) {
             focused->clearFocus();
             const QImage plain = focused->grab().toImage();
             focused->setFocus(Qt::TabFocusReason);
-            if (marked == plain) {
+            if (visiblyChangedPixels(marked, plain) < 8) {
                 unmarked += focused->metaObject()->className() + std::string(" \"") +
                             focused->property("text").toString().toStdString() + "\"; ";
             }

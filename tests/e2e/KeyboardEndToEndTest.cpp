@@ -69,9 +69,9 @@ protected:
     int typeAndSearch(const QString& text) { return searchBy(keysOf(text) << QStringLiteral("Return")); }
 
     // Places in the signed-in panel, from its top left.
-    static constexpr QPoint addButton{32, 22};   // the saved-search bar's +
-    static constexpr QPoint emptySpot{6, 70};    // the margin left of the search field
-    static constexpr QPoint availableChip{0, 0}; // the filter bar's Available chip
+    static constexpr QPoint addButton{32, 22};       // the saved-search bar's +
+    static constexpr QPoint emptySpot{6, 70};        // the margin left of the search field
+    static constexpr QPoint availableChip{443, 110}; // the filter bar's Available chip
 
     QRect m_icon;
 };

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -82,6 +83,9 @@ QPushButton* makePlainButton(const QString& text, QWidget* parent) {
     FocusRing::attach(button);
     return button;
 }
+
+// The reset confirmation's least width, in pixels: its message then takes two or three lines.
+constexpr int confirmationTextWidth = 380;
 
 // Texts on buttons: '&' would otherwise start a mnemonic.
 QString buttonText(QString text) {
@@ -424,6 +428,12 @@ void PreferencesView::confirmReset() {
     m_confirmation->setDefaultButton(cancel);
     m_confirmation->setEscapeButton(cancel);
     connect(reset, &QPushButton::clicked, this, [this] { m_viewModel->resetToDefaults(); });
+    // Wide enough for its message on two or three lines: left to itself the box wraps the message
+    // word by word into a narrow column.
+    if (auto* grid = qobject_cast<QGridLayout*>(m_confirmation->layout())) {
+        grid->addItem(new QSpacerItem(confirmationTextWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     m_confirmation->open();
 }
 
