@@ -18,10 +18,13 @@ using namespace std::chrono_literals;
 // saved-search editor takes the name and gives the keyboard back. No case clicks a field before typing.
 class KeyboardEndToEndTest : public EndToEndFixture {
 protected:
-    // ⌃⌥S as the hot key before and after the sign-in (fresh defaults would have ⌘⌃⌥I).
+    // ⌃⌥S as the hot key before and after the sign-in (fresh defaults would have ⌘⌃⌥I), and every
+    // warehouse searched.
     void seedControlOptionS() {
-        const auto settings = UserSettings::makeResetDefaults();
-        ASSERT_EQ(settings->globalShortcut(), QStringLiteral("⌃⌥S"));
+        const auto settings = UserSettings::makeFreshGeneralDefaults();
+        settings->setGlobalShortcut(QStringLiteral("⌃⌥S"));
+        settings->setDefaultWarehouseId(QString());
+        settings->setDefaultWarehouseName(QString());
         UserDefaults defaults(m_desktop->settingsFilePath());
         defaults.setValue(UserSettings::generalKey, QString::fromUtf8(*settings->encode()));
         settings->setUserId(DevBackend::email());
