@@ -346,7 +346,7 @@ TEST_F(SignedInContentTest, FinancingBreakdownShowsTheCurrentCalculation) {
             return cell && cell->popover() ? cell->popover()->findChild<FinancingBreakdownPopover*>()
                                            : nullptr;
         };
-        QTest::qWaitFor([&] { return open() != nullptr; }, 1000);
+        (void)QTest::qWaitFor([&] { return open() != nullptr; }, 1000); // the caller checks what comes
         return open();
     };
 

@@ -245,7 +245,7 @@ protected:
         m_catalogStore.stop();
         bool done = false;
         Backend::deleteSession(&m_manager, [&done](auto) { done = true; });
-        QTest::qWaitFor([&done] { return done; }, 10000);
+        (void)QTest::qWaitFor([&done] { return done; }, 10000); // best effort while tearing down
     }
 
     std::optional<Expected<void, SignInError>> signInChoosing(const QString& userElement) {

@@ -314,7 +314,7 @@ TEST(ProductListViewTest, SixFigurePricesFitTheirColumn) {
     NotificationCenter notifications;
     ProductListView list(notifications);
     list.resize(600, 480);
-    for (const QString tenant : {QStringLiteral("se"), QStringLiteral("fi")}) {
+    for (const QString& tenant : {QStringLiteral("se"), QStringLiteral("fi")}) {
         for (const qreal scale : {0.7, 0.85, 1.0}) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(tenant).arg(scale).toStdString());
             ProductListInputs inputs;

@@ -76,7 +76,7 @@ protected:
         QTest::mouseClick(bar->addButton(), Qt::LeftButton);
         SavedSearchEditorView* editor = bar->editor();
         if (editor) {
-            QTest::qWaitFor([&] { return !editor->model().isLoadingOptions(); }, 2000);
+            (void)QTest::qWaitFor([&] { return !editor->model().isLoadingOptions(); }, 2000);
         }
         return editor;
     }
