@@ -54,6 +54,9 @@ public:
     void setResultList(QWidget* list);
     QWidget* resultList() const { return m_resultList; }
 
+    // Gives the search field the keyboard with its text selected, so typing replaces the last search.
+    void focusSearchField();
+
     // The subcategories of the current result, worked out once per result.
     QStringList availableSubcategories();
 
