@@ -437,6 +437,12 @@ void PreferencesView::confirmReset() {
     m_confirmation->open();
 }
 
+void PreferencesView::endSession() {
+    if (m_confirmation) {
+        m_confirmation->reject();
+    }
+}
+
 void PreferencesView::save() {
     if (m_viewModel->isRecording()) {
         return;

@@ -257,7 +257,9 @@ void MainContentView::applyDim(qreal dim) {
             m_blur = new QGraphicsBlurEffect(m_column);
             m_column->setGraphicsEffect(m_blur);
         }
-        m_blur->setBlurRadius(dim * 1.0);
+        // The column's blur is a Gaussian of 1 point's deviation. A blur effect's radius is how far it
+        // reaches, about three deviations, in device pixels.
+        m_blur->setBlurRadius(dim * blurDeviation * 3 * devicePixelRatioF());
     } else {
         m_column->setGraphicsEffect(nullptr); // deletes the effect
         m_blur = nullptr;

@@ -62,6 +62,7 @@ TivoraView::~TivoraView() {
 
 void TivoraView::build() {
     Q_ASSERT(m_model);
+    m_session = new QObject(this);
     m_model->setParent(this);
     TivoraViewModel* model = m_model;
     const SearchParamsBinding params{[model] { return model->searchParams(); },
@@ -277,9 +278,19 @@ void TivoraView::showExport(const QList<Product>& products, const QHash<QString,
     if (!m_exporter) {
         return;
     }
-    // The dialog opens a moment later, once the raised window has come to the front.
-    MainQueue::postAfter(std::chrono::milliseconds(150), this,
-                         [this, products, tags] { m_exporter(window(), products, tags); });
+    // The dialog opens a moment later, once the raised window has come to the front; not at all when
+    // the session has ended meanwhile.
+    QObject* session = m_session;
+    MainQueue::postAfter(std::chrono::milliseconds(150), session, [this, session, products, tags] {
+        const Exporter exporter = m_exporter;
+        exporter(window(), products, tags, session);
+    });
+}
+
+void TivoraView::endSession() {
+    delete m_session;
+    m_session = new QObject(this);
+    m_savedSearches->closeEditor();
 }
 
 } // namespace tivora
