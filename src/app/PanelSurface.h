@@ -30,7 +30,8 @@ public:
     virtual void orderOut() = 0;
     // Closes the panel for good: its size is saved and the content is dropped.
     virtual void closePanel() = 0;
-    // Takes the keyboard focus off the panel's controls.
+    // Takes the keyboard focus off the panel's controls, back to where the content starts (the search
+    // field of the signed-in content).
     virtual void clearFocus() = 0;
     // The tray icon's highlighted look (the flash).
     virtual void setStatusHighlighted(bool highlighted) = 0;

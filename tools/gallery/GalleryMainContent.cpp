@@ -7,6 +7,7 @@
 #include "details/ui/StockPopoverView.h"
 #include "financing/FinancingCache.h"
 #include "financing/FinancingService.h"
+#include "models/FeaturesUnavailable.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -143,7 +144,7 @@ MainContentView* mainContent(double contentScale, std::optional<LongResult> long
     };
     // The staged source as the program has it.
     deps.servicePriceSource = [](const QString&, std::function<void(ServicePriceState::Result)> done) {
-        done(makeUnexpected(QStringLiteral("Not available in this version.")));
+        done(makeUnexpected(Features::Unavailable().description()));
     };
     const QDateTime checked = QDateTime::currentDateTime().addSecs(-300);
     deps.statusSource.lastChecked = [checked] {

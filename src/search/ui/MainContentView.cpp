@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "search/ui/FooterView.h"
 #include "search/ui/OverlayVeil.h"
+#include "search/ui/TivoraView.h"
 #include "settings/UserSettings.h"
 #include "ui/Colors.h"
 #include "ui/Divider.h"
@@ -56,6 +57,11 @@ MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
     connect(&m_state, &MainContentState::changed, this, &MainContentView::syncTab);
     connect(&m_state, &MainContentState::changed, this, &MainContentView::syncOverlays);
     connect(&m_state, &MainContentState::focusResignRequested, this, &MainContentView::resignFocus);
+    connect(&m_state, &MainContentState::searchFieldFocusRequested, this, [this] {
+        if (auto* search = qobject_cast<TivoraView*>(m_searchView)) {
+            search->focusSearchField();
+        }
+    });
 }
 
 MainContentView::~MainContentView() {
