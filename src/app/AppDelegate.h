@@ -134,6 +134,9 @@ private:
     // holds it.
     void releaseSettings(UserSettings* settings);
     void setupPopoverWindowController();
+    void hangUnderIconIfShown();
+    // Registers the hot key of `settings` for the user they belong to (none: nobody is signed in).
+    void registerHotKeyOf(const UserSettings& settings, const std::optional<QString>& userId);
     void applicationWillTerminate();
     QRect panelAnchor();
     void handleTrayClick(QPoint pointer);
@@ -165,6 +168,9 @@ private:
 
     std::function<void(const QString&)> m_urlHandler;
     std::function<void(const QString&)> m_hotKeyRegistrar;
+    // Whose settings gave the registered hot key: none before the first registration; an empty user id
+    // for the general settings.
+    std::optional<std::optional<QString>> m_hotKeyUser;
     std::function<void()> m_aboutAction;
     bool m_canCheckForUpdates = true;
     std::function<void()> m_checkForUpdatesAction;

@@ -76,6 +76,12 @@ public:
     // from within this call.
     void signIn(WebAuthPresenter& presenter, SignInCompletion done);
 
+    // True from a sign-in's start until it has ended (the sheet open, the code being exchanged, the session
+    // being stored); not a published property: it changes nothing of who is signed in.
+    bool isSigningIn() const { return m_pending != nullptr || m_committing > 0; }
+    // Brings the sheet of the sign-in under way forward; false when no sheet is open.
+    bool bringSignInForward();
+
     // Removes the stored session, stops the catalogue store, clears the user and posts "UserSignedOut".
     // Does not contact the backend. A sign-out requested while one runs joins it (one posting).
     void signOut(std::function<void()> done = {});
@@ -86,6 +92,7 @@ Q_SIGNALS:
     void currentUserChanged();
     void isCheckingAuthChanged(bool isCheckingAuth);
     void authErrorChanged();
+    void isSigningInChanged(bool isSigningIn);
 
 private:
     struct Attempt;
@@ -99,6 +106,8 @@ private:
     void commit(const Backend::SessionInfo& session);
     // Ends the pending attempt with `result` (and closes its sheet) when `attemptId` is still pending.
     void finishAttempt(std::uint64_t attemptId, Expected<void, SignInError> result);
+    // Announces `isSigningIn` when it differs from what was announced last.
+    void announceSigningIn();
 
     CatalogSessionTarget& m_store;
     NotificationCenter& m_notifications;
@@ -112,6 +121,9 @@ private:
     bool m_isInitialAuthCheck = false;
 
     std::unique_ptr<Attempt> m_pending;
+    // Sign-ins past their sheet whose session is being stored.
+    int m_committing = 0;
+    bool m_announcedSigningIn = false;
     std::uint64_t m_nextAttemptId = 1;
     std::vector<std::function<void()>> m_signOutWaiters;
     bool m_signingOut = false;
