@@ -8,6 +8,7 @@
 #include "app/PanelPresenter.h"
 #include "app/PopoverWindow.h"
 #include "app/PopoverWindowController.h"
+#include "app/SignInSheetProcess.h"
 #include "app/TrayIcon.h"
 #include "backend/AuthManager.h"
 #include "backend/SessionSignOut.h"
@@ -62,6 +63,7 @@ AppDelegate::~AppDelegate() {
     m_notifications.removeObservers(this);
     m_eventMonitor.reset();
     m_controller.reset();
+    m_signInSheets.reset();
     delete m_menu;
 }
 
@@ -265,6 +267,8 @@ void AppDelegate::setupPopoverWindowController() {
         [this](QPoint position) { return isOverTrayIcon(position); });
     m_controller->setShouldPreserveContent(m_presenter->shouldPreserveWindowContent());
     PopoverWindow* window = m_controller->window();
+    m_signInSheets =
+        std::make_unique<SignInSheetProcess>(window, SignInSheetProcess::Helper{}, &m_clickMonitor);
     connect(window, &PopoverWindow::closeRequested, this, &AppDelegate::hideWindow);
     // Ctrl+, opens the preferences from any window of ours.
     auto* preferences = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), window);
@@ -484,7 +488,7 @@ void AppDelegate::installMainContent() {
 
 void AppDelegate::installLoginContent() {
     PopoverWindow* window = panel();
-    window->setContent(new LoginView(m_authManager, m_notifications, &m_clickMonitor));
+    window->setContent(new LoginView(m_authManager, m_notifications, *m_signInSheets));
     window->setShowingMainContent(false);
     window->setFixedForm(LoginView::minimumContentSize);
     hangUnderIconIfShown();
@@ -517,6 +521,10 @@ void AppDelegate::orderOut() {
 
 void AppDelegate::closePanel() {
     m_controller->close();
+}
+
+bool AppDelegate::isPointerHeld() const {
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
 void AppDelegate::clearFocus() {

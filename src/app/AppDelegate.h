@@ -27,6 +27,7 @@ class PanelPresenter;
 class PopoverWindow;
 class PopoverWindowController;
 class Scheduler;
+class SignInSheetProcess;
 class TrayIcon;
 class UserDefaults;
 class UserSettings;
@@ -115,6 +116,7 @@ private:
     void orderFront(bool activate) override;
     void orderOut() override;
     void closePanel() override;
+    bool isPointerHeld() const override;
     void clearFocus() override;
     void setStatusHighlighted(bool highlighted) override;
 
@@ -155,6 +157,8 @@ private:
     TrayIcon* m_trayIcon = nullptr;
     QMenu* m_menu = nullptr;
     std::unique_ptr<PopoverWindowController> m_controller;
+    // Opens the sign-in sheets over the panel, for every sign-in view.
+    std::unique_ptr<SignInSheetProcess> m_signInSheets;
     std::unique_ptr<EventMonitor> m_eventMonitor;
     std::unique_ptr<PanelPresenter> m_presenter;
     QPointer<UserSettings> m_userSettings;

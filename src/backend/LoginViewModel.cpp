@@ -51,12 +51,15 @@ void LoginViewModel::signIn() {
     }
     m_authManager.setAuthError(std::nullopt);
     setLoading(true, m_isAuthSessionStarting);
-    QTimer::singleShot(m_startDelay, this, [this] {
-        // The session manager outlives this model; the answer is recorded there even when this view has
-        // been replaced in the meantime.
-        AuthManager* authManager = &m_authManager;
-        QPointer<LoginViewModel> self(this);
-        m_authManager.signIn(m_presenter, [authManager, self](Expected<void, SignInError> result) {
+    // The pause and the sign-in outlive this model: the content is rebuilt whenever the panel shows or
+    // takes the keyboard, also right after the press (the click that activated the program). The session
+    // manager and the presenter live as long as the program; the answer is recorded there even when this
+    // view has been replaced in the meantime.
+    AuthManager* authManager = &m_authManager;
+    WebAuthPresenter* presenter = &m_presenter;
+    QPointer<LoginViewModel> self(this);
+    QTimer::singleShot(m_startDelay, authManager, [authManager, presenter, self] {
+        authManager->signIn(*presenter, [authManager, self](Expected<void, SignInError> result) {
             if (!result && result.error().kind() != SignInError::Kind::cancelled) {
                 authManager->setAuthError(result.error().localizedDescription());
             }

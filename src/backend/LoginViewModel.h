@@ -24,9 +24,9 @@ class WebAuthPresenter;
 class LoginViewModel : public QObject {
     Q_OBJECT
 public:
-    // `authManager` and `presenter` must outlive the model; "AuthenticationSessionStarting" is heard on
-    // `notifications`. `startDelay` is the pause between the press and opening the sheet (it lets the
-    // progress indicator appear first).
+    // `authManager` and `presenter` must outlive the model and every sign-in it starts;
+    // "AuthenticationSessionStarting" is heard on `notifications`. `startDelay` is the pause between the
+    // press and opening the sheet (it lets the progress indicator appear first).
     LoginViewModel(AuthManager& authManager, WebAuthPresenter& presenter, NotificationCenter& notifications,
                    std::chrono::milliseconds startDelay = std::chrono::milliseconds(300),
                    QObject* parent = nullptr);

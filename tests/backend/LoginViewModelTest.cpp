@@ -117,10 +117,11 @@ TEST_F(LoginViewModelTest, ViewsMadeDuringASignInFollowIt) {
     m_presenter.refuse = false;
     auto first = std::make_unique<LoginViewModel>(m_auth, m_presenter, m_notifications, 0ms);
     first->signIn();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(m_presenter.completion); }, 5000));
+    // Replaced at once, within the pause before the sheet opens (the click also activated the program):
+    // the sign-in still starts, and the new view follows it.
     first.reset();
-
     LoginViewModel second(m_auth, m_presenter, m_notifications, 0ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(m_presenter.completion); }, 5000));
     EXPECT_TRUE(second.isLoading());
     EXPECT_FALSE(second.isButtonEnabled());
     EXPECT_EQ(second.progressText(), QStringLiteral("Authenticating..."));

@@ -94,8 +94,9 @@ TEST_F(PanelWindowsEndToEndTest, EdgeDragResizesThePanel) {
                                 QPoint(lower.center().x(), lower.bottom() + 400)));
     ASSERT_TRUE(waitForPanelAt(wider, &seen)) << "past the screen's bottom: " << qPrintable(rectText(seen));
 
-    // The bottom right corner far out: the right edge stops at the screen's edge.
-    ASSERT_TRUE(m_desktop->drag(QPoint(wider.right() - 1, wider.bottom() - 1),
+    // The grip in the bottom right corner (the corner itself is rounded off) far out: the right edge
+    // stops at the screen's edge.
+    ASSERT_TRUE(m_desktop->drag(QPoint(wider.right() - 6, wider.bottom() - 6),
                                 QPoint(wider.right() + 300, wider.bottom() + 300)));
     const QRect widest(wider.topLeft(), QPoint(m_desktop->screenSize().width() - 1, wider.bottom()));
     ASSERT_TRUE(waitForPanelAt(widest, &seen)) << "past the screen's edge: " << qPrintable(rectText(seen));
