@@ -77,6 +77,8 @@ TivoraView* AppContext::makeSearchView(UserSettings* settings, QWidget* parent) 
     };
     applyCostRight();
     QObject::connect(&auth, &AuthManager::currentUserChanged, model, applyCostRight);
+    // The screen's dialogs and exports belong to the session: they end with it.
+    QObject::connect(&auth, &AuthManager::sessionEnded, view, &TivoraView::endSession);
 
     // The result list reads the stock popover's figures through the root's product service.
     auto* list = new ProductListView(m_notifications);
@@ -106,10 +108,12 @@ AppUpdater& AppContext::updater() {
 
 PreferencesView* AppContext::makePreferencesView(UserSettings& settings, std::function<void()> dismiss,
                                                  QWidget* parent) {
-    return new PreferencesView(PreferencesView::Services{settings, authManager(), sessionSignOut(),
-                                                         *m_configurationService, *m_loginItems,
-                                                         m_hotKeyControl, &updater(), m_panelMenu.get()},
-                               std::move(dismiss), parent);
+    auto* view = new PreferencesView(
+        PreferencesView::Services{settings, authManager(), sessionSignOut(), *m_configurationService,
+                                  *m_loginItems, m_hotKeyControl, &updater(), m_panelMenu.get()},
+        std::move(dismiss), parent);
+    QObject::connect(&authManager(), &AuthManager::sessionEnded, view, &PreferencesView::endSession);
+    return view;
 }
 
 } // namespace tivora

@@ -5,6 +5,7 @@
 #include "app/LoginView.h"
 #include "app/MainContentFactory.h"
 #include "app/PanelAnchor.h"
+#include "app/PanelDialogs.h"
 #include "app/PanelPresenter.h"
 #include "app/PopoverWindow.h"
 #include "app/PopoverWindowController.h"
@@ -18,6 +19,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "search/ui/MainContentView.h"
 #include "settings/UserSettings.h"
 #include "settings/UserSettingsStore.h"
 
@@ -270,6 +272,7 @@ void AppDelegate::setupPopoverWindowController() {
     m_signInSheets =
         std::make_unique<SignInSheetProcess>(window, SignInSheetProcess::Helper{}, &m_clickMonitor);
     connect(window, &PopoverWindow::closeRequested, this, &AppDelegate::hideWindow);
+    new PanelDialogs(window);
     // Ctrl+, opens the preferences from any window of ours.
     auto* preferences = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), window);
     preferences->setContext(Qt::ApplicationShortcut);
@@ -505,6 +508,12 @@ void AppDelegate::hangUnderIconIfShown() {
 
 void AppDelegate::orderFront(bool activate) {
     PopoverWindow* window = panel();
+    // Already in front with the keyboard (a second attempt of a show burst, the activation that follows
+    // a dialog's closing): the keyboard stays where the user has put it.
+    const bool inFront =
+        window->isVisible() &&
+        (window->isActiveWindow() ||
+         (window->windowHandle() != nullptr && QGuiApplication::focusWindow() == window->windowHandle()));
     window->show();
     m_controller->positionWindow(panelAnchor());
     // X11 has no separate "activate the program": raising and focusing the panel is what both forms
@@ -513,6 +522,11 @@ void AppDelegate::orderFront(bool activate) {
         window->raise();
     }
     window->activateWindow();
+    if (!inFront) {
+        if (auto* content = qobject_cast<MainContentView*>(window->content())) {
+            content->state().panelPresented();
+        }
+    }
 }
 
 void AppDelegate::orderOut() {
@@ -528,6 +542,15 @@ bool AppDelegate::isPointerHeld() const {
 }
 
 void AppDelegate::clearFocus() {
+    // The signed-in content's keyboard goes back to where the content starts (the search field), never
+    // nowhere: typed text would be lost.
+    if (panel() == nullptr) {
+        return;
+    }
+    if (auto* content = qobject_cast<MainContentView*>(panel()->content())) {
+        content->state().panelPresented();
+        return;
+    }
     if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && focus->window() == panel()) {
         focus->clearFocus();
     }

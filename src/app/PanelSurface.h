@@ -32,7 +32,8 @@ public:
     virtual void closePanel() = 0;
     // A mouse button is held down (a press whose release has not come yet).
     virtual bool isPointerHeld() const { return false; }
-    // Takes the keyboard focus off the panel's controls.
+    // Takes the keyboard focus off the panel's controls, back to where the content starts (the search
+    // field of the signed-in content).
     virtual void clearFocus() = 0;
     // The tray icon's highlighted look (the flash).
     virtual void setStatusHighlighted(bool highlighted) = 0;

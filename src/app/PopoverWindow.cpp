@@ -42,6 +42,9 @@ PopoverWindow::PopoverWindow(const QSize& contentSize, UserDefaults& defaults, Q
     // The content scrolls when the screen is shorter than its form; otherwise the scroll area is only a
     // transparent frame around it.
     m_scroll = new QScrollArea(this);
+    // A frame, not a control: it never takes the keyboard, so the window's first control gets it when
+    // the panel shows, and a click on an empty spot leaves it where it was.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setAutoFillBackground(false);

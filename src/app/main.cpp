@@ -1,5 +1,6 @@
 #include "app/AppContext.h"
 #include "app/AppDelegate.h"
+#include "app/AppTranslations.h"
 #include "app/CustomUrlCommand.h"
 #include "app/DesktopCoordinates.h"
 #include "app/GlobalShortcutFactory.h"
@@ -22,10 +23,7 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QProcessEnvironment>
-#include <QTranslator>
 #include <QUrl>
 #include <cstdio>
 
@@ -66,27 +64,6 @@ UrlSchemeHandler::Panel urlPanel(AppDelegate& delegate) {
     panel.selectSearchTab = [] {
     };
     return panel;
-}
-
-void installTranslations(QApplication& app) {
-    // English is the source language; other languages load when a catalogue for the user's locale is
-    // installed beside the program or bundled.
-    auto* ours = new QTranslator(&app);
-    const QStringList folders{QCoreApplication::applicationDirPath() +
-                                  QStringLiteral("/../share/tivora/translations"),
-                              QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
-                              QStringLiteral(":/tivora/translations")};
-    for (const QString& folder : folders) {
-        if (ours->load(QLocale(), QStringLiteral("tivora"), QStringLiteral("_"), folder)) {
-            QCoreApplication::installTranslator(ours);
-            break;
-        }
-    }
-    auto* qt = new QTranslator(&app);
-    if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(qt);
-    }
 }
 
 } // namespace
@@ -143,7 +120,7 @@ int main(int argc, char** argv) {
         break;
     }
 
-    installTranslations(app);
+    AppTranslations::install(app);
 
     TerminationSignals terminationSignals;
     TimerScheduler scheduler;

@@ -276,6 +276,7 @@ void AuthManager::signOut(std::function<void()> done) {
         return;
     }
     m_signingOut = true;
+    Q_EMIT sessionEnded();
     m_keychain.enqueue([this](std::function<void()> finished) {
         Backend::deleteSession(
             this, [this, finished = std::move(finished)](Expected<void, Backend::KeychainError>) {

@@ -83,7 +83,8 @@ public:
     bool bringSignInForward();
 
     // Removes the stored session, stops the catalogue store, clears the user and posts "UserSignedOut".
-    // Does not contact the backend. A sign-out requested while one runs joins it (one posting).
+    // Does not contact the backend. A sign-out requested while one runs joins it (one posting). Emits
+    // `sessionEnded` first.
     void signOut(std::function<void()> done = {});
 
 Q_SIGNALS:
@@ -93,6 +94,10 @@ Q_SIGNALS:
     void isCheckingAuthChanged(bool isCheckingAuth);
     void authErrorChanged();
     void isSigningInChanged(bool isSigningIn);
+    // A sign-out has begun (the user's, or a session the backend rejected): what the signed-in user
+    // still has open (dialogs, an export not yet written) ends now, before the stored session and the
+    // catalogue go.
+    void sessionEnded();
 
 private:
     struct Attempt;

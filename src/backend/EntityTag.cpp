@@ -1,7 +1,6 @@
 #include "backend/EntityTag.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 
 namespace tivora {
 
@@ -14,17 +13,9 @@ bool EntityTag::isValid(const QString& tag) {
     if (bytes.size() > maxBytes) {
         return false;
     }
-    QByteArrayView opaque = bytes;
-    if (opaque.startsWith("W/")) {
-        opaque = opaque.sliced(2);
-    }
-    if (opaque.size() < 2 || opaque.front() != '"' || opaque.back() != '"') {
-        return false;
-    }
-    for (const char c : opaque.sliced(1, opaque.size() - 2)) {
+    for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool visibleButQuote = byte == 0x21 || (byte >= 0x23 && byte <= 0x7e);
-        if (!visibleButQuote && byte < 0x80) {
+        if (byte < 0x20 || byte == 0x7f) {
             return false;
         }
     }

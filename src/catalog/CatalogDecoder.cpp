@@ -56,6 +56,19 @@ private:
     bool m_lastValid = false;
 };
 
+// The shortest text of an item that decodes: every required key with the shortest value of its type.
+// Escapes, spaces, optional and unknown keys only make an item longer.
+constexpr std::string_view shortestItem =
+    R"({"code":"","name":"","group":"","price":0,"supplier":"","type":"","classes":[],"stock":{}})";
+
+// The most items a document of `bytes` bytes can hold. A list with more elements has some that are no
+// item (too short for one), so the document fails: nothing is reserved for its elements then, which
+// keeps the memory of a decode in proportion to the document (twenty million zeros are 40 MB of text,
+// but would ask for 4 GB of item records).
+constexpr std::size_t mostItems(std::size_t bytes) {
+    return bytes / shortestItem.size();
+}
+
 // Parses `text` in place: the parser reads past the end of its input, so the string is given that
 // padding first.
 simdjson::error_code parsePadded(simdjson::dom::parser& parser, std::string& text, element& root) {
@@ -109,11 +122,17 @@ private:
 
 class DocumentReader {
 public:
+    enum class BatchResult { read, itemFailed, notParsed };
+
+    explicit DocumentReader(std::size_t itemLimit = std::numeric_limits<std::size_t>::max())
+        : m_itemLimit(itemLimit) {}
+
     bool readCatalog(element root, Catalog& catalog);
-    // The items of `document` batch by batch, as `layout` cuts them; false when any batch does not
-    // parse or read (the whole document then tells why).
-    static bool readItemBatches(QByteArrayView document, const ItemListLayout& layout,
-                                std::vector<Catalog::Item>& out);
+    // The items of `document` batch by batch, as `layout` cuts them. `itemFailed` gives the first
+    // failing item's reason in `error`; `notParsed` says a batch is no JSON (the whole document then
+    // tells why).
+    static BatchResult readItemBatches(QByteArrayView document, const ItemListLayout& layout,
+                                       std::vector<Catalog::Item>& out, QString& error);
     QString error;
 
 private:
@@ -195,9 +214,12 @@ private:
     bool readGroups(array list, std::vector<Catalog::Group>& out);
     bool readClasses(array list, std::vector<Catalog::ItemClass>& out);
     bool readItems(array list, std::vector<Catalog::Item>& out);
+    // Reads the items one by one into a scratch record until one fails, keeping none.
+    bool readUntilFailure(array list);
     bool readItem(element value, std::size_t position, Catalog::Item& item);
     bool readStock(element value, const Place& where, StockMap& out);
 
+    std::size_t m_itemLimit;
     TextPool m_pool;
     std::string m_classKey;
     std::unordered_map<std::string, QStringList> m_classLists;
@@ -290,6 +312,9 @@ bool DocumentReader::readItems(array list, std::vector<Catalog::Item>& out) {
     // thread's stock maps share a key table of their own). The parsed document is only read, which any
     // number of threads may do. Handles to the items are gathered first: stepping through the list
     // is cheap, reading an item is not.
+    if (list.size() > m_itemLimit) {
+        return readUntilFailure(list);
+    }
     std::vector<element> values;
     values.reserve(list.size());
     for (element value : list) {
@@ -327,6 +352,18 @@ bool DocumentReader::readItems(array list, std::vector<Catalog::Item>& out) {
         return fail(failureMessage);
     }
     return true;
+}
+
+bool DocumentReader::readUntilFailure(array list) {
+    std::size_t position = 0;
+    Catalog::Item scratch;
+    for (element value : list) {
+        if (!readItem(value, position++, scratch)) {
+            return false;
+        }
+    }
+    // Cannot happen while the limit holds; the document is refused all the same.
+    return fail(QStringLiteral("items: more than the document can hold"));
 }
 
 constexpr std::string_view kCodeAndName[] = {"code", "name"};
@@ -536,12 +573,18 @@ bool DocumentReader::readStock(element value, const Place& where, StockMap& out)
     return true;
 }
 
-bool DocumentReader::readItemBatches(QByteArrayView document, const ItemListLayout& layout,
-                                     std::vector<Catalog::Item>& out) {
+DocumentReader::BatchResult DocumentReader::readItemBatches(QByteArrayView document,
+                                                            const ItemListLayout& layout,
+                                                            std::vector<Catalog::Item>& out, QString& error) {
     const std::size_t count = layout.itemCount;
-    out.reserve(count);
-    MemoryPrefault::forWriting(out.data(), count * sizeof(Catalog::Item));
-    out.resize(count);
+    // A list longer than the document can hold fails: its items are read into a scratch record each, only
+    // to find the first that fails, and none is kept.
+    const bool keep = count <= mostItems(static_cast<std::size_t>(document.size()));
+    if (keep) {
+        out.reserve(count);
+        MemoryPrefault::forWriting(out.data(), count * sizeof(Catalog::Item));
+        out.resize(count);
+    }
     // Each thread parses one batch at a time with a parser of its own, sized by the batches, and reads
     // the batch's items with its own text pool and stock builder.
     struct BatchReader {
@@ -549,7 +592,12 @@ bool DocumentReader::readItemBatches(QByteArrayView document, const ItemListLayo
         std::string text;
         DocumentReader reader;
     };
-    std::atomic<bool> failed = false;
+    // A failing item stops its batch; batches past an earlier failure are skipped. The first failing item
+    // in document order is the one reported, whatever the timing.
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::atomic<std::size_t> firstFailure = none;
+    std::atomic<bool> notParsed = false;
+    std::mutex failureMutex;
     parallelBlocks(
         layout.batches.size(), 1,
         [] {
@@ -562,10 +610,11 @@ bool DocumentReader::readItemBatches(QByteArrayView document, const ItemListLayo
             return state;
         },
         [&](std::unique_ptr<BatchReader>& state, std::size_t index, std::size_t, std::size_t) {
-            if (failed.load(std::memory_order_relaxed)) {
+            const ItemListLayout::Batch& batch = layout.batches[index];
+            if (notParsed.load(std::memory_order_relaxed) ||
+                firstFailure.load(std::memory_order_relaxed) < batch.firstItem) {
                 return;
             }
-            const ItemListLayout::Batch& batch = layout.batches[index];
             std::string& text = state->text;
             text.clear();
             text.push_back('[');
@@ -575,29 +624,49 @@ bool DocumentReader::readItemBatches(QByteArrayView document, const ItemListLayo
             array list;
             if (parsePadded(state->parser, text, root) != simdjson::SUCCESS ||
                 root.get_array().get(list) != simdjson::SUCCESS) {
-                failed = true;
+                notParsed = true;
                 return;
             }
             std::size_t position = batch.firstItem;
             const std::size_t end = batch.firstItem + batch.itemCount;
+            Catalog::Item scratch;
             for (element value : list) {
-                if (position == end || !state->reader.readItem(value, position, out[position])) {
-                    failed = true;
+                if (position == end) {
+                    notParsed = true;
+                    return;
+                }
+                if (!state->reader.readItem(value, position, keep ? out[position] : scratch)) {
+                    std::lock_guard lock(failureMutex);
+                    if (position < firstFailure.load(std::memory_order_relaxed)) {
+                        firstFailure.store(position, std::memory_order_relaxed);
+                        error = state->reader.error;
+                    }
                     return;
                 }
                 ++position;
             }
             if (position != end) {
-                failed = true;
+                notParsed = true;
             }
         });
-    return !failed.load();
+    if (notParsed.load()) {
+        return BatchResult::notParsed;
+    }
+    if (firstFailure.load() != none) {
+        return BatchResult::itemFailed;
+    }
+    if (!keep) {
+        error = QStringLiteral("items: more than the document can hold");
+        return BatchResult::itemFailed;
+    }
+    return BatchResult::read;
 }
 
 // The catalogue parsed in parts: the document with an empty items list, then the items batch by
-// batch.
-// None when any part fails.
-std::optional<Catalog> decodeInBatches(QByteArrayView bytes, const ItemListLayout& layout) {
+// batch. None when a part is no JSON or the rest of the document does not read (the whole document then
+// tells why); a failing item's reason when one fails.
+std::optional<Expected<Catalog, CatalogDecodeError>> decodeInBatches(QByteArrayView bytes,
+                                                                     const ItemListLayout& layout) {
     std::string rest;
     rest.reserve(static_cast<std::size_t>(bytes.size()) - (layout.listEnd - layout.listBegin) + 2 +
                  simdjson::SIMDJSON_PADDING);
@@ -614,10 +683,16 @@ std::optional<Catalog> decodeInBatches(QByteArrayView bytes, const ItemListLayou
             return std::nullopt;
         }
     }
-    if (!DocumentReader::readItemBatches(bytes, layout, catalog.items)) {
-        return std::nullopt;
+    QString error;
+    switch (DocumentReader::readItemBatches(bytes, layout, catalog.items, error)) {
+    case DocumentReader::BatchResult::read:
+        return Expected<Catalog, CatalogDecodeError>(std::move(catalog));
+    case DocumentReader::BatchResult::itemFailed:
+        return Expected<Catalog, CatalogDecodeError>(makeUnexpected(CatalogDecodeError{error}));
+    case DocumentReader::BatchResult::notParsed:
+        break;
     }
-    return catalog;
+    return std::nullopt;
 }
 
 // The whole document in one parse.
@@ -631,7 +706,7 @@ Expected<Catalog, CatalogDecodeError> decodeWhole(QByteArrayView bytes) {
                                    .arg(QLatin1String(simdjson::error_message(parseError)))});
     }
     Catalog catalog;
-    DocumentReader reader;
+    DocumentReader reader(mostItems(static_cast<std::size_t>(bytes.size())));
     if (!reader.readCatalog(root, catalog)) {
         return makeUnexpected(CatalogDecodeError{reader.error});
     }
@@ -641,6 +716,10 @@ Expected<Catalog, CatalogDecodeError> decodeWhole(QByteArrayView bytes) {
 } // namespace
 
 Expected<Catalog, CatalogDecodeError> CatalogDecoder::decode(QByteArrayView bytes) {
+    // A byte-order mark before the document is allowed and ignored, as common JSON readers do.
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+    }
     // An empty buffer may have no data pointer at all, which the parser must never be handed.
     if (bytes.isEmpty()) {
         return makeUnexpected(CatalogDecodeError{QStringLiteral("not a valid JSON document (empty)")});
@@ -653,8 +732,8 @@ Expected<Catalog, CatalogDecodeError> CatalogDecoder::decode(QByteArrayView byte
     const std::size_t batchBytes = std::clamp<std::size_t>(
         static_cast<std::size_t>(bytes.size()) / (kMaxParallelChunks * 4), 64 * 1024, 256 * 1024);
     if (const std::optional<ItemListLayout> layout = ItemListLayout::scan(bytes, batchBytes)) {
-        if (std::optional<Catalog> catalog = decodeInBatches(bytes, *layout)) {
-            return std::move(*catalog);
+        if (auto decoded = decodeInBatches(bytes, *layout)) {
+            return std::move(*decoded);
         }
     }
     // A document the scan does not follow, or one with a fault: parsed whole, which names the fault.

@@ -115,12 +115,14 @@ void CatalogIndex::build() {
 
     // Name order first, on a thread of its own: entries are made straight into name order, so they
     // wait for it, but the steps up to them do not.
+    // What the helper threads throw (a failed allocation) comes out of the build once they are joined.
+    ThreadExceptions helpers;
     std::vector<std::uint32_t> sortedItems;
-    std::jthread collation([this, &items, &sortedItems] {
+    std::jthread collation(helpers.guarded([this, &items, &sortedItems] {
         sortedItems = CollationOrder::sortedPositions(
             items.size(), [&items](std::size_t i) -> const QString& { return items[i].name; },
             m_options.locale);
-    });
+    }));
 
     if (!m_options.keepPurchasePrices) {
         for (Catalog::Item& item : items) {
@@ -217,7 +219,7 @@ void CatalogIndex::build() {
 
     // The look-ups by code and by location name read only the items and locations: they are made
     // meanwhile too.
-    std::jthread lookups([this, &items, count] {
+    std::jthread lookups(helpers.guarded([this, &items, count] {
         std::size_t slots = 16;
         while (slots < count * 2) {
             slots *= 2;
@@ -238,12 +240,13 @@ void CatalogIndex::build() {
         for (std::size_t l = m_catalog.locations.size(); l-- > 0;) {
             m_locationCodeByName.insert(m_catalog.locations[l].name, m_catalog.locations[l].code);
         }
-    });
+    }));
 
     m_entries.reserve(count);
     MemoryPrefault::forWriting(m_entries.data(), count * sizeof(Entry));
     m_entries.resize(count);
     collation.join();
+    helpers.rethrow();
     m_positionOfItem.resize(count);
     for (std::size_t position = 0; position < count; ++position) {
         m_positionOfItem[sortedItems[position]] = static_cast<std::uint32_t>(position);
@@ -344,6 +347,7 @@ void CatalogIndex::build() {
     }
 
     lookups.join();
+    helpers.rethrow();
 }
 
 } // namespace tivora

@@ -95,8 +95,9 @@ struct ReleaseFreedMemory {
 enum class TagOrigin { stored, answer };
 
 // The one place where entity tags are judged, the stored one as well as the backend's: a tag goes out
-// again only when it is a valid entity tag of bounded length. Anything else is forgotten, so that the
-// next request asks for the whole catalogue. The tag itself is never logged (it may be megabytes).
+// again, verbatim, only when it is of bounded length and holds no control character. Anything else is
+// forgotten, so that the next request asks for the whole catalogue. The tag itself is never logged (it
+// may be megabytes, or hold a line break).
 std::optional<QString> usableTag(std::optional<QString> tag, TagOrigin origin) {
     if (!tag || EntityTag::isValid(*tag)) {
         return tag;
@@ -442,11 +443,14 @@ void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Ge
             }
         }
     }
-    // No error of the file is reported: without it the store simply waits for the first download.
+    // A file that does not read is not reported: without it the store simply waits for the first
+    // download. Running out of memory on it is, like any refresh that does.
     IndexPointer loaded;
     if (!bytes.isEmpty()) {
         if (auto built = CatalogStoreBackend::buildIndex(std::move(bytes), seesCost)) {
             loaded = std::move(*built);
+        } else if (built.error().outOfMemory) {
+            Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), built.error().description);
         }
     }
     IndexPointer result;
@@ -515,17 +519,23 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
     // all held at once. The slow part of the cache write happens before any lock is taken; stop waits
     // at most for the rename below. A file whose body does not decode is discarded unwritten.
     QByteArray body = std::move(outcome.answer.data);
-    QFuture<Expected<Catalog, QString>> decoding =
+    QFuture<Expected<Catalog, CatalogStoreBackend::Failure>> decoding =
         QtConcurrent::run([&body] { return CatalogStoreBackend::decode(body); });
     std::unique_ptr<QSaveFile> file = prepareCacheFile(body);
-    Expected<Catalog, QString> decoded = decoding.takeResult();
+    Expected<Catalog, CatalogStoreBackend::Failure> decoded = decoding.takeResult();
     body = QByteArray();
     if (!decoded) {
-        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), decoded.error());
+        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), decoded.error().description);
         complete(flight, generation);
         return;
     }
-    IndexPointer built = CatalogStoreBackend::makeIndex(std::move(*decoded), seesCost);
+    auto indexed = CatalogStoreBackend::makeIndex(std::move(*decoded), seesCost);
+    if (!indexed) {
+        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), indexed.error().description);
+        complete(flight, generation);
+        return;
+    }
+    IndexPointer built = std::move(*indexed);
     const std::optional<QString> etag = usableTag(std::move(outcome.answer.etag), TagOrigin::answer);
     IndexPointer replaced;
     {

@@ -6,6 +6,7 @@
 #include "catalog/CatalogIndex.h"
 
 #include <QCoreApplication>
+#include <new>
 
 namespace tivora {
 
@@ -29,25 +30,44 @@ void CatalogStoreBackend::fetch(const QString& token, const std::optional<QStrin
         });
 }
 
-Expected<Catalog, QString> CatalogStoreBackend::decode(QByteArrayView bytes) {
-    auto catalog = CatalogDecoder::decode(bytes);
-    if (!catalog) {
-        return makeUnexpected(QCoreApplication::translate("CatalogStore",
-                                                          "The catalogue could not be read (%1).",
-                                                          "Undecodable catalogue")
-                                  .arg(catalog.error().message));
+namespace {
+
+CatalogStoreBackend::Failure outOfMemory() {
+    return {QCoreApplication::translate("CatalogStore", "There is not enough memory to read the catalogue.",
+                                        "Catalogue too large for the memory"),
+            true};
+}
+
+} // namespace
+
+Expected<Catalog, CatalogStoreBackend::Failure> CatalogStoreBackend::decode(QByteArrayView bytes) {
+    try {
+        auto catalog = CatalogDecoder::decode(bytes);
+        if (!catalog) {
+            return makeUnexpected(
+                Failure{QCoreApplication::translate("CatalogStore", "The catalogue could not be read (%1).",
+                                                    "Undecodable catalogue")
+                            .arg(catalog.error().message)});
+        }
+        return std::move(*catalog);
+    } catch (const std::bad_alloc&) {
+        return makeUnexpected(outOfMemory());
     }
-    return std::move(*catalog);
 }
 
-CatalogStore::IndexPointer CatalogStoreBackend::makeIndex(Catalog catalog, bool seesCost) {
-    CatalogIndex::Options options;
-    options.keepPurchasePrices = seesCost;
-    return std::make_shared<const CatalogIndex>(std::move(catalog), options);
+Expected<CatalogStore::IndexPointer, CatalogStoreBackend::Failure>
+CatalogStoreBackend::makeIndex(Catalog catalog, bool seesCost) {
+    try {
+        CatalogIndex::Options options;
+        options.keepPurchasePrices = seesCost;
+        return std::make_shared<const CatalogIndex>(std::move(catalog), options);
+    } catch (const std::bad_alloc&) {
+        return makeUnexpected(outOfMemory());
+    }
 }
 
-Expected<CatalogStore::IndexPointer, QString> CatalogStoreBackend::buildIndex(QByteArray bytes,
-                                                                              bool seesCost) {
+Expected<CatalogStore::IndexPointer, CatalogStoreBackend::Failure>
+CatalogStoreBackend::buildIndex(QByteArray bytes, bool seesCost) {
     auto catalog = decode(bytes);
     bytes = QByteArray();
     if (!catalog) {

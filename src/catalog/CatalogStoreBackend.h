@@ -31,13 +31,22 @@ public:
     static void fetch(const QString& token, const std::optional<QString>& etag, QObject* context,
                       std::function<void(CatalogFetchOutcome)> done);
 
-    // Decodes catalogue bytes; the error is the localized reason.
-    static Expected<Catalog, QString> decode(QByteArrayView bytes);
-    // Indexes a decoded catalogue; without `seesCost` the index carries no purchase prices.
-    static CatalogStore::IndexPointer makeIndex(Catalog catalog, bool seesCost);
+    // Why a catalogue gave no index: the localized reason, and whether the memory ran out (the decoder
+    // keeps its records in proportion to the document, but a large one can still meet a full memory or
+    // an address-space limit; that fails the catalogue, never the program).
+    struct Failure {
+        QString description;
+        bool outOfMemory = false;
+    };
+
+    // Decodes catalogue bytes.
+    static Expected<Catalog, Failure> decode(QByteArrayView bytes);
+    // Indexes a decoded catalogue; without `seesCost` the index carries no purchase prices. Fails only
+    // when the memory runs out.
+    static Expected<CatalogStore::IndexPointer, Failure> makeIndex(Catalog catalog, bool seesCost);
     // Both, letting go of `bytes` before the index is built (when nothing else shares them), so the
     // document and the whole index are never held at once.
-    static Expected<CatalogStore::IndexPointer, QString> buildIndex(QByteArray bytes, bool seesCost);
+    static Expected<CatalogStore::IndexPointer, Failure> buildIndex(QByteArray bytes, bool seesCost);
 
     // The product's cache file, "catalog.json" in the application's cache folder.
     static QString cacheFilePath();

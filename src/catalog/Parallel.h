@@ -4,10 +4,52 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace tivora {
+
+// Carries the first exception of work on threads of its own to the thread that waits for them: one that
+// left a thread's function would end the process (an allocation that fails on a huge catalogue must
+// fail the decode, not the program).
+class ThreadExceptions {
+public:
+    // Runs `work`, keeping what it throws.
+    template <typename Work>
+    void run(Work&& work) noexcept {
+        try {
+            work();
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            if (!m_first) {
+                m_first = std::current_exception();
+            }
+            m_failed.store(true, std::memory_order_relaxed);
+        }
+    }
+    // `work` as a thread's function that keeps what it throws here.
+    template <typename Work>
+    auto guarded(Work work) {
+        return [this, work = std::move(work)]() mutable {
+            run(work);
+        };
+    }
+    // Whether some work has thrown; the others may stop early.
+    bool failed() const { return m_failed.load(std::memory_order_relaxed); }
+    // Throws the first exception kept, if any. Only once every thread has been joined.
+    void rethrow() const {
+        if (m_first) {
+            std::rethrow_exception(m_first);
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::exception_ptr m_first;
+    std::atomic<bool> m_failed = false;
+};
 
 // The most chunks parallelFor splits work into.
 inline constexpr std::size_t kMaxParallelChunks = 8;
@@ -30,16 +72,23 @@ void parallelFor(std::size_t count, std::size_t minimumChunk, Work&& work) {
         work(std::size_t(0), count);
         return;
     }
-    // Joined as they go out of scope, also when `work` throws.
-    std::vector<std::jthread> threads;
-    threads.reserve(chunks - 1);
-    const std::size_t step = (count + chunks - 1) / chunks;
-    for (std::size_t c = 1; c < chunks; ++c) {
-        const std::size_t begin = std::min(count, c * step);
-        const std::size_t end = std::min(count, begin + step);
-        threads.emplace_back([&work, begin, end] { work(begin, end); });
+    // What any chunk throws comes out here once every thread has been joined.
+    ThreadExceptions exceptions;
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(chunks - 1);
+        const std::size_t step = (count + chunks - 1) / chunks;
+        exceptions.run([&] {
+            for (std::size_t c = 1; c < chunks; ++c) {
+                const std::size_t begin = std::min(count, c * step);
+                const std::size_t end = std::min(count, begin + step);
+                threads.emplace_back(
+                    [&work, &exceptions, begin, end] { exceptions.run([&] { work(begin, end); }); });
+            }
+            work(std::size_t(0), std::min(count, step));
+        });
     }
-    work(std::size_t(0), std::min(count, step));
+    exceptions.rethrow();
 }
 
 // Block size for parallelBlocks: blocks enough for the threads to even out, none below `minimum`.
@@ -61,23 +110,32 @@ void parallelBlocks(std::size_t count, std::size_t blockSize, MakeState&& makeSt
     const std::size_t hardware = workerCount();
     const std::size_t threadCount = std::min({hardware, kMaxParallelChunks, blocks});
     std::atomic<std::size_t> next = 0;
+    ThreadExceptions exceptions;
     const auto run = [&] {
-        auto state = makeState();
-        for (std::size_t block = next++; block < blocks; block = next++) {
-            work(state, block, block * blockSize, std::min(count, (block + 1) * blockSize));
-        }
+        exceptions.run([&] {
+            auto state = makeState();
+            for (std::size_t block = next++; block < blocks && !exceptions.failed(); block = next++) {
+                work(state, block, block * blockSize, std::min(count, (block + 1) * blockSize));
+            }
+        });
     };
     if (threadCount <= 1) {
         run();
+        exceptions.rethrow();
         return;
     }
-    // Joined as they go out of scope, also when `work` throws.
-    std::vector<std::jthread> threads;
-    threads.reserve(threadCount - 1);
-    for (std::size_t t = 1; t < threadCount; ++t) {
-        threads.emplace_back(run);
+    // What any block throws comes out here once every thread has been joined.
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(threadCount - 1);
+        exceptions.run([&] {
+            for (std::size_t t = 1; t < threadCount; ++t) {
+                threads.emplace_back(run);
+            }
+        });
+        run();
     }
-    run();
+    exceptions.rethrow();
 }
 
 // Sorts `values` with `less` (a strict total order) by sorting a few parts on their own threads and

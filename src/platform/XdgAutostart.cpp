@@ -1,6 +1,5 @@
 #include "platform/XdgAutostart.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,10 +9,6 @@
 namespace tivora {
 
 namespace {
-
-QString tr(const char* text, const char* comment) {
-    return QCoreApplication::translate("tivora::XdgAutostart", text, comment);
-}
 
 // Whether `program`, as an entry names it, is the file at `executablePath`. A bare name is looked up
 // in PATH the way the session manager would; links are followed on both sides.

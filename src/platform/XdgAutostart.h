@@ -2,6 +2,7 @@
 
 #include "platform/LoginItemService.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace tivora {
@@ -12,6 +13,8 @@ namespace tivora {
 // this program: an entry left behind by a build that was moved or deleted starts nothing of ours, so it
 // reads as off and turning the switch on rewrites it.
 class XdgAutostart : public LoginItemService {
+    Q_DECLARE_TR_FUNCTIONS(tivora::XdgAutostart)
+
 public:
     static inline const QString entryFileName = QStringLiteral("com.kelmo.Tivora.desktop");
 

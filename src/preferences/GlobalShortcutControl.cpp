@@ -2,19 +2,13 @@
 
 #include "platform/GlobalShortcutManager.h"
 
-#include <QCoreApplication>
-
 namespace tivora {
 
 namespace {
 
-QString tr(const char* text, const char* comment) {
-    return QCoreApplication::translate("tivora::GlobalShortcutControl", text, comment);
-}
-
 QString unsupportedKey(const QString& shortcut) {
-    return tr("%1 cannot be used as a global shortcut: its key is not supported.",
-              "Shortcut row error; the argument is the recorded shortcut")
+    return GlobalShortcutControl::tr("%1 cannot be used as a global shortcut: its key is not supported.",
+                                     "Shortcut row error; the argument is the recorded shortcut")
         .arg(shortcut);
 }
 
@@ -26,14 +20,14 @@ std::optional<QString> refusal(GlobalShortcutManager::Status status, const QStri
     case GlobalShortcutManager::Status::none:
         return std::nullopt;
     case GlobalShortcutManager::Status::inUse:
-        return tr("%1 is in use by another program.",
-                  "Shortcut row error; the argument is the recorded shortcut")
+        return GlobalShortcutControl::tr("%1 is in use by another program.",
+                                         "Shortcut row error; the argument is the recorded shortcut")
             .arg(shortcut);
     case GlobalShortcutManager::Status::failed:
         break;
     }
-    return tr("%1 cannot be used on this keyboard.",
-              "Shortcut row error; the argument is the recorded shortcut")
+    return GlobalShortcutControl::tr("%1 cannot be used on this keyboard.",
+                                     "Shortcut row error; the argument is the recorded shortcut")
         .arg(shortcut);
 }
 

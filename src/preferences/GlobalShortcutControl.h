@@ -2,6 +2,8 @@
 
 #include "preferences/HotKeyControl.h"
 
+#include <QCoreApplication>
+
 namespace tivora {
 
 class GlobalShortcutManager;
@@ -9,6 +11,8 @@ class GlobalShortcutManager;
 // The preferences' hold on the application's hot-key manager: a recorded shortcut is grabbed before
 // it is saved, and the grab is let go while the recorder listens.
 class GlobalShortcutControl : public HotKeyControl {
+    Q_DECLARE_TR_FUNCTIONS(tivora::GlobalShortcutControl)
+
 public:
     // `manager` must outlive this object.
     explicit GlobalShortcutControl(GlobalShortcutManager& manager);

@@ -91,16 +91,28 @@ void MainContentState::overlayAppeared() {
     setPanelMode(false);
 }
 
+void MainContentState::panelPresented() {
+    requestSearchFieldFocus();
+}
+
 void MainContentState::dismissPreferences() {
+    const bool closes = m_showPreferences;
     m_showPreferences = false;
     setPanelMode(!isOverlayShown());
     Q_EMIT changed();
+    if (closes) {
+        requestSearchFieldFocus();
+    }
 }
 
 void MainContentState::dismissStockOverview() {
+    const bool closes = m_selectedProduct.has_value();
     m_selectedProduct.reset();
     setPanelMode(!isOverlayShown());
     Q_EMIT changed();
+    if (closes) {
+        requestSearchFieldFocus();
+    }
 }
 
 void MainContentState::dismissServicePricing() {
@@ -141,6 +153,13 @@ void MainContentState::quit() {
 void MainContentState::resignTextFieldFocus() {
     Q_EMIT focusResignRequested();
     m_notifications.post(NotificationNames::resignTextFieldFocus);
+}
+
+void MainContentState::requestSearchFieldFocus() {
+    // After `changed`: the view has let the search screen take input again by then.
+    if (!isOverlayShown() && m_selectedTab == TabBar::TabItem::tivora) {
+        Q_EMIT searchFieldFocusRequested();
+    }
 }
 
 void MainContentState::setPanelMode(bool showingMainContent) {

@@ -49,6 +49,9 @@ public:
     void showStockDetails(const Product& product);
     // An overlay came on screen.
     void overlayAppeared();
+    // The panel came to the user (shown, or brought forward from behind another program): with the
+    // search screen showing and no overlay over it, the keyboard goes to the search field.
+    void panelPresented();
     void dismissPreferences();
     void dismissStockOverview();
     void dismissServicePricing();
@@ -69,10 +72,14 @@ Q_SIGNALS:
     void changed();
     // Emitted just before "ResignTextFieldFocus" is posted: the view clears the key window's focus.
     void focusResignRequested();
+    // The search field takes the keyboard with its text selected, so typing replaces the last search:
+    // when the panel is presented and when the last overlay closes, while the search screen shows.
+    void searchFieldFocusRequested();
 
 private:
     void resignTextFieldFocus();
     void setPanelMode(bool showingMainContent);
+    void requestSearchFieldFocus();
 
     PanelHost* m_host;
     NotificationCenter& m_notifications;

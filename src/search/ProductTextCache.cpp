@@ -64,8 +64,11 @@ bool ProductTextCache::pricesMadeWith(bool withVAT, const QString& tenant) const
 }
 
 void ProductTextCache::updatePrices(const std::vector<int>& positions, bool withVAT, const QString& tenant) {
-    if (!m_formatter || m_priceTenant != tenant) {
+    // The formatter is kept across results (a reset forgets which tenant the texts were made for, not
+    // which tenant the formatter was made for), so it is checked against its own tenant.
+    if (!m_formatter || m_formatterTenant != tenant) {
         m_formatter.emplace(tenant);
+        m_formatterTenant = tenant;
     }
     if (!pricesMadeWith(withVAT, tenant)) {
         invalidatePrices();

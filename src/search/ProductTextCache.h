@@ -56,6 +56,7 @@ private:
     std::optional<bool> m_priceVAT;
     QString m_priceTenant;
     std::optional<PriceFormatter> m_formatter;
+    QString m_formatterTenant; // the tenant m_formatter was made for
     // The smallest and largest available count of the result.
     std::optional<std::pair<std::int64_t, std::int64_t>> m_availableRange;
 };

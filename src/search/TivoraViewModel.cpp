@@ -86,6 +86,11 @@ void TivoraViewModel::handleAppear() {
     if (m_searchParams.tenant.isEmpty() && m_settings) {
         setTenantAndWarehouse(m_settings->defaultTenant(), m_settings->defaultWarehouseName());
     }
+    // What the screen takes over now; loadSettings may take the general record's tenant and warehouse
+    // instead, and then notes those.
+    if (m_settings) {
+        m_adoptedDefaults = AdoptedDefaults::of(*m_settings);
+    }
     loadSettings();
 
     // One pair of observers however often the view appears.
@@ -115,9 +120,6 @@ void TivoraViewModel::handleAppear() {
     checkPendingSearchTerm();
     fetchDropdownOptions();
     m_financing->takeSettingsSnapshot();
-    if (m_settings) {
-        m_adoptedDefaults = AdoptedDefaults::of(*m_settings);
-    }
     Q_EMIT stateChanged();
 }
 
@@ -141,6 +143,12 @@ void TivoraViewModel::loadSettings() {
                 Log::write("Error loading settings: %1", decoded.error());
             } else {
                 setTenantAndWarehouse((*decoded)->defaultTenant(), (*decoded)->defaultWarehouseName());
+                // The screen now searches the record's tenant and warehouse: a later notice of the
+                // user's own defaults is a change and brings the screen back to them.
+                if (m_adoptedDefaults) {
+                    m_adoptedDefaults->tenant = m_searchParams.tenant;
+                    m_adoptedDefaults->warehouse = m_searchParams.warehouse;
+                }
                 Log::line("Loaded settings from UserDefaults");
             }
         }

@@ -51,26 +51,27 @@ QString ExcelExporter::makeCSV(const QList<Product>& products, const TagMap& tag
     appendLine(text, kHeaders);
     for (const Product& product : products) {
         const auto tagList = tags.constFind(product.mpn);
-        appendLine(text, {
-                             product.mpn,
-                             product.name,
-                             product.category.value_or(QString()),
-                             product.subcategory.value_or(QString()),
-                             product.specifications,
-                             currencyText(product.price, locale),
-                             currencyText(product.priceVAT, locale),
-                             currencyText(product.priceIn, locale),
-                             QString::number(product.stock),
-                             QString::number(product.available),
-                             QString::number(product.order),
-                             QString::number(product.coming),
-                             product.classification.value_or(QString()),
-                             stockStatus(product),
-                             dateText(product.lastSold, locale),
-                             oneDecimalText(product.averageSoldMonth),
-                             tagList == tags.constEnd() ? QString() : tagList->join(QStringLiteral("; ")),
-                             QString::number(product.distributorStock),
-                         });
+        appendLine(
+            text, {
+                      plainText(product.mpn),
+                      plainText(product.name),
+                      plainText(product.category.value_or(QString())),
+                      plainText(product.subcategory.value_or(QString())),
+                      plainText(product.specifications),
+                      currencyText(product.price, locale),
+                      currencyText(product.priceVAT, locale),
+                      currencyText(product.priceIn, locale),
+                      QString::number(product.stock),
+                      QString::number(product.available),
+                      QString::number(product.order),
+                      QString::number(product.coming),
+                      plainText(product.classification.value_or(QString())),
+                      stockStatus(product),
+                      dateText(product.lastSold, locale),
+                      oneDecimalText(product.averageSoldMonth),
+                      tagList == tags.constEnd() ? QString() : plainText(tagList->join(QStringLiteral("; "))),
+                      QString::number(product.distributorStock),
+                  });
     }
     return text;
 }
@@ -94,6 +95,23 @@ QString ExcelExporter::escapeField(const QString& field) {
     QString quoted = field;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString ExcelExporter::plainText(const QString& text) {
+    if (text.isEmpty()) {
+        return text;
+    }
+    switch (text.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
+        return QLatin1Char('\'') + text;
+    default:
+        return text;
+    }
 }
 
 QString ExcelExporter::currencyText(const std::optional<Decimal>& amount, const QLocale& locale) {

@@ -34,6 +34,11 @@ public:
     // quote; a carriage return alone does not quote.
     static QString escapeField(const QString& field);
 
+    // A text from the catalogue as a spreadsheet must read it: one that begins with '=', '+', '-', '@',
+    // a tab or a carriage return would be taken for a formula, so it gets a leading apostrophe, which
+    // spreadsheets read as "text follows". Escaping comes after. Numbers never go through here.
+    static QString plainText(const QString& text);
+
     // The amount in Swedish kronor with the symbol "kr", in the locale's currency layout, grouping and
     // separators, rounded to whole öre with halves to even. Empty without an amount.
     static QString currencyText(const std::optional<Decimal>& amount, const QLocale& locale);

@@ -1,5 +1,6 @@
 #include "ui/AnchoredPopover.h"
 
+#include "platform/MainQueue.h"
 #include "ui/Colors.h"
 
 #include <QCloseEvent>
@@ -48,6 +49,9 @@ AnchoredPopover::AnchoredPopover(Kind kind, QWidget* content, QWidget* anchor)
     if (content) {
         m_cornerRadius = content->property(cornerRadiusProperty).toReal();
         layout->addWidget(content);
+        // A popover that opens with "Loading..." grows when its rows arrive: it is placed again then,
+        // so that it stays whole on the screen and goes above the cell once it no longer fits below.
+        content->installEventFilter(this);
     }
     if (anchor) {
         m_anchorWindow = anchor->window();
@@ -158,35 +162,64 @@ void AnchoredPopover::scrollContent(const QSize& size) {
 }
 
 void AnchoredPopover::popUp(const QRect& anchorGlobalRect) {
+    m_anchorRect = anchorGlobalRect;
     adjustSize();
-    QScreen* screen = QGuiApplication::screenAt(anchorGlobalRect.center());
+    place();
+    show();
+}
+
+void AnchoredPopover::place() {
+    QScreen* screen = QGuiApplication::screenAt(m_anchorRect.center());
     if (!screen && m_anchorWindow) {
         screen = m_anchorWindow->screen();
     }
     if (!screen) {
         screen = QGuiApplication::primaryScreen();
     }
-    const QRect available =
-        screen ? screen->availableGeometry() : QRect(anchorGlobalRect.topLeft(), size() * 4);
+    const QRect available = screen ? screen->availableGeometry() : QRect(m_anchorRect.topLeft(), size() * 4);
     // Sized from the content's height at its width, not from adjustSize(), which caps a window at two
     // thirds of the screen; only what does not fit the screen scrolls.
     const QSize natural = naturalSize();
     // Cut to the room on its side of the cell, so that it never covers the cell that opened it.
-    const QSize fitted = fittedSize(natural, room(natural, anchorGlobalRect, available, 2, m_edge),
+    const QSize fitted = fittedSize(natural, room(natural, m_anchorRect, available, 2, m_edge),
                                     style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    if (fitted.height() < natural.height()) {
+    if (m_scroll || fitted.height() < natural.height()) {
         scrollContent(fitted);
     }
     layout()->activate();
-    setGeometry(placement(size(), anchorGlobalRect, available, 2, m_edge));
-    show();
+    setGeometry(placement(size(), m_anchorRect, available, 2, m_edge));
 }
 
 bool AnchoredPopover::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+        schedulePlace();
+    }
+    if (event->type() == QEvent::Hide && watched->isWidgetType() && watched != m_content) {
         close();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool AnchoredPopover::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) {
+        schedulePlace();
+    }
+    return handled;
+}
+
+void AnchoredPopover::schedulePlace() {
+    if (!isVisible() || m_placeQueued) {
+        return;
+    }
+    // After the layouts have taken the content's new size.
+    m_placeQueued = true;
+    MainQueue::post(this, [this] {
+        m_placeQueued = false;
+        if (isVisible()) {
+            place();
+        }
+    });
 }
 
 void AnchoredPopover::closeEvent(QCloseEvent* event) {

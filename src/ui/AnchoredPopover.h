@@ -12,6 +12,7 @@ namespace tivora {
 // A small window that shows `content` next to a cell: below the cell's rectangle (or above it, for
 // popovers that open upwards), on the other side when that one has no room, always inside the screen's
 // available area. It takes the content's height for its width; what does not fit the screen scrolls.
+// When the content changes its size (its rows arrive), the popover is sized and placed again.
 //
 // Two flavours:
 // - hover: a frameless window that takes no input, no focus and no grab (X11: an override-redirect
@@ -91,6 +92,7 @@ Q_SIGNALS:
     void closed();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -100,6 +102,10 @@ private:
     // The content's width and its height at that width, with the border.
     QSize naturalSize() const;
     void scrollContent(const QSize& size);
+    // Sizes and moves the popover for its content's current size against the cell it opened at.
+    void place();
+    // Places the popover again once the layouts have settled (its content changed its size).
+    void schedulePlace();
 
     Kind m_kind;
     Edge m_edge = Edge::below;
@@ -107,6 +113,8 @@ private:
     QScrollArea* m_scroll = nullptr;
     QPointer<QWidget> m_anchorWindow;
     bool m_closedEmitted = false;
+    QRect m_anchorRect;
+    bool m_placeQueued = false;
     qreal m_cornerRadius = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/IconTextButton.h"
 
+#include "ui/FocusRing.h"
 #include "ui/Icons.h"
 
 #include <QEnterEvent>
@@ -146,6 +147,15 @@ void IconTextButton::paintEvent(QPaintEvent*) {
     }
     if (hasIcon && m_look.iconPosition == IconPosition::trailing) {
         drawIcon();
+    }
+    if (hasFocus()) {
+        painter.setOpacity(1.0);
+        const qreal radius = std::max<qreal>(m_look.cornerRadius, 4);
+        if (m_look.fill) {
+            FocusRing::paint(painter, frame, textColor, radius);
+        } else {
+            FocusRing::paint(painter, frame, pal, radius);
+        }
     }
 }
 

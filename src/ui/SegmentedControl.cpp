@@ -1,6 +1,7 @@
 #include "ui/SegmentedControl.h"
 
 #include "ui/Colors.h"
+#include "ui/FocusRing.h"
 #include "ui/Metrics.h"
 
 #include <QButtonGroup>
@@ -48,6 +49,13 @@ protected:
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine,
                          fontMetrics().elidedText(title(), Qt::ElideRight, width() - 4));
+        if (hasFocus()) {
+            if (isChecked()) {
+                FocusRing::paint(painter, QRectF(rect()), pal.color(QPalette::HighlightedText));
+            } else {
+                FocusRing::paint(painter, QRectF(rect()), pal);
+            }
+        }
     }
 };
 

@@ -10,17 +10,31 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "preferences/ui/PreferencesView.h"
+#include "search/ui/FilterChipButton.h"
+#include "search/ui/FilterOptionsView.h"
+#include "search/ui/FooterView.h"
 #include "search/ui/MainContentView.h"
+#include "search/ui/SavedSearchEditorView.h"
+#include "search/ui/SavedSearchesView.h"
 #include "search/ui/SearchBarView.h"
 #include "search/ui/TivoraView.h"
+#include "settings/UserSettings.h"
 #include "support/AsyncWait.h"
 #include "support/DevBackend.h"
 #include "support/ManualScheduler.h"
+#include "ui/DropdownField.h"
+#include "ui/IconTextButton.h"
+#include "ui/PanelMenu.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -62,6 +76,43 @@ protected:
 
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(panel()->windowHandle(), static_cast<Qt::Key>(key), modifiers);
+    }
+    // Types into whatever window has the keyboard, as the window system would hand the keys in.
+    static void type(const QString& text, QWindow* window = QGuiApplication::focusWindow()) {
+        ASSERT_NE(window, nullptr) << "no window of the program has the keyboard";
+        for (const QChar c : text) {
+            QTest::keyClick(window, c.toLatin1());
+        }
+    }
+    QLineEdit* searchField() const { return search().searchBarView()->searchField(); }
+    // A press and release at the centre of `widget`, delivered through the panel window as a user's
+    // click is, so that the window decides who takes the keyboard.
+    void click(QWidget* widget) {
+        const QPoint at = widget->mapTo(panel(), widget->rect().center());
+        QTest::mouseClick(panel()->windowHandle(), Qt::LeftButton, {}, at);
+    }
+    // Waits until a search typed or clicked before has finished, so that only what comes next counts.
+    void settle() {
+        TivoraViewModel& model = search().model();
+        ASSERT_TRUE(QTest::qWaitFor([&model] { return !model.isLoading(); }, 20000));
+        QSignalSpy settling(&model, &TivoraViewModel::stateChanged);
+        for (int quiet = 0, rounds = 0; quiet < 3 && rounds < 50; ++rounds) {
+            settling.clear();
+            QTest::qWait(100);
+            quiet = settling.isEmpty() ? quiet + 1 : 0;
+        }
+    }
+    // Whether a plain Return now runs a new search.
+    bool returnSearches() {
+        settle();
+        TivoraViewModel& model = search().model();
+        // A search starts by announcing that it loads.
+        bool started = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            &model, &TivoraViewModel::stateChanged, [&] { started = started || model.isLoading(); });
+        QTest::keyClick(panel()->windowHandle(), Qt::Key_Return);
+        QObject::disconnect(watch);
+        return started;
     }
 
     test::DevBackend m_backend;
@@ -122,6 +173,242 @@ TEST_F(PanelKeyboardTest, ReturnUnderTheStockOverviewStartsNoSearch) {
     press(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(model.isLoading());
     EXPECT_EQ(changes.size(), 0);
+}
+
+// However the panel comes to the user (the launch with a stored session, a tray click, the hot key, a
+// link), typing goes straight into the search field and replaces the last search.
+TEST_F(PanelKeyboardTest, TypingAfterEveryWayOfShowingReplacesTheSearchText) {
+    type(QStringLiteral("mac"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("mac"));
+
+    const std::vector<std::pair<const char*, std::function<void()>>> shows{
+        {"tray click",
+         [this] {
+             m_delegate.togglePopover();
+         }},
+        {"hot key",
+         [this] {
+             m_delegate.showWindowWithoutActivation();
+         }},
+        {"link",
+         [this] {
+             m_delegate.handleInstanceMessage("reopen");
+         }},
+    };
+    for (const auto& [how, show] : shows) {
+        SCOPED_TRACE(how);
+        m_delegate.hideWindow();
+        ASSERT_FALSE(panel()->isVisible());
+        show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+        type(QStringLiteral("ipad"));
+        EXPECT_EQ(searchField()->text(), QStringLiteral("ipad"));
+    }
+
+    // Brought forward while it was on the screen behind another window: the same.
+    m_delegate.hideWindow();
+    m_delegate.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    m_delegate.showWindowWithoutActivation();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    type(QStringLiteral("watch"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("watch"));
+}
+
+// Chips, drop-downs, the header and empty spots are not places to type: a click on them leaves the
+// keyboard in the search field, and Return searches wherever the keyboard is on the search screen.
+TEST_F(PanelKeyboardTest, ClicksBesideTheFieldsLeaveTheKeyboardAndReturnSearches) {
+    type(QStringLiteral("mac"));
+    FilterOptionsView& filters = *search().filterOptionsView();
+    click(filters.chip(FilterChips::Chip::available));
+    EXPECT_TRUE(search().model().filter(TivoraViewModel::Filter::available));
+    type(QStringLiteral("book"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("macbook"));
+
+    // An empty spot: the header's left margin, beside the search bar.
+    QWidget* bar = search().searchBarView();
+    const QPoint emptySpot = bar->mapTo(panel(), QPoint(-4, bar->height() / 2));
+    QWidget* under = panel()->childAt(emptySpot);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->focusPolicy(), Qt::NoFocus) << under->metaObject()->className();
+    QTest::mouseClick(panel()->windowHandle(), Qt::LeftButton, {}, emptySpot);
+    EXPECT_TRUE(searchField()->hasFocus());
+    EXPECT_TRUE(returnSearches());
+
+    // The keyboard on the footer's Export (Tab stops there): Return still searches.
+    FooterView& footer = *content()->footer();
+    footer.exportButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(footer.exportButton()->hasFocus());
+    EXPECT_TRUE(returnSearches());
+
+    // Return in the exclude field only filters again: it is the field's own.
+    search().searchBarView()->excludeField()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(returnSearches());
+
+    // Back in the search field, its text selected: the next word replaces it.
+    search().focusSearchField();
+    // A drop-down opened by a click stays open while the typing goes on in the search field. (Last:
+    // the offscreen platform hands the keyboard to every window that shows, the menu's too, where a
+    // window system leaves it with the panel.)
+    type(QStringLiteral("mac"), panel()->windowHandle());
+    click(filters.warehouseField());
+    ASSERT_TRUE(search().panelMenu().isOpen());
+    type(QStringLiteral(" air"), panel()->windowHandle());
+    EXPECT_EQ(searchField()->text(), QStringLiteral("mac air"));
+    EXPECT_TRUE(search().panelMenu().isOpen());
+    EXPECT_EQ(panel()->focusWidget(), searchField());
+    search().panelMenu().close();
+}
+
+// When an overlay closes, the keyboard goes back to the search field.
+TEST_F(PanelKeyboardTest, ClosingAnOverlayGivesTheSearchFieldTheKeyboard) {
+    type(QStringLiteral("mac"));
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(content()->state().showPreferences());
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(content()->state().showPreferences());
+    type(QStringLiteral("ipad"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("ipad"));
+
+    Product product;
+    product.name = QStringLiteral("MacBook Air 13");
+    product.mpn = QStringLiteral("MLY33");
+    m_context.notifications().post(NotificationNames::showStockDetails, QVariant::fromValue(product));
+    ASSERT_TRUE(content()->stockOverlay());
+    EXPECT_FALSE(searchField()->hasFocus());
+    content()->state().dismissStockOverview(); // its back button
+    type(QStringLiteral("air"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("air"));
+}
+
+// The editor opened by + takes the name as it is typed; saving gives the panel the keyboard back in
+// the search field where it was.
+TEST_F(PanelKeyboardTest, TheEditorTakesTheNameAndGivesTheKeyboardBack) {
+    type(QStringLiteral("mac"));
+    SavedSearchesView& bar = *search().savedSearchesView();
+    click(bar.addButton());
+    SavedSearchEditorView* editor = bar.editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    type(QStringLiteral("Laptops "));
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Laptops "));
+    EXPECT_TRUE(editor->isVisible()) << "a key pressed a button of the sheet";
+
+    QTest::mouseClick(editor->windowHandle(), Qt::LeftButton, {},
+                      editor->saveButton()->mapTo(editor, editor->saveButton()->rect().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&bar] { return bar.editor() == nullptr; }, 5000));
+    ASSERT_EQ(m_delegate.userSettings()->savedSearches().size(), 1);
+    EXPECT_EQ(m_delegate.userSettings()->savedSearches().front().name, QStringLiteral("Laptops "));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    type(QStringLiteral("book"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("macbook"));
+}
+
+// The panel hidden by a click elsewhere takes its open editor with it, and brings it back.
+TEST_F(PanelKeyboardTest, HidingThePanelHidesItsOpenEditorWithIt) {
+    SavedSearchesView& bar = *search().savedSearchesView();
+    click(bar.addButton());
+    QPointer<SavedSearchEditorView> editor = bar.editor();
+    ASSERT_TRUE(editor && QTest::qWaitForWindowActive(editor));
+    type(QStringLiteral("Ph"));
+
+    m_delegate.hideWindow();
+    EXPECT_FALSE(editor->isVisible());
+    m_delegate.togglePopover();
+    ASSERT_TRUE(QTest::qWaitFor([&editor] { return editor && editor->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    type(QStringLiteral("ones"));
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Phones"));
+}
+
+// Pixels that a reader sees change between two pictures of the same control.
+int visiblyChangedPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return a.width() * a.height();
+    }
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const int difference = std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                                             std::abs(p.blue() - q.blue())});
+            changed += difference >= 48 ? 1 : 0;
+        }
+    }
+    return changed;
+}
+
+// The reset confirmation stands on its own, sized to its texts with its buttons inside it; closing it
+// gives the keyboard back to the control that had it.
+TEST_F(PanelKeyboardTest, TheResetConfirmationHoldsItsButtonsAndGivesTheKeyboardBack) {
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    auto* preferences = qobject_cast<PreferencesView*>(content()->preferencesOverlay());
+    ASSERT_NE(preferences, nullptr);
+    QPushButton* reset = preferences->resetButton();
+    reset->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(panel()->windowHandle(), Qt::Key_Space);
+    QMessageBox* confirmation = preferences->resetConfirmation();
+    ASSERT_NE(confirmation, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(confirmation));
+    EXPECT_TRUE(confirmation->isWindow());
+    EXPECT_GE(confirmation->width(), 380);
+    for (QAbstractButton* button : confirmation->buttons()) {
+        EXPECT_TRUE(
+            confirmation->rect().contains(QRect(button->mapTo(confirmation, QPoint(0, 0)), button->size())))
+            << button->text().toStdString();
+    }
+    const auto* message = confirmation->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_LE(message->height(), 3 * message->fontMetrics().lineSpacing() + 2);
+    QPointer<QMessageBox> open = confirmation;
+    QTest::keyClick(confirmation->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&open] { return !open || !open->isVisible(); }, 5000));
+    EXPECT_TRUE(content()->state().showPreferences());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    EXPECT_EQ(panel()->focusWidget(), static_cast<QWidget*>(reset));
+    // Escape now reaches the preferences again: they close.
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(content()->state().showPreferences());
+}
+
+// Every control that takes the keyboard by Tab shows that it has it: Preferences' Tab stops and the
+// search screen's.
+TEST_F(PanelKeyboardTest, EveryTabStopShowsThatItHasTheKeyboard) {
+    const auto checkTabStops = [](QWidget* start) {
+        std::string unmarked;
+        QSet<QWidget*> seen;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            if (focused == nullptr || seen.contains(focused)) {
+                break;
+            }
+            seen.insert(focused);
+            if (!start->isAncestorOf(focused)) {
+                continue;
+            }
+            const QImage marked = focused->grab().toImage();
+            focused->clearFocus();
+            const QImage plain = focused->grab().toImage();
+            focused->setFocus(Qt::TabFocusReason);
+            if (visiblyChangedPixels(marked, plain) < 8) {
+                unmarked += focused->metaObject()->className() + std::string(" \"") +
+                            focused->property("text").toString().toStdString() + "\"; ";
+            }
+        }
+        EXPECT_GE(seen.size(), 3);
+        return unmarked;
+    };
+    EXPECT_EQ(checkTabStops(content()->column()), "");
+
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(content()->preferencesOverlay());
+    EXPECT_EQ(checkTabStops(content()->preferencesOverlay()), "");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "preferences/ui/PreferencesView.h"
 #include "search/PanelHost.h"
 #include "search/ProductListInputs.h"
 #include "search/SearchResultModel.h"
@@ -34,12 +35,14 @@
 #include "support/DevBackend.h"
 #include "support/ManualScheduler.h"
 #include "support/PointerDriver.h"
+#include "ui/Colors.h"
 #include "ui/IconTextButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QUuid>
@@ -388,6 +391,47 @@ TEST_F(SignedInContentTest, FinancingBreakdownShowsTheCurrentCalculation) {
     ASSERT_FALSE(monthly().has_value());
     EXPECT_EQ(breakdownShown(), nullptr);
     leaveList();
+}
+
+// A content size saved in the preferences, whose overlay disables everything beneath it, leaves the
+// result list in its own colours once the overlay is gone: rows, group headers and stock figures.
+TEST_F(SignedInContentTest, ListKeepsItsColoursAfterAContentSizeSave) {
+    signIn(true);
+    build();
+    search(QStringLiteral("iphone 15 128"));
+    const QPalette enabled = list().palette();
+    ASSERT_TRUE(list().isEnabled());
+    const QColor primary = Colors::color(Colors::Name::primary, enabled);
+    const QColor secondary = Colors::color(Colors::Name::secondary, enabled);
+    const QColor accent = Colors::color(Colors::Name::accent, enabled);
+    ASSERT_EQ(list().rowStyle().primary, primary);
+
+    m_context.notifications().post(NotificationNames::showPreferences);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_content->preferencesOverlay() != nullptr; }, 2000));
+    auto* preferences = qobject_cast<PreferencesView*>(m_content->preferencesOverlay());
+    ASSERT_NE(preferences, nullptr);
+    const qreal before = m_settings->contentScale();
+    QAbstractButton* other = preferences->contentSizeButton(0)->isChecked()
+                                 ? preferences->contentSizeButton(2)
+                                 : preferences->contentSizeButton(0);
+    other->click();
+    preferences->saveButton()->click();
+    ASSERT_NE(m_settings->contentScale(), before);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_content->preferencesOverlay() == nullptr && list().isEnabled(); }, 2000));
+    QTest::qWait(MainContentView::fadeMilliseconds + 50);
+
+    // Drawn anew at the new size, and through another search.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const ProductRowView::Style& style = list().rowStyle();
+        EXPECT_DOUBLE_EQ(style.scale, m_settings->contentScale());
+        EXPECT_EQ(style.primary, primary);
+        EXPECT_EQ(style.secondary, secondary);
+        EXPECT_EQ(Colors::color(Colors::Name::accent, style.palette), accent);   // group headers
+        EXPECT_EQ(Colors::color(Colors::Name::primary, style.palette), primary); // stock figures
+        search(QStringLiteral("iphone 15"));
+    }
 }
 
 // Every auth-state change loads a settings object; the replaced ones go once no content holds them,

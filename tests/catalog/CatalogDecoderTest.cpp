@@ -181,6 +181,56 @@ TEST(CatalogDecoder, RejectsDocumentsThatAreNoObject) {
     EXPECT_FALSE(decode("null"));
 }
 
+// A byte-order mark before the document is skipped, as common JSON readers do; anywhere else it is no
+// JSON.
+TEST(CatalogDecoder, SkipsALeadingByteOrderMark) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const auto marked = decode(mark + kDocument);
+    ASSERT_TRUE(marked) << marked.error().message.toStdString();
+    EXPECT_EQ(marked->items.size(), 2u);
+    EXPECT_FALSE(decode(mark));
+    EXPECT_FALSE(decode(mark + mark + kDocument));
+    EXPECT_FALSE(decode(" " + mark + kDocument));
+}
+
+// An item list with more elements than the document could hold as items (zeros, empty objects) fails
+// naming its first failing element, whether the list is read in batches or the document parsed whole
+// (a top-level key written with an escape makes the decoder parse it whole).
+TEST(CatalogDecoder, AListLongerThanTheDocumentCanHoldFailsAtItsFirstBadElement) {
+    const std::string valid =
+        R"({"code": "A", "name": "N", "group": "G", "price": 1, "supplier": "", "type": "", "classes": [],)"
+        R"( "stock": {}})";
+    struct Row {
+        const char* name;
+        std::string element;
+        int validFirst;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"zeros", "0", 0, "items[0]: expected an object"},
+        {"empty objects", "{}", 0, "items[0].code: missing"},
+        {"zeros after valid items", "0", 30, "items[30]: expected an object"},
+    };
+    for (const Row& row : rows) {
+        for (const char* key : {"items", "\\u0069tems"}) {
+            SCOPED_TRACE(std::string(row.name) + " under " + key);
+            std::string json =
+                R"({"version": 1, "generated": "", "locations": [], "groups": [], "classes": [], ")" +
+                std::string(key) + R"(": [)";
+            for (int i = 0; i < row.validFirst; ++i) {
+                json += valid + ",";
+            }
+            for (int i = 0; i < 300000; ++i) {
+                json += (i ? "," : "") + row.element;
+            }
+            json += "]}";
+            const auto catalog = decode(json);
+            ASSERT_FALSE(catalog);
+            EXPECT_EQ(catalog.error().message, QString::fromLatin1(row.reason));
+        }
+    }
+}
+
 // Large catalogues are read on several threads; the outcome must not show it.
 TEST(CatalogDecoder, LargeCataloguesDecodeInOrderAndReportTheFirstBrokenItem) {
     const auto document = [](int count, const std::vector<int>& broken) {

@@ -8,9 +8,11 @@
 #include "platform/UserDefaults.h"
 #include "support/DevBackend.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +20,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/resource.h>
 
 using namespace tivora;
 using namespace std::chrono_literals;
@@ -250,9 +253,10 @@ TEST_F(CatalogStoreTest, WithoutACacheFileTheFirstRequestCarriesNoTag) {
 }
 
 // The stored tag is outside input like any other value on disk: sent back as it stands, a line break
-// would add a request header, and a NUL or a huge tag would make every refresh fail for ever. Only an
-// entity tag of at most 1 KiB goes out; anything else is removed, and the catalogue comes in full.
-TEST_F(CatalogStoreTest, AStoredTagIsSentOnlyWhenItIsAValidEntityTag) {
+// would add a request header, and a NUL or a huge tag would make every refresh fail for ever. A tag of
+// at most 1 KiB without control characters goes out verbatim, quoted or not; anything else is removed,
+// and the catalogue comes in full.
+TEST_F(CatalogStoreTest, AStoredTagIsSentOnlyWhenItCanGoOutAsItStands) {
     const QString tag = backend.server().entityTag(true);
     const auto quoted = [](qsizetype length) -> QString {
         return QLatin1Char('"') + QString(length - 2, QLatin1Char('a')) + QLatin1Char('"');
@@ -268,10 +272,11 @@ TEST_F(CatalogStoreTest, AStoredTagIsSentOnlyWhenItIsAValidEntityTag) {
         {"valid strong", tag, true, 304},
         {"weak", QStringLiteral("W/") + tag, true, 304},
         {"1 KiB", quoted(1024), true, 200},
+        {"unquoted", QStringLiteral("abc"), true, 200},
+        {"quote inside", QStringLiteral("\"a\"b\""), true, 200},
         {"CR LF", tag + QStringLiteral("\r\nX-Injected: 1"), false, 0},
         {"NUL", tag.left(3) + QChar(u'\0') + tag.mid(3), false, 0},
-        {"unquoted", QStringLiteral("abc"), false, 0},
-        {"quote inside", QStringLiteral("\"a\"b\""), false, 0},
+        {"DEL", tag.left(3) + QChar(u'\x7f') + tag.mid(3), false, 0},
         {"one byte over 1 KiB", quoted(1025), false, 0},
         {"10 MB", quoted(10 * 1024 * 1024), false, 0},
     };
@@ -320,17 +325,20 @@ TEST_F(CatalogStoreTest, AStoredTagIsSentOnlyWhenItIsAValidEntityTag) {
     }
 }
 
-// A tag from the backend is judged by the same rule before it is kept: an invalid one is not stored, and
-// the next request asks for the whole catalogue.
-TEST_F(CatalogStoreTest, ATagFromTheBackendIsKeptOnlyWhenValid) {
+// A tag from the backend is judged by the same rule before it is kept: the backend gets back on the next
+// refresh exactly what it sent, quoted or not; a tag with a control character or over 1 KiB is not
+// stored (one log line says so), and the next request asks for the whole catalogue.
+TEST_F(CatalogStoreTest, ATagFromTheBackendGoesBackAsItCame) {
     struct Row {
         const char* name;
         QString answered;
         bool kept;
     };
     const Row rows[] = {
-        {"weak", QStringLiteral("W/\"v2\""), true},
-        {"unquoted", QStringLiteral("v2"), false},
+        {"unquoted", QStringLiteral("v2"), true},
+        {"strong", QStringLiteral("\"v3\""), true},
+        {"weak", QStringLiteral("W/\"v4\""), true},
+        {"control character", QStringLiteral("v\t5"), false},
         {"over 1 KiB", QLatin1Char('"') + QString(2000, QLatin1Char('a')) + QLatin1Char('"'), false},
     };
     for (const Row& row : rows) {
@@ -338,12 +346,17 @@ TEST_F(CatalogStoreTest, ATagFromTheBackendIsKeptOnlyWhenValid) {
         QFile::remove(cacheFile);
         defaults.remove(CatalogStore::etagKey);
         backend.server().clearRequests();
+        {
+            std::lock_guard lock(mutex);
+            logLines.clear();
+        }
         backend.server().addFault(QStringLiteral("api/catalog"),
                                   dev::Fault{.setHeaders = {{QStringLiteral("ETag"), row.answered}}});
         auto store = makeStore();
         store->start(backend.token(), true);
         ASSERT_TRUE(await(store->index()));
         EXPECT_EQ(defaults.contains(CatalogStore::etagKey), row.kept);
+        EXPECT_EQ(lines().filter(QStringLiteral("entity tag")).size(), row.kept ? 0 : 1);
         if (row.kept) {
             EXPECT_EQ(defaults.string(CatalogStore::etagKey), row.answered);
         }
@@ -511,6 +524,174 @@ TEST_F(CatalogStoreTest, AUserWithoutTheCostRightNeverGetsPurchasePrices) {
     const auto restarted = await(store->index());
     ASSERT_TRUE(restarted);
     EXPECT_FALSE(restarted->search({}).at(0).priceIn.has_value());
+}
+
+// A byte-order mark before a catalogue is skipped, in a download and in the cache file; the file keeps
+// the bytes as they came.
+TEST_F(CatalogStoreTest, AByteOrderMarkBeforeTheCatalogueIsSkipped) {
+    const QByteArray marked = QByteArray("\xEF\xBB\xBF") + catalogJson("Marked");
+    for (const bool inCacheFile : {false, true}) {
+        SCOPED_TRACE(inCacheFile ? "cache file" : "download");
+        QFile::remove(cacheFile);
+        defaults.remove(CatalogStore::etagKey);
+        backend.server().setCatalog(catalogJson("Unmarked"));
+        if (inCacheFile) {
+            QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+            QFile file(cacheFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(marked);
+            file.close();
+            // The backend is slow: what the store has first is the file's.
+            backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.delayMs = 1500});
+        } else {
+            backend.server().addFault(QStringLiteral("api/catalog"),
+                                      dev::Fault{.status = 200, .body = marked});
+        }
+        auto store = makeStore();
+        store->start(backend.token(), true);
+        const QString name = inCacheFile ? [&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return store->currentIndex() != nullptr; }, 5000));
+            return store->currentIndex() ? store->currentIndex()->entries().at(0).item->name : QString();
+        }()
+                                         : [&] {
+                                               const auto index = await(store->index());
+                                               return index ? index->entries().at(0).item->name : QString();
+                                           }();
+        EXPECT_EQ(name, QStringLiteral("Marked"));
+        if (!inCacheFile) {
+            EXPECT_EQ(cacheFileBytes(), marked);
+        }
+        (void)await(store->index());
+        store.reset();
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+constexpr char hostileChildVariable[] = "TIVORA_HOSTILE_CATALOG_CHILD";
+
+// An item list of twenty million zeros (40 MB) or empty objects (60 MB) once asked for 4 GB of item
+// records before reading one, and the failed allocation ended the program. The store runs in a child
+// process (CatalogStoreUnderAnAddressSpaceLimit) whose address space is capped at 2 GiB above what it
+// holds: each such catalogue, downloaded or in the cache file, must fail as an ordinary refresh failure
+// within that room.
+TEST_F(CatalogStoreTest, AHostileItemListFailsTheRefreshWithinMemoryInProportion) {
+    if (underAddressSanitizer) {
+        GTEST_SKIP() << "the address sanitizer reserves far more address space than the cap";
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(hostileChildVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=CatalogStoreUnderAnAddressSpaceLimit.*")});
+    ASSERT_TRUE(child.waitForFinished(240000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+class CatalogStoreUnderAnAddressSpaceLimit : public CatalogStoreTest {};
+
+// The child of the test above.
+TEST_F(CatalogStoreUnderAnAddressSpaceLimit, Run) {
+    if (qEnvironmentVariableIsEmpty(hostileChildVariable)) {
+        GTEST_SKIP() << "runs only as the child of AHostileItemListFailsTheRefreshWithinMemoryInProportion";
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    qint64 heldKiB = 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:")) {
+            heldKiB = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    ASSERT_GT(heldKiB, 0);
+    const rlim_t cap = static_cast<rlim_t>(heldKiB) * 1024 + (rlim_t(2) << 30);
+    const rlimit limit{cap, cap};
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+
+    const auto hostile = [](const QByteArray& element, const char* itemsKey) -> QByteArray {
+        constexpr int count = 20'000'000;
+        QByteArray json =
+            QByteArray(R"({"version":1,"generated":"","locations":[],"groups":[],"classes":[],")") +
+            itemsKey + "\":[";
+        json.reserve(json.size() + count * (element.size() + 1) + 2);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) {
+                json += ',';
+            }
+            json += element;
+        }
+        json += "]}";
+        return json;
+    };
+    struct Row {
+        const char* name;
+        QByteArray element;
+        const char* itemsKey; // an escaped key makes the decoder parse the document whole
+        bool inCacheFile;
+    };
+    const Row rows[] = {
+        {"zeros, downloaded", "0", "items", false},
+        {"empty objects, downloaded", "{}", "items", false},
+        {"zeros, downloaded, parsed whole", "0", "\\u0069tems", false},
+        {"zeros, in the cache file", "0", "items", true},
+        {"empty objects, in the cache file", "{}", "items", true},
+    };
+    QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(cacheFile);
+        defaults.remove(CatalogStore::etagKey);
+        backend.server().clearRequests();
+        {
+            std::lock_guard lock(mutex);
+            logLines.clear();
+        }
+        if (row.inCacheFile) {
+            // The file gives nothing; the download that follows fills the index.
+            QFile file(cacheFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(hostile(row.element, row.itemsKey));
+            file.close();
+            defaults.setValue(CatalogStore::etagKey, backend.server().entityTag(true));
+            auto store = makeStore();
+            store->start(backend.token(), true);
+            const auto index = await(store->index());
+            ASSERT_TRUE(index);
+            EXPECT_EQ(index->entries().size(), 1u);
+            ASSERT_EQ(catalogRequests().size(), 1);
+            EXPECT_FALSE(catalogRequests().at(0).ifNoneMatch.has_value());
+            EXPECT_EQ(cacheFileBytes(), backend.server().catalog(true));
+            continue;
+        }
+        auto store = makeStore();
+        store->start(backend.token(), true);
+        const auto before = await(store->index());
+        ASSERT_TRUE(before);
+        const QByteArray fileBefore = cacheFileBytes();
+        const QString tagBefore = defaults.string(CatalogStore::etagKey);
+        backend.server().addFault(QStringLiteral("api/catalog"),
+                                  dev::Fault{.status = 200, .body = hostile(row.element, row.itemsKey)});
+        EXPECT_EQ(await(store->index()), before);
+        ASSERT_EQ(lines().size(), 1);
+        EXPECT_TRUE(lines().at(0).startsWith(QLatin1String("CatalogStore: refresh failed: ")));
+        EXPECT_EQ(cacheFileBytes(), fileBefore);
+        EXPECT_EQ(defaults.string(CatalogStore::etagKey), tagBefore);
+    }
 }
 
 } // namespace

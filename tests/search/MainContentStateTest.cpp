@@ -39,6 +39,8 @@ protected:
         auto state = std::make_unique<MainContentState>(host, center, *defaults);
         QObject::connect(state.get(), &MainContentState::focusResignRequested,
                          [this] { events << QStringLiteral("focus cleared"); });
+        QObject::connect(state.get(), &MainContentState::searchFieldFocusRequested,
+                         [this] { events << QStringLiteral("search field"); });
         return state;
     }
 
@@ -144,6 +146,33 @@ TEST_F(MainContentStateTest, SearchRequestsAndPendingTermsSelectTheSearchTabAndL
     EXPECT_EQ(logLines.filter(QStringLiteral("pending")),
               QStringList{QStringLiteral("MainContentView: Found pending search term: magsafe")});
     EXPECT_TRUE(defaults->contains(QStringLiteral("pendingSearchTerm"))); // the search view removes it
+}
+
+// The search field takes the keyboard whenever the search screen comes to the user with nothing over
+// it: the panel presented, or the last overlay closed. Never under an overlay, and never on the
+// service-price tab.
+TEST_F(MainContentStateTest, TheSearchFieldTakesTheKeyboardWhenTheSearchScreenShowsUncovered) {
+    auto state = makeState(&panel);
+    state->panelPresented();
+    EXPECT_EQ(events, QStringList{"search field"});
+
+    events.clear();
+    state->showStockDetails(product("A"));
+    center.post(NotificationNames::showPreferences);
+    state->panelPresented();
+    state->dismissStockOverview(); // the preferences still lie over the search
+    EXPECT_FALSE(events.contains(QStringLiteral("search field")));
+    state->dismissPreferences();
+    EXPECT_EQ(events.count(QStringLiteral("search field")), 1);
+
+    events.clear();
+    state->dismissPreferences(); // nothing closes: the keyboard stays where the user put it
+    state->dismissStockOverview();
+    EXPECT_TRUE(events.isEmpty());
+
+    state->selectTab(TabBar::TabItem::servicePricing);
+    state->panelPresented();
+    EXPECT_TRUE(events.isEmpty());
 }
 
 TEST_F(MainContentStateTest, AStateThatIsGoneHearsNoMoreNotifications) {

@@ -301,6 +301,27 @@ TEST_F(TivoraViewModelTest, PriceTextsFollowTheTenant) {
     }
 }
 
+// A new default tenant runs a new search, whose result shows that tenant's currency and locale, also when
+// the new tenant is the empty one (Reset to Defaults, then Save): "kr" in fi_FI.
+TEST_F(TivoraViewModelTest, NewResultAfterATenantChangeShowsTheNewCurrency) {
+    const QString euro = "1\u202f234" + NBSP + "€";
+    const QString finnish = "1" + NBSP + "234" + NBSP + "kr";
+    const std::pair<QString, QString> steps[] = {{"it", euro}, {"", finnish}, {"fr", euro}, {"", finnish}};
+    const std::vector<Product> result = {makeProduct({"Thing", "T", std::nullopt, "1234.99", 1})};
+    searchWith(result);
+    for (const auto& [tenant, text] : steps) {
+        SCOPED_TRACE(tenant.toStdString());
+        const size_t calls = catalogue.calls.size();
+        settings->setDefaultTenant(tenant);
+        settings->save();
+        drain();
+        ASSERT_EQ(view->searchParams().tenant, tenant);
+        ASSERT_EQ(catalogue.calls.size(), calls + 1);
+        catalogue.answer(calls, result);
+        EXPECT_EQ(view->productPrice(0), text);
+    }
+}
+
 TEST_F(TivoraViewModelTest, OverlappingSearchesApplyOnlyTheNewest) {
     view->handleAppear();
     view->submitSearch();
@@ -408,6 +429,36 @@ TEST_F(TivoraViewModelTest, GeneralRecordReplacesTheSeLundDefaults) {
     EXPECT_EQ(other->searchParams().tenant, "se");
     EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(),
                             [](const QString& line) { return line.startsWith("Error loading settings: "); }));
+}
+
+// After the general record's defaults were taken at appearance, a notice of the user's own se/Lund (a saved
+// search added, Preferences saved without a change) brings the screen to them; a warehouse picked in the
+// filter bar afterwards still survives an unrelated save.
+TEST_F(TivoraViewModelTest, OwnDefaultsAreAdoptedAfterTheGeneralRecord) {
+    UserSettings general("fi", "", "Helsinki", "⌃⌥S", true, {}, std::nullopt, 1.0);
+    UserSettingsStore::storeRecord(UserDefaults::standard(), UserSettings::generalKey, *general.encode());
+    searchWith(sampleCatalogue());
+    ASSERT_EQ(view->searchParams().tenant, "fi");
+    ASSERT_EQ(view->searchParams().warehouse, "Helsinki");
+    const size_t calls = catalogue.calls.size();
+
+    settings->save();
+    drain();
+    EXPECT_EQ(view->searchParams().tenant, "se");
+    EXPECT_EQ(view->searchParams().warehouse, "Lund");
+    ASSERT_EQ(catalogue.calls.size(), calls + 1);
+    EXPECT_EQ(catalogue.calls.back().params.tenant, "se");
+    EXPECT_TRUE(logLines.contains("🔄 Settings changed - Tenant: true, Warehouse: true"));
+    catalogue.answer(calls, sampleCatalogue());
+
+    ProductSearchParameters params = view->searchParams();
+    params.warehouse = "Malmö";
+    view->setSearchParams(params);
+    settings->save();
+    drain();
+    EXPECT_EQ(view->searchParams().tenant, "se");
+    EXPECT_EQ(view->searchParams().warehouse, "Malmö");
+    EXPECT_EQ(catalogue.calls.size(), calls + 1);
 }
 
 TEST_F(TivoraViewModelTest, SavingUnrelatedSettingsKeepsTheWarehouseChosenInTheFilterBar) {

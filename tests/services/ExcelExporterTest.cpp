@@ -76,6 +76,49 @@ TEST(ExcelExporterTest, QuotesOnlyForCommaLineFeedAndDoubleQuote) {
     }
 }
 
+// A text that a spreadsheet would take for a formula is written with a leading apostrophe, in every text
+// column, and then quoted by the usual rules; numbers keep their sign.
+TEST(ExcelExporterTest, TextsThatLookLikeFormulasGetALeadingApostrophe) {
+    struct Row {
+        const char* name;
+        QString text;
+        QString written; // as the field stands in the line
+    };
+    const Row rows[] = {
+        {"equals", QStringLiteral("=1+1"), QStringLiteral("'=1+1")},
+        {"plus", QStringLiteral("+46 70"), QStringLiteral("'+46 70")},
+        {"minus", QStringLiteral("-2 pack"), QStringLiteral("'-2 pack")},
+        {"at", QStringLiteral("@SUM(A1:A9)"), QStringLiteral("'@SUM(A1:A9)")},
+        {"tab", QStringLiteral("\tx"), QStringLiteral("'\tx")},
+        {"carriage return", QStringLiteral("\rx"), QStringLiteral("'\rx")},
+        {"quoted after the apostrophe", QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"),
+         QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"")},
+        {"equals inside", QStringLiteral("USB-C = Lightning"), QStringLiteral("USB-C = Lightning")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Product p = product(row.text, row.text);
+        p.category = row.text;
+        p.subcategory = row.text;
+        p.specifications = row.text;
+        p.classification = row.text;
+        p.stock = -3;
+        p.available = -5;
+        p.price = dec("-5");
+        const ExcelExporter::TagMap tags{{row.text, {row.text}}};
+        const QString csv =
+            ExcelExporter::makeCSV({p}, tags, QLocale(QLocale::English, QLocale::UnitedStates));
+        const QString& w = row.written;
+        EXPECT_EQ(
+            csv.mid(kHeader.size()),
+            QStringList({w, w, w, w, w, QStringLiteral("-kr\u00a05.00"), QString(), QString(),
+                         QStringLiteral("-3"), QStringLiteral("-5"), QStringLiteral("0"), QStringLiteral("0"),
+                         w, QStringLiteral("Out of Stock"), QString(), QString(), w, QStringLiteral("0")})
+                    .join(QLatin1Char(',')) +
+                QLatin1Char('\n'));
+    }
+}
+
 TEST(ExcelExporterTest, StockStatusTable) {
     struct Case {
         std::int64_t stock, available, distributor;

@@ -161,3 +161,38 @@ TEST(AnchoredPopoverTest, PopoverFitsTheScreenAndScrollsWhatDoesNotFit) {
     EXPECT_GE(content->height(), content->heightForWidth(380));
     popover->close();
 }
+
+// A popover opens small ("Loading...") and grows when its rows arrive: near the foot of the screen it
+// then goes above its cell, whole on the screen, and back to its natural size when the rows go again.
+TEST(AnchoredPopoverTest, GrowingContentIsPlacedAgainWholeOnTheScreen) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(available.left() + 10, available.bottom() - 400, 300, 340);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The cell sits 60 pixels above the screen's foot: room for "Loading...", not for eleven lines.
+    const QRect cell(QPoint(available.left() + 30, available.bottom() - 60 - 29), QSize(40, 30));
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->addWidget(new QLabel(QStringLiteral("Loading...")));
+    QPointer<AnchoredPopover> popover = new AnchoredPopover(AnchoredPopover::Kind::hover, content, &window);
+    popover->popUp(cell);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.data()));
+    EXPECT_GT(popover->geometry().top(), cell.bottom());
+
+    QList<QLabel*> lines;
+    for (int i = 0; i < 11; ++i) {
+        lines << new QLabel(QStringLiteral("Warehouse %1").arg(i), content);
+        column->addWidget(lines.back());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->geometry().bottom() < cell.top(); }, 1000));
+    EXPECT_TRUE(available.contains(popover->geometry()));
+    EXPECT_GE(popover->height(), content->sizeHint().height());
+    EXPECT_FALSE(popover->scrolls());
+
+    qDeleteAll(lines);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->geometry().top() > cell.bottom(); }, 1000));
+    EXPECT_TRUE(available.contains(popover->geometry()));
+    popover->close();
+}

@@ -5,6 +5,7 @@
 #include "app/SignInSheetProcess.h"
 #include "backend/AuthManager.h"
 #include "backend/CatalogSessionTarget.h"
+#include "backend/SignInError.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 
@@ -27,7 +28,7 @@ public:
 
     explicit LoginPage(State state) {
         if (state == State::failed) {
-            m_auth.setAuthError(QStringLiteral("The sign-in page sent an answer the app could not use."));
+            m_auth.setAuthError(SignInError::badCallback().localizedDescription());
         }
         m_view = new LoginView(m_auth, m_notifications, m_presenter, this);
         m_view->resize(LoginView::minimumContentSize);

@@ -3,6 +3,7 @@
 #include "GalleryRegistry.h"
 #include "details/ui/SerialNumbersView.h"
 #include "details/ui/StockOverviewView.h"
+#include "models/FeaturesUnavailable.h"
 
 using namespace tivora;
 
@@ -145,7 +146,7 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                 [units](const QString&, const QString&,
                         std::function<void(SerialNumbersState::Result)> done) {
                     if (units.empty()) {
-                        done(makeUnexpected(QStringLiteral("Not available in this version.")));
+                        done(makeUnexpected(Features::Unavailable().description()));
                     } else {
                         done(units);
                     }

@@ -6,6 +6,7 @@
 #include "details/ui/ServicePriceView.h"
 #include "financing/FinancingCache.h"
 #include "financing/FinancingService.h"
+#include "models/FeaturesUnavailable.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "preferences/ui/PreferencesView.h"
@@ -117,7 +118,7 @@ MainContentView* mainContent(double contentScale) {
     };
     // The staged source as the program has it.
     deps.servicePriceSource = [](const QString&, std::function<void(ServicePriceState::Result)> done) {
-        done(makeUnexpected(QStringLiteral("Not available in this version.")));
+        done(makeUnexpected(Features::Unavailable().description()));
     };
     const QDateTime checked = QDateTime::currentDateTime().addSecs(-300);
     deps.statusSource.lastChecked = [checked] {

@@ -11,6 +11,7 @@
 #include "platform/LoginItemService.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "preferences/GlobalShortcutControl.h"
 #include "preferences/HotKeyControl.h"
 #include "preferences/PreferencesViewModel.h"
 #include "preferences/ui/AboutView.h"
@@ -52,7 +53,10 @@ public:
 class GalleryHotKey : public HotKeyControl {
 public:
     std::optional<QString> activate(const QString& shortcut) override {
-        return shortcut + QStringLiteral(" is in use by another program.");
+        // The program's own text, so that the page shows it in the locale's language.
+        return GlobalShortcutControl::tr("%1 is in use by another program.",
+                                         "Shortcut row error; the argument is the recorded shortcut")
+            .arg(shortcut);
     }
     void setSuspended(bool) override {}
 };
@@ -152,7 +156,9 @@ QWidget* alert(AppUpdater::Result::Kind kind) {
     result.currentVersion = QStringLiteral("1.0.0");
     result.latestVersion = QStringLiteral("1.1.0");
     result.releasePage = QUrl(QStringLiteral("https://tivora.kelmo.com/releases/1.1.0"));
-    result.error = QStringLiteral("The update server answered with status 503.");
+    result.error = AppUpdater::tr("The update server answered with status %1.",
+                                  "Update check failure; the argument is the HTTP status code")
+                       .arg(503);
     QMessageBox* box = UpdateAlert::create(result);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     return box;

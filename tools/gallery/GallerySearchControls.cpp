@@ -69,8 +69,8 @@ public:
         };
         auto* model = new TivoraViewModel(m_settings.get(), services, test::viewModelEnvironment());
         model->setCanSeeCost(canSeeCost);
-        m_view =
-            new TivoraView(model, [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&) {});
+        m_view = new TivoraView(
+            model, [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&, QObject*) {});
         if (withResults) {
             auto* list = new ProductListView(NotificationCenter::defaultCenter());
             list->bind(*model, {}, {});

@@ -5,6 +5,7 @@
 #include "details/ui/ServicePriceView.h"
 #include "financing/FinancingCache.h"
 #include "financing/ui/FinancingSettingsPopover.h"
+#include "models/FeaturesUnavailable.h"
 #include "platform/UserDefaults.h"
 #include "settings/UserSettings.h"
 
@@ -160,14 +161,12 @@ const gallery::Registration pages([](gallery::Registry& registry) {
     registry.add({QStringLiteral("staged-accessories-loading"), {}, [] {
                       return accessoriesPage(std::nullopt, false);
                   }});
-    registry.add({QStringLiteral("staged-accessories-unavailable"),
-                  {},
-                  [] {
-                      return accessoriesPage(makeUnexpected(QStringLiteral("Not available in this version.")),
-                                             false);
-                  },
-                  false,
-                  accessoriesLoaded});
+    registry.add(
+        {QStringLiteral("staged-accessories-unavailable"),
+         {},
+         [] { return accessoriesPage(makeUnexpected(Features::Unavailable().description()), false); },
+         false,
+         accessoriesLoaded});
     registry.add({QStringLiteral("staged-accessories-empty"),
                   {},
                   [] { return accessoriesPage(QList<PopularAccessoryItem>{}, false); },
@@ -192,7 +191,7 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                   [] {
                       return new ServicePriceView(
                           [] {}, &gallerySettings(),
-                          servicePrices(makeUnexpected(QStringLiteral("Not available in this version."))),
+                          servicePrices(makeUnexpected(Features::Unavailable().description())),
                           galleryDefaults());
                   },
                   false, pricesLoaded});

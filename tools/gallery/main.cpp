@@ -5,6 +5,7 @@
 //   tivora-gallery --list                       print the page names, one a line
 #include "GalleryPalette.h"
 #include "GalleryRegistry.h"
+#include "app/AppTranslations.h"
 #include "app/PanelAnchor.h"
 #include "app/PanelForm.h"
 #include "ui/Icons.h"
@@ -159,6 +160,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // The texts in the locale's language, as the program shows them (LANG=sv_SE.UTF-8 for Swedish).
+    AppTranslations::install(app);
     // The program's own icon, as the program sets it (alerts show it).
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tivora/icons/com.kelmo.Tivora.svg")));
     // The same drawings on every machine, whatever icon theme it has.

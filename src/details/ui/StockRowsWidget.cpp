@@ -5,9 +5,12 @@
 #include "ui/Colors.h"
 #include "ui/TextStyles.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
+#include <QToolTip>
 
 namespace tivora {
 
@@ -52,6 +55,50 @@ std::optional<std::size_t> StockRowsWidget::rowAt(const QPoint& pos) const {
     return std::nullopt;
 }
 
+std::array<QString, 5> StockRowsWidget::cellTexts(const StockAvailability& line) {
+    return {line.warehouse, StockOverviewState::integerText(line.stock),
+            StockOverviewState::integerText(line.order), StockOverviewState::integerText(line.coming),
+            StockOverviewState::integerText(StockOverviewState::available(line))};
+}
+
+std::array<QRect, 5> StockRowsWidget::cellsOf(std::size_t row) const {
+    return StockTableColumns::cells(rowRect(row).adjusted(0, inset, 0, -inset));
+}
+
+std::optional<QString> StockRowsWidget::cutTextAt(const QPoint& pos) const {
+    const auto row = rowAt(pos);
+    if (!row) {
+        return std::nullopt;
+    }
+    const auto cells = cellsOf(*row);
+    const auto texts = cellTexts(m_rows[*row]);
+    const QFontMetrics metrics = fontMetrics();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        // Across the row's whole height: the inset above and below belongs to the cell too.
+        if (pos.x() >= cells[i].left() && pos.x() <= cells[i].right() &&
+            metrics.horizontalAdvance(texts[i]) > cells[i].width()) {
+            return texts[i];
+        }
+    }
+    return std::nullopt;
+}
+
+bool StockRowsWidget::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const auto text = cutTextAt(help->pos())) {
+            // Data text: shown as it stands, never read as markup.
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(*text), this,
+                               rowRect(*rowAt(help->pos())));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 QSize StockRowsWidget::sizeHint() const {
     const int count = int(m_rows.size());
     const int height = count == 0 ? 0 : count * rowHeight() + (count - 1) * rowSpacing;
@@ -81,32 +128,31 @@ void StockRowsWidget::paintEvent(QPaintEvent* event) {
             tint.addRoundedRect(QRectF(row), 4, 4);
             painter.fillPath(tint, Colors::withOpacity(Colors::color(Colors::Name::red, pal), 0.1));
         }
-        const auto cells = StockTableColumns::cells(row.adjusted(0, inset, 0, -inset));
+        const auto cells = cellsOf(i);
+        const auto texts = cellTexts(line);
         painter.setPen(Colors::color(Colors::Name::primary, pal));
         painter.drawText(cells[0], Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(line.warehouse, Qt::ElideRight, cells[0].width()));
-        const std::pair<std::int64_t, QColor> figures[] = {
-            {line.stock, Colors::color(Colors::Name::blue, pal)},
-            {line.order, Colors::color(Colors::Name::orange, pal)},
-            {line.coming, Colors::color(Colors::Name::purple, pal)},
-            {available,
-             [&] {
-                 switch (StockOverviewState::tone(available)) {
-                 case StockOverviewState::Tone::positive:
-                     return Colors::color(Colors::Name::green, pal);
-                 case StockOverviewState::Tone::negative:
-                     return Colors::color(Colors::Name::red, pal);
-                 case StockOverviewState::Tone::neutral:
-                     break;
-                 }
-                 return Colors::color(Colors::Name::primary, pal);
-             }()},
+                         metrics.elidedText(texts[0], Qt::ElideRight, cells[0].width()));
+        const QColor colours[] = {
+            Colors::color(Colors::Name::blue, pal),
+            Colors::color(Colors::Name::orange, pal),
+            Colors::color(Colors::Name::purple, pal),
+            [&] {
+                switch (StockOverviewState::tone(available)) {
+                case StockOverviewState::Tone::positive:
+                    return Colors::color(Colors::Name::green, pal);
+                case StockOverviewState::Tone::negative:
+                    return Colors::color(Colors::Name::red, pal);
+                case StockOverviewState::Tone::neutral:
+                    break;
+                }
+                return Colors::color(Colors::Name::primary, pal);
+            }(),
         };
         for (int f = 0; f < 4; ++f) {
-            painter.setPen(figures[f].second);
+            painter.setPen(colours[f]);
             painter.drawText(cells[f + 1], Qt::AlignRight | Qt::AlignVCenter,
-                             metrics.elidedText(StockOverviewState::integerText(figures[f].first),
-                                                Qt::ElideLeft, cells[f + 1].width()));
+                             metrics.elidedText(texts[f + 1], Qt::ElideLeft, cells[f + 1].width()));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "ui/HoverFade.h"
 
 #include <QWidget>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -28,16 +29,24 @@ public:
     std::optional<std::size_t> hoveredRow() const { return m_hovered; }
     const HoverFade& hoverFade() const { return *m_fade; }
 
+    // The whole text of the cell at `pos` when the row shows it cut short (a long warehouse name, a
+    // figure too wide for its column): what the cell's tool tip shows. None where nothing is cut.
+    std::optional<QString> cutTextAt(const QPoint& pos) const;
+
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return false; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     int rowHeight() const;
+    // The texts of a row's five cells: the name, stock, order, coming and the available quantity.
+    static std::array<QString, 5> cellTexts(const StockAvailability& line);
+    std::array<QRect, 5> cellsOf(std::size_t row) const;
     void setHovered(std::optional<std::size_t> row);
 
     std::vector<StockAvailability> m_rows;

@@ -17,6 +17,7 @@
 #include "ui/ControlContrast.h"
 #include "ui/Divider.h"
 #include "ui/DropdownField.h"
+#include "ui/FocusRing.h"
 #include "ui/Icons.h"
 #include "ui/PanelMenu.h"
 #include "ui/PlainLabel.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -77,8 +79,13 @@ QPushButton* makePlainButton(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
+    // Flat, the desktop style draws no mark when it has the keyboard.
+    FocusRing::attach(button);
     return button;
 }
+
+// The reset confirmation's least width, in pixels: its message then takes two or three lines.
+constexpr int confirmationTextWidth = 380;
 
 // Texts on buttons: '&' would otherwise start a mnemonic.
 QString buttonText(QString text) {
@@ -107,6 +114,7 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     layout->addSpacing(qRound(TextStyles::scaled(10, scale)));
     layout->addWidget(new Divider(this));
     auto* scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus); // a frame; the Tab stops are the controls in it
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -371,6 +379,8 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     m_save = new QPushButton(tr("Save", "Save button"), buttons);
     m_save->setFont(body);
     m_save->setDefault(true);
+    // Drawn as the default button, it looks the same with the keyboard and without.
+    FocusRing::attach(m_save);
     connect(m_save, &QPushButton::clicked, this, &PreferencesView::save);
     buttonsLayout->addWidget(m_reset);
     buttonsLayout->addStretch(1);
@@ -418,7 +428,19 @@ void PreferencesView::confirmReset() {
     m_confirmation->setDefaultButton(cancel);
     m_confirmation->setEscapeButton(cancel);
     connect(reset, &QPushButton::clicked, this, [this] { m_viewModel->resetToDefaults(); });
+    // Wide enough for its message on two or three lines: left to itself the box wraps the message
+    // word by word into a narrow column.
+    if (auto* grid = qobject_cast<QGridLayout*>(m_confirmation->layout())) {
+        grid->addItem(new QSpacerItem(confirmationTextWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     m_confirmation->open();
+}
+
+void PreferencesView::endSession() {
+    if (m_confirmation) {
+        m_confirmation->reject();
+    }
 }
 
 void PreferencesView::save() {

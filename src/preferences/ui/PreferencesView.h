@@ -86,6 +86,9 @@ public:
     // The open reset confirmation, or null.
     QMessageBox* resetConfirmation() const { return m_confirmation; }
 
+    // The signed-in session has ended: an open confirmation closes as its Cancel would.
+    void endSession();
+
 private:
     QWidget* makeHeader(qreal scale);
     QWidget* makeSections(const Services& services, qreal scale);

@@ -1,7 +1,6 @@
 #include "preferences/ui/UpdateAlert.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
@@ -11,10 +10,6 @@
 namespace tivora {
 
 namespace {
-
-QString tr(const char* text, const char* comment) {
-    return QCoreApplication::translate("tivora::UpdateAlert", text, comment);
-}
 
 // The application's icon at the size of an alert's icon, in place of the style's generic one.
 constexpr int iconSide = 64;

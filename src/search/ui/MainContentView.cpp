@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "search/ui/FooterView.h"
 #include "search/ui/OverlayVeil.h"
+#include "search/ui/TivoraView.h"
 #include "settings/UserSettings.h"
 #include "ui/Colors.h"
 #include "ui/Divider.h"
@@ -56,6 +57,11 @@ MainContentView::MainContentView(Dependencies dependencies, QWidget* parent)
     connect(&m_state, &MainContentState::changed, this, &MainContentView::syncTab);
     connect(&m_state, &MainContentState::changed, this, &MainContentView::syncOverlays);
     connect(&m_state, &MainContentState::focusResignRequested, this, &MainContentView::resignFocus);
+    connect(&m_state, &MainContentState::searchFieldFocusRequested, this, [this] {
+        if (auto* search = qobject_cast<TivoraView*>(m_searchView)) {
+            search->focusSearchField();
+        }
+    });
 }
 
 MainContentView::~MainContentView() {
@@ -251,7 +257,9 @@ void MainContentView::applyDim(qreal dim) {
             m_blur = new QGraphicsBlurEffect(m_column);
             m_column->setGraphicsEffect(m_blur);
         }
-        m_blur->setBlurRadius(dim * 1.0);
+        // The column's blur is a Gaussian of 1 point's deviation. A blur effect's radius is how far it
+        // reaches, about three deviations, in device pixels.
+        m_blur->setBlurRadius(dim * blurDeviation * 3 * devicePixelRatioF());
     } else {
         m_column->setGraphicsEffect(nullptr); // deletes the effect
         m_blur = nullptr;

@@ -79,6 +79,8 @@ public:
     QSize minimumSizeHint() const override;
 
     static constexpr int fadeMilliseconds = 200;
+    // Under an overlay the column is blurred by a Gaussian of this deviation, in points.
+    static constexpr qreal blurDeviation = 1.0;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -221,6 +221,11 @@ void ProductListView::setInputs(const ProductListInputs& inputs) {
         return;
     }
     const bool scaleChanged = inputs.contentScale != m_inputs.contentScale;
+    // A visible search shows its result from the top; a silent one (the catalogue changed) never
+    // shows the loading state and keeps the place the user scrolled to.
+    if (inputs.isLoading && !m_inputs.isLoading) {
+        m_newSearch = true;
+    }
     // What a financing cell and its breakdown are made from, besides the calculation.
     const bool financingChanged = scaleChanged || inputs.financingFlags() != m_inputs.financingFlags() ||
                                   inputs.financingPartner != m_inputs.financingPartner ||
@@ -271,7 +276,12 @@ ProductListInputs::Content ProductListView::content() const {
 
 const ProductRowView::Style& ProductListView::rowStyle() const {
     if (!m_style) {
-        m_style = std::make_unique<ProductRowView::Style>(m_inputs.contentScale, font(), palette());
+        // The rows keep the colours of the enabled list. The style outlives the moment it is made, and
+        // an overlay disables the list beneath it just when a saved content size has it made again:
+        // taken from the disabled colour group, the rows would stay grey once the overlay has gone.
+        QPalette colours = palette();
+        colours.setCurrentColorGroup(QPalette::Active);
+        m_style = std::make_unique<ProductRowView::Style>(m_inputs.contentScale, font(), colours);
     }
     return *m_style;
 }
@@ -318,6 +328,9 @@ void ProductListView::relayoutColumns() {
 
 void ProductListView::resultsReset() {
     forgetCells();
+    if (std::exchange(m_newSearch, false)) {
+        m_table->scrollToTop();
+    }
     m_financingRequested.clear();
     // Confirmations survive only on lines whose identity stays in the rebuilt list.
     if (!m_copyState->isEmpty() && m_results) {

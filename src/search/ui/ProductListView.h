@@ -180,6 +180,8 @@ private:
     QHash<QString, FinancingCell> m_financingCells;
     QSet<QString> m_financingRequested;
     bool m_financingRequestQueued = false;
+    // A visible search started: its result goes in at the top of the list.
+    bool m_newSearch = false;
     QList<QMetaObject::Connection> m_bindings;
 };
 

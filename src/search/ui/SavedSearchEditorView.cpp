@@ -205,6 +205,7 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
     bodyLayout->addStretch(1);
 
     auto* scrollArea = new QScrollArea(this);
+    scrollArea->setFocusPolicy(Qt::NoFocus); // a frame; the Tab stops are the fields in it
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setWidgetResizable(true);
     scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -219,6 +220,8 @@ SavedSearchEditorView::SavedSearchEditorView(SavedSearchEditorModel* model, qrea
 
     connect(m_model.get(), &SavedSearchEditorModel::changed, this, &SavedSearchEditorView::refresh);
     refresh();
+    // The sheet opens for the name: typing goes there at once.
+    m_nameField->setFocus(Qt::OtherFocusReason);
 }
 
 SavedSearchEditorView::~SavedSearchEditorView() = default;

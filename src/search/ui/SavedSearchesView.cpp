@@ -158,6 +158,12 @@ void SavedSearchesView::beginEditing(const SavedSearch& search) {
     presentEditor();
 }
 
+void SavedSearchesView::closeEditor() {
+    if (m_editor) {
+        m_editor->reject();
+    }
+}
+
 void SavedSearchesView::presentEditor() {
     if (m_editor) {
         m_editor->reject();

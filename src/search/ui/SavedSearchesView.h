@@ -41,6 +41,8 @@ public:
     QLabel* hintLabel() const { return m_hint; }
     // The open editor sheet, or null.
     SavedSearchEditorView* editor() const { return m_editor; }
+    // Closes the open editor sheet, if any, as its Cancel would: nothing is saved.
+    void closeEditor();
 
     void beginAdding();
     void beginEditing(const SavedSearch& search);

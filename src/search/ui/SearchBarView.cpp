@@ -121,6 +121,13 @@ void SearchBarView::refresh() {
     }
 }
 
+void SearchBarView::focusSearchField() {
+    // In a window that is not active yet this only names the field that takes the keyboard once the
+    // window is; the selection waits there with it.
+    m_searchField->setFocus(Qt::OtherFocusReason);
+    m_searchField->selectAll();
+}
+
 void SearchBarView::setContentScale(qreal scale) {
     if (qFuzzyCompare(scale, m_scale)) {
         return;

@@ -37,6 +37,8 @@ public:
     // selection are kept when its text has not changed.
     void refresh();
     void setContentScale(qreal scale);
+    // The search field takes the keyboard, its whole text selected.
+    void focusSearchField();
 
     QLineEdit* searchField() const { return m_searchField; }
     QLineEdit* excludeField() const { return m_excludeField; }

@@ -62,6 +62,7 @@ TivoraView::~TivoraView() {
 
 void TivoraView::build() {
     Q_ASSERT(m_model);
+    m_session = new QObject(this);
     m_model->setParent(this);
     TivoraViewModel* model = m_model;
     const SearchParamsBinding params{[model] { return model->searchParams(); },
@@ -206,12 +207,12 @@ void TivoraView::showEvent(QShowEvent* event) {
 }
 
 bool TivoraView::eventFilter(QObject* watched, QEvent* event) {
-    // A Return in the panel while nothing in it has the keyboard goes to the window itself: it searches
-    // too. A Return from a field of another screen in the panel (an overlay) never gets here as such:
-    // the window then has a focus widget. Under an overlay the screen is disabled (though still
-    // visible beneath the veil) and takes no key at all.
+    // A Return that reaches the panel window unused searches, wherever the keyboard is on the search
+    // screen (the footer's Export, or nowhere at all), as the Search button carries Return. Controls
+    // that use Return themselves (the search bar's fields, a menu, a sheet) keep it before it gets
+    // here. Under an overlay the screen is disabled (though still visible beneath the veil) and a
+    // Return from the overlay starts nothing.
     if (watched == m_watchedWindow && event->type() == QEvent::KeyPress && isVisible() && isEnabled() &&
-        (!m_watchedWindow->focusWidget() || m_watchedWindow->focusWidget() == m_watchedWindow) &&
         isPlainReturn(static_cast<QKeyEvent*>(event))) {
         m_model->submitSearch();
         return true;
@@ -231,6 +232,10 @@ void TivoraView::setResultList(QWidget* list) {
     list->setParent(this);
     m_resultListBox->addWidget(list);
     list->show();
+}
+
+void TivoraView::focusSearchField() {
+    m_searchBar->focusSearchField();
 }
 
 QStringList TivoraView::availableSubcategories() {
@@ -268,9 +273,19 @@ void TivoraView::showExport(const QList<Product>& products, const QHash<QString,
     if (!m_exporter) {
         return;
     }
-    // The dialog opens a moment later, once the raised window has come to the front.
-    MainQueue::postAfter(std::chrono::milliseconds(150), this,
-                         [this, products, tags] { m_exporter(window(), products, tags); });
+    // The dialog opens a moment later, once the raised window has come to the front; not at all when
+    // the session has ended meanwhile.
+    QObject* session = m_session;
+    MainQueue::postAfter(std::chrono::milliseconds(150), session, [this, session, products, tags] {
+        const Exporter exporter = m_exporter;
+        exporter(window(), products, tags, session);
+    });
+}
+
+void TivoraView::endSession() {
+    delete m_session;
+    m_session = new QObject(this);
+    m_savedSearches->closeEditor();
 }
 
 } // namespace tivora

@@ -30,9 +30,10 @@ class TivoraView : public QWidget {
     Q_OBJECT
 
 public:
-    // Shows the save dialog above `window` and writes the CSV file.
-    using Exporter =
-        std::function<void(QWidget* window, const QList<Product>&, const QHash<QString, QStringList>&)>;
+    // Shows the save dialog above `window` and writes the CSV file; the export ends unwritten once
+    // `session` is gone.
+    using Exporter = std::function<void(QWidget* window, const QList<Product>&,
+                                        const QHash<QString, QStringList>&, QObject* session)>;
 
     // Takes ownership of `model`. The drop-downs open in `menu`, the application's one drop-down menu.
     // Without an exporter the application's CSV export dialog is used.
@@ -53,8 +54,15 @@ public:
     void setResultList(QWidget* list);
     QWidget* resultList() const { return m_resultList; }
 
+    // Gives the search field the keyboard with its text selected, so typing replaces the last search.
+    void focusSearchField();
+
     // The subcategories of the current result, worked out once per result.
     QStringList availableSubcategories();
+
+    // The signed-in session has ended: the export's save dialog or alert and the saved-search editor
+    // close, and an export not yet written (also one whose dialog has yet to open) writes nothing.
+    void endSession();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -82,6 +90,8 @@ private:
     QVBoxLayout* m_searchBarBox = nullptr;
     std::array<QVBoxLayout*, 2> m_dividerBoxes{};
     std::optional<QStringList> m_availableSubcategories;
+    // What of this screen belongs to the signed-in session (exports under way); replaced when it ends.
+    QObject* m_session = nullptr;
 };
 
 } // namespace tivora

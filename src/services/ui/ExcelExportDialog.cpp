@@ -39,8 +39,14 @@ Outcome writeFile(const QString& path, const QByteArray& bytes) {
     return outcome;
 }
 
-void showAlert(QWidget* window, const Outcome& outcome) {
+void showAlert(QWidget* window, const Outcome& outcome, const QPointer<QObject>& session, bool bound) {
+    if (bound && !session) {
+        return;
+    }
     QMessageBox box(window);
+    if (bound) {
+        QObject::connect(session.data(), &QObject::destroyed, &box, &QDialog::reject);
+    }
     box.setIcon(QMessageBox::Information);
     box.setTextFormat(Qt::PlainText); // the file name and error text are not markup
     box.setText(outcome.written ? QStringLiteral("Export Successful") : QStringLiteral("Export Failed"));
@@ -58,15 +64,20 @@ QString startDirectory() {
 } // namespace
 
 void ExcelExportDialog::exportProducts(QWidget* window, const QList<Product>& products,
-                                       const ExcelExporter::TagMap& tags) {
+                                       const ExcelExporter::TagMap& tags, QObject* session) {
+    const bool bound = session != nullptr;
+    const QPointer<QObject> guard(session);
     QFileDialog dialog(window, QStringLiteral("Export Products to Excel"));
+    if (bound) {
+        QObject::connect(session, &QObject::destroyed, &dialog, &QDialog::reject);
+    }
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.setDirectory(startDirectory());
     dialog.selectFile(ExcelExporter::proposedFileName(QDateTime::currentDateTime()));
-    if (dialog.exec() != QDialog::Accepted) {
+    if (dialog.exec() != QDialog::Accepted || (bound && !guard)) {
         return;
     }
     const QStringList chosen = dialog.selectedFiles();
@@ -79,8 +90,9 @@ void ExcelExportDialog::exportProducts(QWidget* window, const QList<Product>& pr
     // Posted twice so that the alert's own event loop starts only after the caller's current work
     // has finished.
     QPointer<QWidget> parent(window);
-    MainQueue::post(
-        [parent, outcome] { MainQueue::post([parent, outcome] { showAlert(parent.data(), outcome); }); });
+    MainQueue::post([parent, outcome, guard, bound] {
+        MainQueue::post([parent, outcome, guard, bound] { showAlert(parent.data(), outcome, guard, bound); });
+    });
 }
 
 } // namespace tivora

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+class QObject;
 class QWidget;
 
 namespace tivora {
@@ -14,8 +15,10 @@ class ExcelExportDialog {
 public:
     // Runs the dialog modally and writes the file. Returns once the file is written; the alert is
     // shown afterwards, when the caller's current event-loop work has returned. Cancelling is silent.
+    // The export belongs to `session` (when given): once that object is gone (the user's session has
+    // ended), the open dialog or alert closes, and a file not yet written is not written at all.
     static void exportProducts(QWidget* window, const QList<Product>& products,
-                               const ExcelExporter::TagMap& tags);
+                               const ExcelExporter::TagMap& tags, QObject* session = nullptr);
 };
 
 } // namespace tivora

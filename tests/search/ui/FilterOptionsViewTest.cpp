@@ -36,8 +36,8 @@ protected:
             done(DropdownOptions{{"Phones", "Audio", "accessories"}, {}, {"Lund", "Malmö"}});
         };
         auto* model = new TivoraViewModel(&settings, services, test::viewModelEnvironment());
-        view =
-            new TivoraView(model, [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&) {});
+        view = new TivoraView(
+            model, [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&, QObject*) {});
         view->resize(600, 400);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));

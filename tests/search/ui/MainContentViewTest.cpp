@@ -11,8 +11,11 @@
 #include "ui/IconTextButton.h"
 #include "ui/PanelMenu.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -57,6 +60,18 @@ protected:
             contentButton = new QPushButton(QStringLiteral("Search"), search);
             layout->addWidget(contentButton);
             layout->addStretch(1);
+            // Rows of text low in the content, where the stock overview has none of its own.
+            contentText =
+                new QLabel(QStringLiteral("iPhone 16 Pro 256GB   11 995 kr   686\n").repeated(4), search);
+            QFont font = contentText->font();
+            font.setPointSize(14);
+            font.setBold(true);
+            contentText->setFont(font);
+            // Black also while the overlay disables the content, as the result list paints its rows.
+            QPalette palette = contentText->palette();
+            palette.setColor(QPalette::WindowText, Qt::black);
+            contentText->setPalette(palette);
+            layout->addWidget(contentText);
             return search;
         };
         deps.makePreferences = [this](UserSettings&, AuthManager*, std::function<void()> dismiss,
@@ -103,6 +118,7 @@ protected:
     FakePanel panel;
     std::unique_ptr<MainContentView> view;
     QPushButton* contentButton = nullptr;
+    QLabel* contentText = nullptr;
     int contentClicks = 0;
     std::function<void()> dismissPreferences;
     QStringList requestedCodes;
@@ -138,6 +154,38 @@ TEST_F(MainContentViewTest, AStockOverviewCoversTheContentUntilItsFadeOutEnds) {
     EXPECT_FALSE(view->veil()->isVisible());
     clickContentButton();
     EXPECT_EQ(contentClicks, 3);
+}
+
+// The strongest step between neighbouring pixels of `image` in `area`: how sharply anything drawn there
+// stands out, in levels of grey.
+int sharpestEdge(const QImage& image, const QRect& area) {
+    int sharpest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x < area.right(); ++x) {
+            sharpest = std::max(sharpest, std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x + 1, y))));
+        }
+    }
+    return sharpest;
+}
+
+// Under the stock overview the content is dimmed, blurred and covered by the overview's own background,
+// so that none of its text can be read there: what shows of it has no sharp edge left. Taken from what
+// the window shows, as painted on its way to the screen.
+TEST_F(MainContentViewTest, NothingUnderTheStockOverviewIsReadable) {
+    const QRect text(contentText->mapTo(view.get(), QPoint(0, 0)), contentText->size());
+    ASSERT_GT(text.top(), 600);
+    const auto shown = [this] {
+        view->repaint();
+        return view->screen()->grabWindow(view->winId()).toImage();
+    };
+    ASSERT_GT(sharpestEdge(shown(), text), 100);
+
+    center.post(NotificationNames::showStockDetails, QVariant::fromValue(product("MQD83")));
+    test::spinEventLoop(std::chrono::milliseconds(MainContentView::fadeMilliseconds + 100));
+    ASSERT_NEAR(view->veil()->dim(), 1.0, 0.01);
+    const QImage covered = shown();
+    // Unblurred, the letters' edges would still step by 7 levels of grey at 3 % of their contrast.
+    EXPECT_LE(sharpestEdge(covered, text), 2);
 }
 
 TEST_F(MainContentViewTest, PreferencesOpenBelowAStockOverviewAndClosingThemKeepsTheOverlayForm) {

@@ -178,6 +178,29 @@ TEST(ProductListViewTest, PopoversCloseWhenTheListScrollsOrIsRebuilt) {
     }
 }
 
+// A new search shows its list from the top, wherever the last one was scrolled to; a silent search after a
+// catalogue change keeps the place.
+TEST(ProductListViewTest, NewSearchStartsAtTheTopAndASilentOneKeepsThePlace) {
+    ListFixture f(sampleProducts(60));
+    QScrollBar* scroll = f.list->table()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 300);
+    scroll->setValue(300);
+
+    f.model->search(QStringLiteral("iphone 16"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !f.model->isLoading() && f.list->content() == ProductListInputs::Content::table; },
+        2000));
+    QTest::qWait(20);
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_EQ(f.list->table()->indexAt(QPoint(10, 1)).row(), 0);
+
+    scroll->setValue(300);
+    f.notifications.post(NotificationNames::catalogDidChange);
+    QTest::qWait(50);
+    ASSERT_FALSE(f.model->isLoading());
+    EXPECT_EQ(scroll->value(), 300);
+}
+
 TEST(ProductListViewTest, ClickOnTheStockCellPostsShowStockDetailsWithTheProduct) {
     ListFixture f;
     std::vector<Product> posted;

@@ -35,7 +35,8 @@ TEST(TivoraViewTest, ExportReachesTheExporterAfterTheWindowIsRaised) {
         QStringList mpns;
     };
     std::vector<Export> exports;
-    auto exporter = [&](QWidget* window, const QList<Product>& products, const QHash<QString, QStringList>&) {
+    auto exporter = [&](QWidget* window, const QList<Product>& products, const QHash<QString, QStringList>&,
+                        QObject*) {
         QStringList mpns;
         for (const Product& product : products) {
             mpns.append(product.mpn);
@@ -72,7 +73,7 @@ TEST(TivoraViewTest, ExportReachesTheExporterAfterTheWindowIsRaised) {
 TEST(TivoraViewTest, HeaderKeepsItsSizeAtEveryContentScale) {
     UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, 0.7);
     TivoraView view(new TivoraViewModel(&settings, {}, test::viewModelEnvironment()),
-                    [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&) {});
+                    [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&, QObject*) {});
     QLineEdit* field = view.searchBarView()->searchField();
     EXPECT_EQ(field->height(), 26);
     EXPECT_EQ(field->minimumWidth(), 200);
@@ -89,7 +90,7 @@ TEST(TivoraViewTest, ResultListIsPaddedLikeTheHeader) {
         SCOPED_TRACE(scale);
         UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, scale);
         TivoraView view(new TivoraViewModel(&settings, {}, test::viewModelEnvironment()),
-                        [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&) {});
+                        [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&, QObject*) {});
         auto* list = new QListView;
         view.setResultList(list);
         view.resize(600, 700);
@@ -118,8 +119,9 @@ TEST(TivoraViewTest, ReturnRouting) {
     };
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* view = new TivoraView(new TivoraViewModel(&settings, services, test::viewModelEnvironment()),
-                                [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&) {});
+    auto* view =
+        new TivoraView(new TivoraViewModel(&settings, services, test::viewModelEnvironment()),
+                       [](QWidget*, const QList<Product>&, const QHash<QString, QStringList>&, QObject*) {});
     auto* list = new QListView;
     view->setResultList(list);
     auto* otherScreenField = new QLineEdit;

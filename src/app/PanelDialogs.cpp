@@ -1,0 +1,126 @@
+#include "app/PanelDialogs.h"
+
+#include "platform/MainQueue.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QWidget>
+#include <utility>
+
+namespace tivora {
+
+PanelDialogs::PanelDialogs(QWidget* panel)
+    : QObject(panel)
+    , m_panel(panel) {
+    // The dialogs are made and shown by the screens in the panel: their hiding is seen application-wide.
+    qApp->installEventFilter(this);
+}
+
+PanelDialogs::~PanelDialogs() {
+    qApp->removeEventFilter(this);
+}
+
+bool PanelDialogs::isPanelDialog(const QObject* object) const {
+    const auto* dialog = qobject_cast<const QDialog*>(object);
+    return dialog != nullptr && dialog->isWindow() && dialog->parentWidget() != nullptr &&
+           dialog->parentWidget()->window() == m_panel;
+}
+
+QDialog* PanelDialogs::openModalDialog() const {
+    // The modal dialog opened last (an alert over a sheet) lies on top.
+    if (QWidget* modal = QApplication::activeModalWidget(); isPanelDialog(modal) && modal->isVisible()) {
+        return static_cast<QDialog*>(modal);
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (isPanelDialog(widget) && widget->isVisible() && widget->isModal()) {
+            return static_cast<QDialog*>(widget);
+        }
+    }
+    return nullptr;
+}
+
+bool PanelDialogs::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Hide:
+        if (event->spontaneous()) {
+            break;
+        }
+        if (watched == m_panel) {
+            hideSheets();
+        } else if (!m_movingSheets && isPanelDialog(watched)) {
+            giveKeyboardBack();
+        }
+        break;
+    case QEvent::Show:
+        if (watched == m_panel && !event->spontaneous() && !m_hiddenSheets.isEmpty()) {
+            // Once the panel is on the screen: a sheet stands over its window.
+            MainQueue::post(this, [this] { showSheets(); });
+        }
+        break;
+    case QEvent::WindowActivate:
+        if (watched == m_panel) {
+            if (QDialog* dialog = openModalDialog()) {
+                dialog->raise();
+                dialog->activateWindow();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PanelDialogs::hideSheets() {
+    m_movingSheets = true;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (isPanelDialog(dialog) && dialog->isVisible() && dialog->windowModality() == Qt::WindowModal) {
+            m_hiddenSheets.append(dialog);
+            dialog->hide();
+        }
+    }
+    m_movingSheets = false;
+}
+
+void PanelDialogs::showSheets() {
+    const QList<QPointer<QDialog>> sheets = std::exchange(m_hiddenSheets, {});
+    if (!m_panel->isVisible()) {
+        m_hiddenSheets = sheets;
+        return;
+    }
+    for (const QPointer<QDialog>& sheet : sheets) {
+        if (sheet) {
+            // Shown as it was left: a dialog shown the usual way moves the keyboard to its first field
+            // and selects the text there, which the next key would replace.
+            const bool withoutActivating = sheet->testAttribute(Qt::WA_ShowWithoutActivating);
+            sheet->setAttribute(Qt::WA_ShowWithoutActivating);
+            sheet->show();
+            sheet->setAttribute(Qt::WA_ShowWithoutActivating, withoutActivating);
+            sheet->raise();
+            sheet->activateWindow();
+        }
+    }
+}
+
+void PanelDialogs::giveKeyboardBack() {
+    // A turn later: the dialog has let the keyboard go by then, and a dialog opened right after it (the
+    // export's alert after its save dialog) keeps it.
+    MainQueue::post(this, [this] {
+        if (!m_panel->isVisible()) {
+            return;
+        }
+        const QWidget* active = QApplication::activeWindow();
+        if (active != nullptr && active != m_panel && active->isVisible()) {
+            return;
+        }
+        if (QDialog* dialog = openModalDialog()) {
+            dialog->activateWindow();
+            return;
+        }
+        m_panel->activateWindow();
+    });
+}
+
+} // namespace tivora

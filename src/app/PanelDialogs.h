@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QDialog;
+class QWidget;
+
+namespace tivora {
+
+// Keeps the panel's dialogs (the saved-search editor, the export's save dialog and alert, the reset
+// confirmation) with the panel. They are windows of their own, and a window manager that treats the
+// panel as a tool window, or a desktop without one, leaves them apart from it:
+// - a dialog of the panel that closes gives the keyboard back to the panel, where Qt puts it back on
+//   the control that had it;
+// - while a modal dialog of the panel is open, the panel hands the keyboard on to it;
+// - hiding the panel hides its open sheets (window-modal dialogs) with it, and showing the panel brings
+//   them back, so a sheet never floats alone on the desktop.
+//
+// Main thread only. Lives as a child of the panel.
+class PanelDialogs : public QObject {
+    Q_OBJECT
+public:
+    explicit PanelDialogs(QWidget* panel);
+    ~PanelDialogs() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool isPanelDialog(const QObject* object) const;
+    // The open modal dialog of the panel that should have the keyboard, or null.
+    QDialog* openModalDialog() const;
+    void hideSheets();
+    void showSheets();
+    void giveKeyboardBack();
+
+    QWidget* m_panel;
+    QList<QPointer<QDialog>> m_hiddenSheets;
+    bool m_movingSheets = false;
+};
+
+} // namespace tivora

@@ -1,0 +1,184 @@
+#include "e2e/EndToEndFixture.h"
+#include "platform/UserDefaults.h"
+#include "settings/UserSettings.h"
+#include "support/DevBackend.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace tivora::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The keyboard as a user meets it: the panel shown by a sign-in, a tray click or the hot key takes
+// typing into its search field at once, clicks beside the fields leave the keyboard there, and the
+// saved-search editor takes the name and gives the keyboard back. No case clicks a field before typing.
+class KeyboardEndToEndTest : public EndToEndFixture {
+protected:
+    // ⌃⌥S as the hot key before and after the sign-in (fresh defaults would have ⌘⌃⌥I), and every
+    // warehouse searched.
+    void seedControlOptionS() {
+        const auto settings = UserSettings::makeFreshGeneralDefaults();
+        settings->setGlobalShortcut(QStringLiteral("⌃⌥S"));
+        settings->setDefaultWarehouseId(QString());
+        settings->setDefaultWarehouseName(QString());
+        UserDefaults defaults(m_desktop->settingsFilePath());
+        defaults.setValue(UserSettings::generalKey, QString::fromUtf8(*settings->encode()));
+        settings->setUserId(DevBackend::email());
+        defaults.setValue(settings->storageKey(), QString::fromUtf8(*settings->encode()));
+    }
+
+    // The signed-in panel after a sign-in, before anything in it has been clicked.
+    QRect signedInPanel() {
+        const QRect icon = launchAndSignIn();
+        const QRect panel = waitForPanel(mainSize(icon));
+        EXPECT_FALSE(panel.isEmpty()) << "the signed-in content did not show";
+        m_icon = icon;
+        return panel;
+    }
+
+    static QStringList keysOf(const QString& text) {
+        QStringList keys;
+        for (const QChar c : text) {
+            keys << (c == QLatin1Char(' ') ? QStringLiteral("space") : QString(c));
+        }
+        return keys;
+    }
+
+    int searchesSoFar() { return readOutput().count(QStringLiteral("Fetched ")); }
+
+    // Presses `keys` (the last one starts a search) and waits for that search; the number of products
+    // it found, or -1 when none ran.
+    int searchBy(const QStringList& keys) {
+        const int before = searchesSoFar();
+        if (!m_desktop->key(keys)) {
+            return -1;
+        }
+        if (!Desktop::waitUntil([&] { return searchesSoFar() > before; })) {
+            return -1;
+        }
+        static const QRegularExpression fetched(QStringLiteral("Fetched (\\d+) products"));
+        QRegularExpressionMatchIterator matches = fetched.globalMatch(readOutput());
+        int found = -1;
+        while (matches.hasNext()) {
+            found = matches.next().captured(1).toInt();
+        }
+        QThread::msleep(300);
+        return found;
+    }
+    int typeAndSearch(const QString& text) { return searchBy(keysOf(text) << QStringLiteral("Return")); }
+
+    // Places in the signed-in panel, from its top left.
+    static constexpr QPoint addButton{32, 22};       // the saved-search bar's +
+    static constexpr QPoint emptySpot{6, 70};        // the margin left of the search field
+    static constexpr QPoint availableChip{443, 110}; // the filter bar's Available chip
+
+    QRect m_icon;
+};
+
+TEST_F(KeyboardEndToEndTest, TypingReachesTheSearchFieldHoweverThePanelShows) {
+    ASSERT_NO_FATAL_FAILURE(seedControlOptionS());
+    const QRect panel = signedInPanel();
+    ASSERT_FALSE(panel.isEmpty());
+
+    // Straight after the sign-in.
+    const int iphones = typeAndSearch(QStringLiteral("iphone"));
+    ASSERT_GT(iphones, 0) << "the typed search did not run";
+    m_desktop->screenshot(QStringLiteral("typed-after-sign-in"));
+
+    // A tray click hides the panel and the next shows it: the old text is replaced by the new.
+    ASSERT_TRUE(m_desktop->click(m_icon.center()));
+    ASSERT_TRUE(waitForPanelHidden());
+    laterClick();
+    ASSERT_TRUE(m_desktop->click(m_icon.center()));
+    ASSERT_FALSE(waitForPanel(panel.size()).isEmpty());
+    const int ipads = typeAndSearch(QStringLiteral("ipad"));
+    m_desktop->screenshot(QStringLiteral("typed-after-tray-click"));
+    ASSERT_GT(ipads, 0) << "the text typed after a tray click did not replace the old one";
+    ASSERT_NE(ipads, iphones) << "the text typed after a tray click was lost";
+
+    // The hot key: the same.
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
+    ASSERT_TRUE(waitForPanelHidden());
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
+    ASSERT_FALSE(waitForPanel(panel.size()).isEmpty());
+    EXPECT_EQ(typeAndSearch(QStringLiteral("iphone")), iphones) << "typing after the hot key went astray";
+    m_desktop->screenshot(QStringLiteral("typed-after-hot-key"));
+
+    // A click on the Available chip between two halves of a word: the second half follows the first.
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
+    ASSERT_TRUE(waitForPanelHidden());
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
+    ASSERT_FALSE(waitForPanel(panel.size()).isEmpty());
+    ASSERT_TRUE(m_desktop->key(keysOf(QStringLiteral("ip"))));
+    const QPoint available = panel.topLeft() + availableChip;
+    ASSERT_TRUE(m_desktop->click(available));
+    QThread::msleep(300);
+    m_desktop->screenshot(QStringLiteral("available-on"));
+    ASSERT_TRUE(m_desktop->click(available));
+    QThread::msleep(300);
+    EXPECT_EQ(typeAndSearch(QStringLiteral("ad")), ipads) << "typing after a click on a chip went astray";
+
+    // A click on an empty spot (the margin left of the search field), then Return: a new search.
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + emptySpot));
+    EXPECT_EQ(searchBy({QStringLiteral("Return")}), ipads) << "Return after a click on an empty spot";
+    m_desktop->screenshot(QStringLiteral("return-after-empty-spot"));
+}
+
+TEST_F(KeyboardEndToEndTest, TheEditorOpenedByPlusTakesTheNameAndGivesTheKeyboardBack) {
+    const QRect panel = signedInPanel();
+    ASSERT_FALSE(panel.isEmpty());
+    ASSERT_GT(typeAndSearch(QStringLiteral("ipad")), 0);
+
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + addButton));
+    const QString editorTitle = QStringLiteral("^New Saved Search$");
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !m_desktop->windows(editorTitle).empty(); }))
+        << "+ did not open the editor";
+    QThread::msleep(300);
+    // The first part of the name.
+    ASSERT_TRUE(m_desktop->key(keysOf(QStringLiteral("Tab"))));
+    m_desktop->screenshot(QStringLiteral("editor-named-in-part"));
+
+    // A click elsewhere on the desktop hides the panel and its editor; the tray brings both back.
+    ASSERT_TRUE(m_desktop->click(QPoint(60, m_desktop->screenSize().height() - 60)));
+    ASSERT_TRUE(waitForPanelHidden());
+    EXPECT_TRUE(Desktop::waitUntil([&] { return m_desktop->windows(QStringLiteral("^Tab$")).empty(); }))
+        << "the editor stayed on the desktop without the panel";
+    m_desktop->screenshot(QStringLiteral("hidden-with-editor"));
+    laterClick();
+    ASSERT_TRUE(m_desktop->click(m_icon.center()));
+    ASSERT_FALSE(waitForPanel(panel.size()).isEmpty());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !m_desktop->windows(QStringLiteral("^Tab$")).empty(); }))
+        << "the editor did not come back with the panel";
+    QThread::msleep(300);
+    ASSERT_TRUE(m_desktop->key(keysOf(QStringLiteral("lets"))));
+    std::vector<Desktop::Window> editor;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        editor = m_desktop->windows(QStringLiteral("^Tablets$"));
+        return !editor.empty();
+    })) << "the name typed into the editor did not arrive";
+    m_desktop->screenshot(QStringLiteral("editor-named"));
+
+    // Save, at the sheet's top right.
+    const QRect sheet = editor.front().geometry;
+    ASSERT_TRUE(m_desktop->click(QPoint(sheet.right() - 30, sheet.top() + 18)));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return m_desktop->windows(QStringLiteral("^Tablets$")).empty(); }))
+        << "Save did not close the editor";
+    EXPECT_TRUE(Desktop::waitUntil([&] {
+        QFile file(m_desktop->settingsFilePath());
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("Tablets");
+    })) << "the saved search was not stored";
+    m_desktop->screenshot(QStringLiteral("saved"));
+
+    // The keyboard is back in the search field, where it was before the editor.
+    EXPECT_GT(searchBy(QStringList{QStringLiteral("ctrl+a")} << keysOf(QStringLiteral("iphone"))
+                                                             << QStringLiteral("Return")),
+              0)
+        << "after the editor the keyboard did not come back to the panel";
+}
+
+} // namespace
+} // namespace tivora::test
