@@ -65,8 +65,8 @@ TEST_F(PanelWindowsEndToEndTest, SignInWindowIsCentredAndEscapeCancelsIt) {
 
     // The panel left "Authenticating…": its button opens the sign-in again.
     const std::optional<Desktop::Window> again = m_desktop->openSignInSheet(login);
+    // (The X server may give the new sheet the old one's window id: that one has gone above.)
     ASSERT_TRUE(again.has_value()) << qPrintable(m_desktop->error());
-    EXPECT_NE(again->id, sheet->id);
 }
 
 // A press at the panel's border drags that edge: out to the screen's edge at most, down to the least
