@@ -3,6 +3,7 @@
 #include "BenchSupport.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@ struct State {
     std::vector<std::pair<std::string, double>> summary;
     std::map<std::string, double> seconds;
     std::vector<SummaryStep> steps;
+    std::map<std::string, ChildStep> childSteps;
 };
 
 State& state() {
@@ -80,9 +82,41 @@ bool addSummaryStep(SummaryStep step) {
     return true;
 }
 
+bool addChildStep(const char* name, ChildStep step) {
+    state().childSteps[name] = step;
+    return true;
+}
+
+std::optional<std::string> runChildStep(const char* name) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child=%1").arg(QLatin1String(name)),
+                 QStringLiteral("--catalog=%1").arg(QString::fromStdString(state().size.name))});
+    if (!child.waitForFinished(10 * 60 * 1000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+        std::fprintf(stderr, "child step %s failed\n", name);
+        return std::nullopt;
+    }
+    return child.readAllStandardOutput().toStdString();
+}
+
 } // namespace tivora::bench
 
 int main(int argc, char** argv) {
+    // A child step runs alone in a fresh process, before anything else is made.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--catalog=", 10) == 0) {
+            tivora::bench::setCatalogSize(argv[i] + 10);
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--child=", 8) == 0) {
+            const auto& steps = tivora::bench::state().childSteps;
+            const auto step = steps.find(argv[i] + 8);
+            return step == steps.end() ? 2 : step->second();
+        }
+    }
     // The result list benchmarks paint widgets: off screen unless the caller chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -31,5 +32,13 @@ void recordMilliseconds(std::initializer_list<std::pair<const char*, const char*
 // benchmarks have run.
 using SummaryStep = void (*)();
 bool addSummaryStep(SummaryStep step);
+
+// A measurement that needs a process of its own, such as the memory a structure takes from a process
+// that holds nothing else: `step` runs in a fresh run of this program started with `--child=<name>`
+// (and the same catalogue size), prints its figures and returns the exit code.
+using ChildStep = int (*)();
+bool addChildStep(const char* name, ChildStep step);
+// Runs the child step `name` and returns its standard output; none when it failed.
+std::optional<std::string> runChildStep(const char* name);
 
 } // namespace tivora::bench

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
+#include <optional>
 #include <simdjson.h>
 #include <string.h>
 
@@ -269,16 +270,49 @@ std::size_t heapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
-std::size_t residentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* file = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
+// The process's anonymous resident memory: every malloc arena (the worker threads' too) and mappings of
+// its own, without the program's files and libraries.
+std::size_t anonymousResidentBytes() {
+    std::size_t kilobytes = 0;
+    if (FILE* file = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, file)) {
+            if (std::sscanf(line, "RssAnon: %zu kB", &kilobytes) == 1) {
+                break;
+            }
         }
         std::fclose(file);
     }
-    return static_cast<std::size_t>(resident) * 4096;
+    return kilobytes * 1024;
 }
+
+std::shared_ptr<const CatalogIndex> buildIndex(const std::string& json) {
+    return std::make_shared<const CatalogIndex>(std::move(*CatalogDecoder::decode(view(json))),
+                                                indexOptions());
+}
+
+// Runs in a fresh process (see summarize()): the memory one index of the benchmark's catalogue holds,
+// as the growth of the anonymous resident memory from before the decode to after it, with what the
+// build freed given back to the system first. A process that has made nothing else leaves no freed
+// memory for the index to reuse unseen. Prints "<resident bytes> <heap bytes> <items> <JSON bytes>".
+int measureIndexMemory() {
+    // What the first index of a process sets up once (collation, the texts every catalogue shares) is
+    // made by a small one first, and is no part of the figure.
+    buildIndex(gen::generateCatalogJson(200, 5, 1));
+    const CatalogSize& size = catalogSize();
+    const std::string json = gen::generateCatalogJson(size.items, size.locations, 20261217);
+    malloc_trim(0);
+    const std::size_t residentBefore = anonymousResidentBytes();
+    const std::size_t heapBefore = heapInUse();
+    const auto index = buildIndex(json);
+    malloc_trim(0); // what the build freed again is no part of the index
+    const std::size_t resident = anonymousResidentBytes() - residentBefore;
+    const std::size_t heap = heapInUse() - heapBefore;
+    std::printf("%zu %zu %zu %zu\n", resident, heap, index->entries().size(), json.size());
+    return 0;
+}
+
+const bool childStepAdded = addChildStep("index-memory", measureIndexMemory);
 
 void summarize() {
     const Data& d = data();
@@ -318,21 +352,23 @@ void summarize() {
         recordSummary("empty_query_ms", empty * 1e3);
     }
 
-    // Memory of one more index built from the same bytes, the parser already warm.
-    malloc_trim(0);
-    const std::size_t heapBefore = heapInUse();
-    const std::size_t residentBefore = residentBytes();
-    auto index = std::make_shared<const CatalogIndex>(std::move(*CatalogDecoder::decode(view(d.json))),
-                                                      indexOptions());
-    const double heap = static_cast<double>(heapInUse() - heapBefore);
-    malloc_trim(0); // what the build freed again is no part of the index
-    const double resident = static_cast<double>(residentBytes()) - static_cast<double>(residentBefore);
-    const double items = static_cast<double>(index->entries().size());
-    std::printf(
-        "index memory: %.0f bytes per item in use, %.0f resident; %.2f per JSON byte (target at most 1.5)\n",
-        heap / items, resident / items, heap / jsonBytes);
-    recordSummary("index_bytes_per_item", heap / items);
-    recordSummary("index_bytes_per_json_byte", heap / jsonBytes);
+    // The index's memory, measured in a process of its own: in this one the heap is full of earlier
+    // indexes' freed memory that a new one would reuse unseen.
+    // It comes with the decode benchmark, whose catalogue it measures.
+    if (decode <= 0) {
+        return;
+    }
+    const std::optional<std::string> measured = runChildStep("index-memory");
+    double resident = 0, heap = 0, items = 0, bytes = 0;
+    if (measured &&
+        std::sscanf(measured->c_str(), "%lf %lf %lf %lf", &resident, &heap, &items, &bytes) == 4 &&
+        items > 0 && bytes > 0) {
+        std::printf("index memory (fresh process): %.0f bytes per item resident (%.0f in use on the heap); "
+                    "%.2f per JSON byte (target at most 1.5)\n",
+                    resident / items, heap / items, resident / bytes);
+        recordSummary("index_bytes_per_item", resident / items);
+        recordSummary("index_bytes_per_json_byte", resident / bytes);
+    }
 }
 
 const bool summaryAdded = addSummaryStep(summarize);

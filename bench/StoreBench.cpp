@@ -160,7 +160,7 @@ void StoreColdStart(benchmark::State& state) {
     environment.insert(QString::fromLatin1(kCacheVariable), setup.cacheFile);
     environment.insert(QString::fromLatin1(kDefaultsVariable), setup.defaultsFile);
     environment.insert(QString::fromLatin1(kTokenVariable), setup.token);
-    environment.insert(QString::fromLatin1(Backend::kBaseUrlVariable), setup.server->baseUrl().toString());
+    environment.insert(QString::fromLatin1(Backend::baseUrlVariable), setup.server->baseUrl().toString());
     environment.insert(QStringLiteral("TIVORA_BENCH_CATALOG"),
                        QString::fromStdString(bench::catalogSize().name));
     for (auto _ : state) {

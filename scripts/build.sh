@@ -6,4 +6,4 @@ build="${TIVORA_BUILD_DIR:-$root/build}"
 if [ ! -f "$build/build.ninja" ] || [ $# -gt 0 ]; then
     cmake -S "$root" -B "$build" -G Ninja "$@"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${TIVORA_BUILD_JOBS:-$(nproc)}"

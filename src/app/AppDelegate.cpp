@@ -36,12 +36,12 @@ namespace tivora {
 
 namespace {
 
-constexpr QRect kPanelContentRect(0, 0, 600, 850);
-constexpr std::chrono::milliseconds kLaunchShowDelay{500};
+constexpr QRect panelContentRect(0, 0, 600, 850);
+constexpr std::chrono::milliseconds launchShowDelay{500};
 // How long quitting waits for a sign-out's secret-store work (so that the session never stays stored)
 // and for its logout request.
-constexpr std::chrono::milliseconds kQuitWaitLimit{3000};
-const QByteArray kReopenMessage = QByteArrayLiteral("reopen");
+constexpr std::chrono::milliseconds quitWaitLimit{3000};
+const QByteArray reopenMessage = QByteArrayLiteral("reopen");
 
 } // namespace
 
@@ -211,7 +211,7 @@ void AppDelegate::loadSettingsAndSetUpUI() {
     if (m_hotKeyRegistrar) {
         m_hotKeyRegistrar(m_userSettings->globalShortcut());
     }
-    m_scheduler.schedule(kLaunchShowDelay, this, [this] {
+    m_scheduler.schedule(launchShowDelay, this, [this] {
         Log::line(QStringLiteral("🚀 Launch complete - showing window"));
         showWindow();
         Q_EMIT launched();
@@ -257,7 +257,7 @@ void AppDelegate::releaseSettings(UserSettings* settings) {
 
 void AppDelegate::setupPopoverWindowController() {
     m_controller = std::make_unique<PopoverWindowController>(
-        kPanelContentRect, m_clickMonitor, &m_clickGuard, m_defaults,
+        panelContentRect, m_clickMonitor, &m_clickGuard, m_defaults,
         [this](QPoint position) { return isOverTrayIcon(position); });
     m_controller->setShouldPreserveContent(m_presenter->shouldPreserveWindowContent());
     PopoverWindow* window = m_controller->window();
@@ -345,7 +345,7 @@ void AppDelegate::showPreferences() {
 }
 
 void AppDelegate::handleInstanceMessage(const QByteArray& message) {
-    if (message == kReopenMessage) {
+    if (message == reopenMessage) {
         showWindow();
         return;
     }
@@ -377,7 +377,7 @@ void AppDelegate::quit() {
     }
     Log::line(QStringLiteral("Waiting for the sign-out to finish before quitting"));
     connect(&signOut, &SessionSignOut::becameIdle, qApp, [] { QCoreApplication::exit(0); });
-    QTimer::singleShot(kQuitWaitLimit, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(quitWaitLimit, qApp, [] { QCoreApplication::exit(0); });
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -7,10 +7,10 @@ namespace tivora {
 
 namespace {
 
-constexpr QStringView kCloseWindow = u"closeWindow";
-constexpr QStringView kShowWindow = u"showWindow";
-constexpr QStringView kSearchTrigger = u"searchTrigger";
-constexpr QStringView kSearchTerm = u"searchTerm";
+constexpr QStringView closeWindowName = u"closeWindow";
+constexpr QStringView showWindowName = u"showWindow";
+constexpr QStringView searchTriggerName = u"searchTrigger";
+constexpr QStringView searchTermName = u"searchTerm";
 
 int hexValue(QChar c) {
     const char16_t u = c.unicode();
@@ -44,11 +44,11 @@ CustomUrlCommand CustomUrlCommand::parse(const QString& url, bool anyScheme) {
         result.refusal = QStringLiteral("URL longer than %1 bytes").arg(maxUrlBytes);
         return result;
     }
-    if (names(parts, kCloseWindow)) {
+    if (names(parts, closeWindowName)) {
         result.command = Command::closeWindow;
-    } else if (names(parts, kShowWindow)) {
+    } else if (names(parts, showWindowName)) {
         result.command = Command::showWindow;
-    } else if (names(parts, kSearchTrigger)) {
+    } else if (names(parts, searchTriggerName)) {
         result.command = Command::searchTrigger;
         if (parts.query) {
             result.term = searchTerm(*parts.query);
@@ -76,7 +76,7 @@ bool CustomUrlCommand::hasOurScheme(const Parts& parts) {
 }
 
 bool CustomUrlCommand::isSearchTrigger(const QString& url) {
-    return names(split(url), kSearchTrigger);
+    return names(split(url), searchTriggerName);
 }
 
 QString CustomUrlCommand::withoutControlCharacters(const QString& text) {
@@ -244,7 +244,7 @@ std::optional<QString> CustomUrlCommand::searchTerm(QStringView query) {
             readable = false;
             break;
         }
-        if (!firstValue && *name == kSearchTerm) {
+        if (!firstValue && *name == searchTermName) {
             firstValue = value;
         }
     }
@@ -257,7 +257,7 @@ std::optional<QString> CustomUrlCommand::searchTerm(QStringView query) {
     // Second way: "name=value" pieces split by hand; the first usable one wins.
     for (QStringView part : query.split(u'&')) {
         const QList<QStringView> pieces = part.split(u'=');
-        if (pieces.size() != 2 || pieces[0] != kSearchTerm) {
+        if (pieces.size() != 2 || pieces[0] != searchTermName) {
             continue;
         }
         if (std::optional<QString> term = accept(percentDecoded(pieces[1]))) {

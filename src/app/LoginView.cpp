@@ -5,6 +5,7 @@
 #include "ui/IconTextButton.h"
 #include "ui/Icons.h"
 #include "ui/Metrics.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QApplication>
@@ -184,12 +185,8 @@ void LoginView::updateColours() {
         dark ? QStringLiteral(":/tivora/icons/logo_white.svg") : QStringLiteral(":/tivora/icons/Logo.svg");
     m_logo->setPixmap(QIcon(name).pixmap(QSize(200, 100), devicePixelRatioF()));
 
-    QPalette errorPalette = m_error->palette();
-    errorPalette.setColor(QPalette::WindowText, Colors::color(Colors::Name::red, palette()));
-    m_error->setPalette(errorPalette);
-    QPalette progressPalette = m_progressText->palette();
-    progressPalette.setColor(QPalette::WindowText, Colors::color(Colors::Name::secondary, palette()));
-    m_progressText->setPalette(progressPalette);
+    setTextColor(m_error, Colors::color(Colors::Name::red, palette()));
+    setTextColor(m_progressText, Colors::color(Colors::Name::secondary, palette()));
 }
 
 } // namespace tivora

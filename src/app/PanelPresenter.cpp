@@ -18,13 +18,13 @@ using std::chrono::milliseconds;
 
 namespace {
 
-constexpr milliseconds kPendingSearchDelay{300};
-constexpr milliseconds kFlashStep{150};
-constexpr std::array<milliseconds, 3> kForceShowSchedule{milliseconds(300), milliseconds(800),
-                                                         milliseconds(1500)};
-constexpr std::array<milliseconds, 6> kAuthCallbackSchedule{milliseconds(100),  milliseconds(300),
-                                                            milliseconds(600),  milliseconds(1000),
-                                                            milliseconds(1500), milliseconds(2000)};
+constexpr milliseconds pendingSearchDelay{300};
+constexpr milliseconds flashStep{150};
+constexpr std::array<milliseconds, 3> forceShowSchedule{milliseconds(300), milliseconds(800),
+                                                        milliseconds(1500)};
+constexpr std::array<milliseconds, 6> authCallbackSchedule{milliseconds(100),  milliseconds(300),
+                                                           milliseconds(600),  milliseconds(1000),
+                                                           milliseconds(1500), milliseconds(2000)};
 
 QString seconds(milliseconds delay) {
     return QString::number(static_cast<double>(delay.count()) / 1000.0, 'f', 1);
@@ -49,7 +49,7 @@ void PanelPresenter::updateContentView() {
             m_surface.installMainContent();
         }
         m_isLoginViewShowing = false;
-        m_scheduler.schedule(kPendingSearchDelay, this, [this] {
+        m_scheduler.schedule(pendingSearchDelay, this, [this] {
             if (m_pendingSearchCheck) {
                 m_pendingSearchCheck();
             }
@@ -159,8 +159,8 @@ void PanelPresenter::forceActivateAndShowWindow() {
         hideWindow();
     }
     const std::span<const milliseconds> schedule = handlingCallback
-                                                       ? std::span<const milliseconds>(kAuthCallbackSchedule)
-                                                       : std::span<const milliseconds>(kForceShowSchedule);
+                                                       ? std::span<const milliseconds>(authCallbackSchedule)
+                                                       : std::span<const milliseconds>(forceShowSchedule);
     const int count = static_cast<int>(schedule.size());
     for (int i = 0; i < count; ++i) {
         const milliseconds delay = schedule[static_cast<std::size_t>(i)];
@@ -201,7 +201,7 @@ void PanelPresenter::flashStatusButton(int flashes) {
         m_surface.setStatusHighlighted(counter % 2 == 0);
         // Each scheduled step keeps the function alive until it has run.
         if (auto next = weakStep.lock()) {
-            m_scheduler.schedule(kFlashStep, this, [next, counter] { (*next)(counter + 1); });
+            m_scheduler.schedule(flashStep, this, [next, counter] { (*next)(counter + 1); });
         }
     };
     (*step)(0);

@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kSearchDelay = 300ms;
+constexpr auto searchDelay = 300ms;
 
 double deliveryWaitSeconds(int attempt) {
     return 0.2 * std::pow(1.5, attempt);
@@ -107,7 +107,7 @@ void UrlSchemeHandler::handleSearchTrigger(const CustomUrlCommand& url) {
     if (!m_panel.isWindowVisible()) {
         m_panel.bringForward();
     }
-    m_scheduler.schedule(kSearchDelay, this, [this, term] { postSearchAndConsume(term); });
+    m_scheduler.schedule(searchDelay, this, [this, term] { postSearchAndConsume(term); });
 }
 
 void UrlSchemeHandler::postSearch(const QString& term) {

@@ -14,7 +14,7 @@
 namespace tivora {
 
 namespace {
-const QString kCallbackScheme = QStringLiteral("tivoraapp");
+const QString callbackScheme = QStringLiteral("tivoraapp");
 } // namespace
 
 // One sign-in from the moment its sheet opens until its code exchange has answered.
@@ -164,7 +164,7 @@ void AuthManager::signIn(WebAuthPresenter& presenter, SignInCompletion done) {
     const std::uint64_t id = attempt->id;
     m_pending = std::move(attempt);
     m_pending->sheet = presenter.open(
-        address, kCallbackScheme, [this, id](const WebAuthResult& result) { onSheetFinished(id, result); });
+        address, callbackScheme, [this, id](const WebAuthResult& result) { onSheetFinished(id, result); });
     if (!m_pending->sheet) {
         // Reported later, so that the caller never hears back from inside its own call.
         MainQueue::post(this, [this, id] { finishAttempt(id, makeUnexpected(SignInError::badCallback())); });

@@ -24,8 +24,8 @@ namespace {
 
 QMutex baseUrlMutex;
 std::optional<QUrl> configuredBaseUrl; // guarded by baseUrlMutex
-std::atomic<qint64> timeoutMs{kDefaultRequestTimeout.count()};
-std::atomic<qint64> catalogBodyLimitBytes{kDefaultCatalogBodyLimit};
+std::atomic<qint64> timeoutMs{defaultRequestTimeout.count()};
+std::atomic<qint64> catalogBodyLimitBytes{defaultCatalogBodyLimit};
 
 bool isLoopbackHost(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
@@ -115,7 +115,7 @@ Expected<QUrl, QString> validateBaseUrl(const QString& text) {
     const auto fail = [&text](const char* why) {
         return makeUnexpected(
             QStringLiteral("%1 \"%2\" is not a usable backend address: %3")
-                .arg(QLatin1String(kBaseUrlVariable), withoutUserInfo(text), QLatin1String(why)));
+                .arg(QLatin1String(baseUrlVariable), withoutUserInfo(text), QLatin1String(why)));
     };
     if (!url.isValid() || url.isRelative()) {
         return fail("it is not an absolute URL");
@@ -145,8 +145,8 @@ Expected<QUrl, QString> validateBaseUrl(const QString& text) {
 }
 
 Expected<QUrl, QString> configureBaseUrlFromEnvironment() {
-    const QString value = qEnvironmentVariable(kBaseUrlVariable);
-    auto url = validateBaseUrl(value.isEmpty() ? QString::fromLatin1(kDefaultBaseUrl) : value);
+    const QString value = qEnvironmentVariable(baseUrlVariable);
+    auto url = validateBaseUrl(value.isEmpty() ? QString::fromLatin1(defaultBaseUrl) : value);
     if (url) {
         setBaseUrl(*url);
     }
@@ -236,7 +236,7 @@ namespace {
 
 // Read buffer of a catalogue request: small enough that taking over what arrived between two turns of
 // the main thread's event loop stays well under a frame.
-constexpr qint64 kCatalogReadBufferSize = 256 * 1024;
+constexpr qint64 catalogReadBufferSize = 256 * 1024;
 
 // Main thread: takes what arrived of a catalogue body; false once the body is refused as too large.
 bool takeBody(CatalogBodyReader& body, QNetworkReply* reply) {
@@ -263,7 +263,7 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
     send(
         [request, body](QNetworkAccessManager* manager) {
             QNetworkReply* reply = manager->get(request);
-            reply->setReadBufferSize(kCatalogReadBufferSize);
+            reply->setReadBufferSize(catalogReadBufferSize);
             QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] {
                 if (!takeBody(*body, reply)) {
                     reply->abort();

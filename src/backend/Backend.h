@@ -26,11 +26,11 @@
 namespace tivora::Backend {
 
 // The compiled-in production address.
-inline constexpr const char* kDefaultBaseUrl = "https://tivora.kelmo.com/";
+inline constexpr const char* defaultBaseUrl = "https://tivora.kelmo.com/";
 // Overrides the production address for development and tests.
-inline constexpr const char* kBaseUrlVariable = "TIVORA_BACKEND_URL";
+inline constexpr const char* baseUrlVariable = "TIVORA_BACKEND_URL";
 // Every request gives up after this long without progress, unless `setRequestTimeout` says otherwise.
-inline constexpr std::chrono::milliseconds kDefaultRequestTimeout{60'000};
+inline constexpr std::chrono::milliseconds defaultRequestTimeout{60'000};
 
 // Checks a base address: absolute https with a host, or http for a loopback host (localhost, 127.0.0.0/8,
 // ::1); no user info, query or fragment. Returns the address with its path ending in "/", or a clear
@@ -55,7 +55,7 @@ void setRequestTimeout(std::chrono::milliseconds timeout);
 
 // The largest catalogue body accepted, announced or not; a larger one fails the request with
 // `invalidResponse`. A real catalogue is tens of megabytes. Tests lower it.
-inline constexpr qint64 kDefaultCatalogBodyLimit = 512LL * 1024 * 1024;
+inline constexpr qint64 defaultCatalogBodyLimit = 512LL * 1024 * 1024;
 qint64 catalogBodyLimit();
 void setCatalogBodyLimit(qint64 bytes);
 

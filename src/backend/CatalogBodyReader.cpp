@@ -48,7 +48,7 @@ bool CatalogBodyReader::begin(qint64 announcedLength) {
 }
 
 void CatalogBodyReader::prepareChunk() {
-    const qint64 size = qMin(m_announced - m_prepared, kChunkSize);
+    const qint64 size = qMin(m_announced - m_prepared, chunkSize);
     if (size <= 0) {
         return;
     }

@@ -11,7 +11,7 @@ class QIODevice;
 namespace tivora::Backend {
 
 // Takes a large answer body over on the main thread as it arrives, in small steps, up to a size limit.
-// The announced length only sizes buffers up to `kChunkSize` at a time, so a wrong announcement
+// The announced length only sizes buffers up to `chunkSize` at a time, so a wrong announcement
 // (256 MB announced, 3 bytes sent) commits no more than one chunk; further chunks are made as the
 // bytes arrive. A pool thread faults a new chunk's pages in ahead of the writer: in fresh memory the
 // page faults, not the copying, are what makes each step slow. Bytes beyond the announcement (a
@@ -20,7 +20,7 @@ namespace tivora::Backend {
 // begin and take run on the main thread; finish runs once, on the pool, after the answer has ended.
 class CatalogBodyReader {
 public:
-    static constexpr qint64 kChunkSize = 8LL * 1024 * 1024;
+    static constexpr qint64 chunkSize = 8LL * 1024 * 1024;
 
     explicit CatalogBodyReader(qint64 limit);
 

@@ -10,7 +10,7 @@ namespace tivora::Backend {
 namespace {
 
 QMutex serviceMutex;
-QString service = QString::fromLatin1(kDefaultKeychainService); // guarded by serviceMutex
+QString service = QString::fromLatin1(defaultKeychainService); // guarded by serviceMutex
 
 KeychainError errorOf(const QKeychain::Job& job) {
     KeychainError error;
@@ -37,7 +37,7 @@ Job* makeJob() {
     job->setAutoDelete(true);
     // Never fall back to a plain file: the token would then sit on disk in the clear.
     job->setInsecureFallback(false);
-    job->setKey(QString::fromLatin1(kKeychainKey));
+    job->setKey(QString::fromLatin1(keychainKey));
     return job;
 }
 

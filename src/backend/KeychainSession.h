@@ -13,8 +13,8 @@
 // Backend.h: asynchronous, work on the main thread, completion in the context's thread.
 namespace tivora::Backend {
 
-inline constexpr const char* kDefaultKeychainService = "com.kelmo.Tivora.session";
-inline constexpr const char* kKeychainKey = "session";
+inline constexpr const char* defaultKeychainService = "com.kelmo.Tivora.session";
+inline constexpr const char* keychainKey = "session";
 
 // A secret-store failure other than "no such item": no Secret Service, a locked store, access denied.
 // Callers keep the stored item when they get one of these; it may hold a perfectly valid session.

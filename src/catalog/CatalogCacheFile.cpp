@@ -7,13 +7,13 @@
 namespace tivora {
 
 namespace {
-const QLatin1String kApplicationId("com.kelmo.Tivora");
-const QLatin1String kFileName("catalog.json");
+const QLatin1String applicationId("com.kelmo.Tivora");
+const QLatin1String fileName("catalog.json");
 } // namespace
 
 QString CatalogCacheFile::folder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') +
-           kApplicationId;
+           applicationId;
 }
 
 QString CatalogCacheFile::path() {
@@ -21,7 +21,7 @@ QString CatalogCacheFile::path() {
     if (!QFileInfo::exists(dir) && QDir().mkpath(dir)) {
         QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    return dir + QLatin1Char('/') + kFileName;
+    return dir + QLatin1Char('/') + fileName;
 }
 
 } // namespace tivora

@@ -327,8 +327,8 @@ bool DocumentReader::readItems(array list, std::vector<Catalog::Item>& out) {
 
     // A failing item stops its thread's block; blocks past an earlier failure stop too. The error of
     // the first failing item in document order is the one reported, whatever the timing.
-    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    std::atomic<std::size_t> firstFailure = kNone;
+    constexpr std::size_t noFailure = std::numeric_limits<std::size_t>::max();
+    std::atomic<std::size_t> firstFailure = noFailure;
     std::mutex failureMutex;
     QString failureMessage;
     parallelBlocks(
@@ -348,7 +348,7 @@ bool DocumentReader::readItems(array list, std::vector<Catalog::Item>& out) {
                 }
             }
         });
-    if (firstFailure.load() != kNone) {
+    if (firstFailure.load() != noFailure) {
         return fail(failureMessage);
     }
     return true;
@@ -366,7 +366,7 @@ bool DocumentReader::readUntilFailure(array list) {
     return fail(QStringLiteral("items: more than the document can hold"));
 }
 
-constexpr std::string_view kCodeAndName[] = {"code", "name"};
+constexpr std::string_view codeAndName[] = {"code", "name"};
 
 bool DocumentReader::readLocations(array list, std::vector<Catalog::Location>& out) {
     out.reserve(list.size());
@@ -378,7 +378,7 @@ bool DocumentReader::readLocations(array list, std::vector<Catalog::Location>& o
             return false;
         }
         Catalog::Location location;
-        const RecordKeys keys(record, kCodeAndName);
+        const RecordKeys keys(record, codeAndName);
         if (!readText(keys[0], location.code, QString(where + QStringLiteral(".code"))) ||
             !readText(keys[1], location.name, QString(where + QStringLiteral(".name")))) {
             return false;
@@ -398,7 +398,7 @@ bool DocumentReader::readGroups(array list, std::vector<Catalog::Group>& out) {
             return false;
         }
         Catalog::Group group;
-        const RecordKeys keys(record, kCodeAndName);
+        const RecordKeys keys(record, codeAndName);
         if (!readText(keys[0], group.code, QString(where + QStringLiteral(".code"))) ||
             !readText(keys[1], group.name, QString(where + QStringLiteral(".name")))) {
             return false;
@@ -730,7 +730,7 @@ Expected<Catalog, CatalogDecodeError> CatalogDecoder::decode(QByteArrayView byte
     // because every thread's parser takes several times its batch (measured with 200 000 items, batches
     // of 1 MB raised the program's peak by 40 MB over batches of 256 KB, and decoded no faster).
     const std::size_t batchBytes = std::clamp<std::size_t>(
-        static_cast<std::size_t>(bytes.size()) / (kMaxParallelChunks * 4), 64 * 1024, 256 * 1024);
+        static_cast<std::size_t>(bytes.size()) / (maxParallelChunks * 4), 64 * 1024, 256 * 1024);
     if (const std::optional<ItemListLayout> layout = ItemListLayout::scan(bytes, batchBytes)) {
         if (auto decoded = decodeInBatches(bytes, *layout)) {
             return std::move(*decoded);

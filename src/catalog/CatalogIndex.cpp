@@ -32,7 +32,7 @@ const CatalogIndex::Entry* CatalogIndex::entryByCode(const QString& code) const 
         return nullptr;
     }
     const std::size_t mask = m_entryByCode.size() - 1;
-    for (std::size_t slot = codeSlot(code, mask); m_entryByCode[slot] != kNoEntry; slot = (slot + 1) & mask) {
+    for (std::size_t slot = codeSlot(code, mask); m_entryByCode[slot] != noEntry; slot = (slot + 1) & mask) {
         const std::uint32_t item = m_entryByCode[slot];
         if (m_catalog.items[item].code == code) {
             return &m_entries[m_positionOfItem[item]];
@@ -85,7 +85,7 @@ QStringList CatalogIndex::subCategories() const {
 }
 
 std::vector<std::uint32_t> CatalogIndex::keysForLocation(const QString& locationCode) const {
-    std::vector<std::uint32_t> keys(m_keyTables.size(), kNoKey);
+    std::vector<std::uint32_t> keys(m_keyTables.size(), noKey);
     for (std::size_t t = 0; t < m_keyTables.size(); ++t) {
         const StockMap::KeyTable* table = m_keyTables[t].table;
         if (!table) {
@@ -122,7 +122,7 @@ void CatalogIndex::fillProduct(Product& product, const Entry& entry,
     if (chosenKeys) {
         product.stock = product.order = product.coming = 0;
         const std::uint32_t key = (*chosenKeys)[entry.keyTable];
-        if (key != kNoKey) {
+        if (key != noKey) {
             if (const auto line = item.stock.lineForKey(key)) {
                 product.stock = line->stock;
                 product.order = line->order;

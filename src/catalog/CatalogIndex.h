@@ -151,8 +151,8 @@ public:
     Product makeProduct(const Entry& entry, const std::optional<QString>& locationCode) const;
 
 private:
-    // Stock key number of the chosen location, per key table; kNoKey where the table lacks it.
-    static constexpr std::uint32_t kNoKey = 0xffffffffu;
+    // Stock key number of the chosen location, per key table; noKey where the table lacks it.
+    static constexpr std::uint32_t noKey = 0xffffffffu;
     struct KeyTableInfo {
         const StockMap::KeyTable* table = nullptr;
         std::vector<std::int32_t> locationOfKey; // -1: names no location
@@ -176,9 +176,9 @@ private:
     Options m_options;
     std::vector<Entry> m_entries;                // in name order
     std::vector<std::uint32_t> m_positionOfItem; // item number -> entry number
-    // Open addressing over item numbers (kNoEntry: free), keyed by the item code's hash: a hundred
+    // Open addressing over item numbers (noEntry: free), keyed by the item code's hash: a hundred
     // thousand codes in a QHash would cost five times the memory.
-    static constexpr std::uint32_t kNoEntry = 0xffffffffu;
+    static constexpr std::uint32_t noEntry = 0xffffffffu;
     std::vector<std::uint32_t> m_entryByCode;
     QHash<QString, QString> m_locationCodeByName;
 

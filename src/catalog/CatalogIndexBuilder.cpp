@@ -224,16 +224,16 @@ void CatalogIndex::build() {
         while (slots < count * 2) {
             slots *= 2;
         }
-        m_entryByCode.assign(slots, kNoEntry);
+        m_entryByCode.assign(slots, noEntry);
         for (std::size_t i = 0; i < count; ++i) {
             std::size_t slot = codeSlot(items[i].code, slots - 1);
-            while (m_entryByCode[slot] != kNoEntry) {
+            while (m_entryByCode[slot] != noEntry) {
                 if (items[m_entryByCode[slot]].code == items[i].code) {
                     break; // the first item with a code stays
                 }
                 slot = (slot + 1) & (slots - 1);
             }
-            if (m_entryByCode[slot] == kNoEntry) {
+            if (m_entryByCode[slot] == noEntry) {
                 m_entryByCode[slot] = static_cast<std::uint32_t>(i);
             }
         }

@@ -39,14 +39,14 @@ std::vector<std::uint32_t> CollationOrder::sortedPositions(std::size_t count, co
             hashes[i] = qHash(textAt(i));
         }
     });
-    constexpr std::size_t kShards = kMaxParallelChunks;
-    std::vector<std::uint32_t> distinctOf(count);            // shard-local number until made global below
-    std::vector<std::vector<std::uint32_t>> firsts(kShards); // per shard: local number -> first text
-    parallelFor(kShards, 1, [&](std::size_t shardBegin, std::size_t shardEnd) {
+    constexpr std::size_t shards = maxParallelChunks;
+    std::vector<std::uint32_t> distinctOf(count);           // shard-local number until made global below
+    std::vector<std::vector<std::uint32_t>> firsts(shards); // per shard: local number -> first text
+    parallelFor(shards, 1, [&](std::size_t shardBegin, std::size_t shardEnd) {
         for (std::size_t shard = shardBegin; shard < shardEnd; ++shard) {
             std::size_t members = 0;
             for (std::size_t i = 0; i < count; ++i) {
-                members += hashes[i] % kShards == shard;
+                members += hashes[i] % shards == shard;
             }
             std::size_t slots = 16;
             while (slots < members * 2) {
@@ -55,10 +55,10 @@ std::vector<std::uint32_t> CollationOrder::sortedPositions(std::size_t count, co
             std::vector<std::uint32_t> table(slots, 0); // local number + 1; 0: free
             std::vector<std::uint32_t>& first = firsts[shard];
             for (std::size_t i = 0; i < count; ++i) {
-                if (hashes[i] % kShards != shard) {
+                if (hashes[i] % shards != shard) {
                     continue;
                 }
-                std::size_t slot = (hashes[i] / kShards) & (slots - 1);
+                std::size_t slot = (hashes[i] / shards) & (slots - 1);
                 while (table[slot] != 0) {
                     const std::uint32_t other = first[table[slot] - 1];
                     if (hashes[other] == hashes[i] && textAt(other) == textAt(i)) {
@@ -74,16 +74,16 @@ std::vector<std::uint32_t> CollationOrder::sortedPositions(std::size_t count, co
             }
         }
     });
-    std::vector<std::uint32_t> shardBase(kShards + 1, 0);
+    std::vector<std::uint32_t> shardBase(shards + 1, 0);
     std::vector<const QString*> distinct;
-    for (std::size_t shard = 0; shard < kShards; ++shard) {
+    for (std::size_t shard = 0; shard < shards; ++shard) {
         shardBase[shard + 1] = shardBase[shard] + static_cast<std::uint32_t>(firsts[shard].size());
         for (std::uint32_t i : firsts[shard]) {
             distinct.push_back(&textAt(i));
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        distinctOf[i] += shardBase[hashes[i] % kShards];
+        distinctOf[i] += shardBase[hashes[i] % shards];
     }
 
     const std::vector<std::uint32_t> rank = distinctRanks(distinct, locale);

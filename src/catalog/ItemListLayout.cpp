@@ -13,7 +13,7 @@ bool isSpace(char c) {
 }
 
 // The bytes a scan of a list must stop at; everything else is stepped over in a tight loop.
-constexpr std::array<bool, 256> kListStops = [] {
+constexpr std::array<bool, 256> listStops = [] {
     std::array<bool, 256> stops{};
     for (const unsigned char c : std::string_view("\"[]{},")) {
         stops[c] = true;
@@ -179,7 +179,7 @@ private:
             batchItems = 0;
         };
         while (m_pos < m_size) {
-            while (m_pos < m_size && !kListStops[static_cast<unsigned char>(m_data[m_pos])]) {
+            while (m_pos < m_size && !listStops[static_cast<unsigned char>(m_data[m_pos])]) {
                 ++m_pos;
             }
             if (m_pos >= m_size) {

@@ -52,7 +52,7 @@ private:
 };
 
 // The most chunks parallelFor splits work into.
-inline constexpr std::size_t kMaxParallelChunks = 8;
+inline constexpr std::size_t maxParallelChunks = 8;
 
 // Processors this process may run on: fewer than the machine has under a CPU set or affinity mask,
 // and more threads than that only take turns.
@@ -67,7 +67,7 @@ template <typename Work>
 void parallelFor(std::size_t count, std::size_t minimumChunk, Work&& work) {
     const std::size_t hardware = workerCount();
     const std::size_t chunks =
-        std::min<std::size_t>({hardware, kMaxParallelChunks, std::max<std::size_t>(1, count / minimumChunk)});
+        std::min<std::size_t>({hardware, maxParallelChunks, std::max<std::size_t>(1, count / minimumChunk)});
     if (chunks <= 1) {
         work(std::size_t(0), count);
         return;
@@ -93,7 +93,7 @@ void parallelFor(std::size_t count, std::size_t minimumChunk, Work&& work) {
 
 // Block size for parallelBlocks: blocks enough for the threads to even out, none below `minimum`.
 inline std::size_t parallelBlockSize(std::size_t count, std::size_t minimum) {
-    return std::max<std::size_t>({1, minimum, count / (kMaxParallelChunks * 8)});
+    return std::max<std::size_t>({1, minimum, count / (maxParallelChunks * 8)});
 }
 
 inline std::size_t parallelBlockCount(std::size_t count, std::size_t blockSize) {
@@ -108,7 +108,7 @@ template <typename MakeState, typename Work>
 void parallelBlocks(std::size_t count, std::size_t blockSize, MakeState&& makeState, Work&& work) {
     const std::size_t blocks = parallelBlockCount(count, blockSize);
     const std::size_t hardware = workerCount();
-    const std::size_t threadCount = std::min({hardware, kMaxParallelChunks, blocks});
+    const std::size_t threadCount = std::min({hardware, maxParallelChunks, blocks});
     std::atomic<std::size_t> next = 0;
     ThreadExceptions exceptions;
     const auto run = [&] {

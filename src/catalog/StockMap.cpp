@@ -8,8 +8,8 @@ namespace tivora {
 
 namespace {
 
-// Writes at `out`, which has room for kMaxVarint bytes; returns the end.
-constexpr std::size_t kMaxVarint = 10;
+// Writes at `out`, which has room for maxVarint bytes; returns the end.
+constexpr std::size_t maxVarint = 10;
 std::uint8_t* writeVarint(std::uint8_t* out, std::uint64_t value) {
     while (value >= 0x80) {
         *out++ = static_cast<std::uint8_t>(value | 0x80);
@@ -203,7 +203,7 @@ StockMap StockMap::Builder::finish() {
     }
     std::size_t room = 0;
     for (const Pending& pending : m_pending) {
-        room += (2 + (pending.irregular ? pending.valuesCount : 3)) * kMaxVarint;
+        room += (2 + (pending.irregular ? pending.valuesCount : 3)) * maxVarint;
     }
     if (m_encoded.size() < room) {
         m_encoded.resize(room);

@@ -9,25 +9,25 @@ namespace {
 // Latin letters with accents and typographic punctuation (dashes, quotes) fill most non-ASCII catalogue
 // names. Each of these characters folds on its own: none is or becomes a combining character, so nothing
 // can recompose across characters. Their folded forms are worked out once and looked up.
-constexpr char16_t kLatinEnd = 0x250;
-constexpr char16_t kPunctuationBegin = 0x2000;
-constexpr char16_t kPunctuationEnd = 0x2070;
-constexpr std::size_t kTableSize = kLatinEnd + (kPunctuationEnd - kPunctuationBegin);
+constexpr char16_t latinEnd = 0x250;
+constexpr char16_t punctuationBegin = 0x2000;
+constexpr char16_t punctuationEnd = 0x2070;
+constexpr std::size_t tableSize = latinEnd + (punctuationEnd - punctuationBegin);
 
 struct CharacterTable {
-    QString folded[kTableSize];
-    std::string foldedUtf8[kTableSize];
+    QString folded[tableSize];
+    std::string foldedUtf8[tableSize];
 };
 
 QString foldSlowly(QStringView text);
 
 // Table position of `c`, or -1 when it must take the slow path.
 int tablePosition(char16_t c) {
-    if (c < kLatinEnd) {
+    if (c < latinEnd) {
         return c;
     }
-    if (c >= kPunctuationBegin && c < kPunctuationEnd) {
-        return kLatinEnd + (c - kPunctuationBegin);
+    if (c >= punctuationBegin && c < punctuationEnd) {
+        return latinEnd + (c - punctuationBegin);
     }
     return -1;
 }
@@ -41,10 +41,10 @@ const CharacterTable& characterTable() {
             t.folded[position] = foldSlowly(QStringView(&character, 1));
             t.foldedUtf8[position] = t.folded[position].toStdString();
         };
-        for (char16_t c = 0; c < kLatinEnd; ++c) {
+        for (char16_t c = 0; c < latinEnd; ++c) {
             fill(c);
         }
-        for (char16_t c = kPunctuationBegin; c < kPunctuationEnd; ++c) {
+        for (char16_t c = punctuationBegin; c < punctuationEnd; ++c) {
             fill(c);
         }
         return t;

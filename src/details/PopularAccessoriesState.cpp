@@ -4,19 +4,10 @@
 #include "platform/MainQueue.h"
 #include "services/PopularAccessoriesService.h"
 
-#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <algorithm>
 
 namespace tivora {
-
-namespace {
-
-QString tr(const char* text, const char* comment) {
-    return QCoreApplication::translate("PopularAccessoriesPopover", text, comment);
-}
-
-} // namespace
 
 PopularAccessoriesState::Source PopularAccessoriesState::sourceFor(const PopularAccessoriesService& service) {
     return [&service](const QString& parentCategory, const QString& subCategory) {

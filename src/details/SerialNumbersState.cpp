@@ -4,7 +4,6 @@
 #include "platform/MainQueue.h"
 #include "services/ProductService.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -12,10 +11,6 @@
 namespace tivora {
 
 namespace {
-
-QString tr(const char* text, const char* comment) {
-    return QCoreApplication::translate("SerialNumbersView", text, comment);
-}
 
 // The medium date style per language (and for English per territory), with the locale's own month
 // abbreviations. Qt has no medium style of its own: its long form spells the weekday out and its

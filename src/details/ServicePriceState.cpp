@@ -6,7 +6,6 @@
 #include "services/ServicePriceService.h"
 #include "settings/UserSettings.h"
 
-#include <QCoreApplication>
 #include <QSet>
 #include <cmath>
 #include <vector>
@@ -14,10 +13,6 @@
 namespace tivora {
 
 namespace {
-
-QString tr(const char* text, const char* comment) {
-    return QCoreApplication::translate("ServicePriceView", text, comment);
-}
 
 // The distinct texts (first occurrence kept), in plain text order.
 QStringList distinctSorted(const QList<ServicePrice>& prices, QString ServicePrice::*field,

@@ -37,7 +37,7 @@ public:
     };
 
     // One day. Stored with the name lists but not yet compared by any operation.
-    static constexpr std::int64_t kCacheTTLSeconds = 86400;
+    static constexpr std::int64_t cacheTTLSeconds = 86400;
 
     FinancingCache() = default;
     FinancingCache(const FinancingCache&) = delete;
@@ -94,7 +94,7 @@ private:
     QSet<QString> m_loadingPartners;
     QSet<QString> m_loadingOffers;
     bool m_isRefreshingAvailability = false;
-    std::int64_t m_cacheTTL = kCacheTTLSeconds;
+    std::int64_t m_cacheTTL = cacheTTLSeconds;
 };
 
 } // namespace tivora

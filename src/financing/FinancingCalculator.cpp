@@ -6,8 +6,8 @@ namespace tivora {
 
 namespace {
 
-const Decimal kHalf = Decimal::fromParts(5, -1);
-const Decimal kHundredth = Decimal::fromParts(1, -2);
+const Decimal half = Decimal::fromParts(5, -1);
+const Decimal hundredth = Decimal::fromParts(1, -2);
 
 QString flagText(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -94,7 +94,7 @@ FinancingCalculator::calculate(const FinancingCalculationRequest& request,
         if (request.forward_trade_in) {
             if (const FinancingResidualValue* match = findResidual(request, residualValues, months)) {
                 option.residual_percentage = match->residual_value_percent;
-                residual = price * match->residual_value_percent * kHundredth;
+                residual = price * match->residual_value_percent * hundredth;
                 result.has_residual_values = true;
             }
         }
@@ -110,7 +110,7 @@ FinancingCalculator::calculate(const FinancingCalculationRequest& request,
         if (plan && request.include_protexa_override && plan->before_tax_price > Decimal()) {
             Decimal planCost = plan->before_tax_price * Decimal::fromInteger(years);
             if (request.protexa_rebate) {
-                planCost = planCost * kHalf;
+                planCost = planCost * half;
             }
             // The rental plan share T × (f − 1/n) + T/n is T × f exactly, as the plain one.
             const Decimal planShare = planCost * factor;
@@ -133,7 +133,7 @@ FinancingCalculator::calculate(const FinancingCalculationRequest& request,
             if (plan && row->include_protexa) {
                 Decimal planCost = plan->before_tax_price * Decimal::fromInteger(years);
                 if (request.protexa_rebate) {
-                    planCost = planCost * kHalf;
+                    planCost = planCost * half;
                 }
                 insured += planCost;
             }

@@ -14,7 +14,7 @@ namespace {
 using Coefficient = Decimal::Coefficient;
 __extension__ typedef unsigned __int128 Unsigned;
 
-constexpr int kMaxDigits = 38;
+constexpr int maxDigits = 38;
 
 Unsigned magnitude(Coefficient value) {
     return value < 0 ? Unsigned(0) - static_cast<Unsigned>(value) : static_cast<Unsigned>(value);
@@ -43,7 +43,7 @@ Unsigned divideRounded(Unsigned value, int n, bool negative, Decimal::Rounding r
     if (n <= 0) {
         return value;
     }
-    if (n > kMaxDigits) {
+    if (n > maxDigits) {
         // Everything is fraction; the quotient is 0, and only Up/Down/away can make it 1.
         const bool nonZero = value != 0;
         switch (rounding) {
@@ -92,7 +92,7 @@ void align(Coefficient& a, int& ea, Coefficient& b, int& eb) {
         int& biggerExp = ea > eb ? ea : eb;
         const int smallerExp = ea > eb ? eb : ea;
         const int gap = biggerExp - smallerExp;
-        const int room = kMaxDigits - digitCount(magnitude(bigger));
+        const int room = maxDigits - digitCount(magnitude(bigger));
         if (bigger == 0) {
             biggerExp = smallerExp;
             break;
@@ -143,7 +143,7 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
             break;
         }
         ++digits;
-        if (significant < kMaxDigits) {
+        if (significant < maxDigits) {
             coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
             if (coefficient != 0) {
                 ++significant;
@@ -230,7 +230,7 @@ Decimal Decimal::operator*(const Decimal& other) const {
     Unsigned mb = magnitude(b.m_coefficient);
     int exponent = a.m_exponent + b.m_exponent;
     // Keep the product within 38 digits by rounding the longer factor first.
-    while (digitCount(ma) + digitCount(mb) > kMaxDigits) {
+    while (digitCount(ma) + digitCount(mb) > maxDigits) {
         Unsigned& longer = digitCount(ma) >= digitCount(mb) ? ma : mb;
         longer = divideRounded(longer, 1, false, Rounding::halfEven);
         ++exponent;
@@ -251,7 +251,7 @@ std::optional<Decimal> Decimal::dividedBy(const Decimal& divisor, int places, Ro
     // handled through the remainder.
     int shift = places + a.m_exponent - b.m_exponent; // multiply numerator by 10^shift
     int dropped = 0;                                  // digits to drop from the quotient afterwards
-    while (shift > 0 && digitCount(numerator) < kMaxDigits) {
+    while (shift > 0 && digitCount(numerator) < maxDigits) {
         numerator *= 10;
         --shift;
     }
@@ -268,7 +268,7 @@ std::optional<Decimal> Decimal::dividedBy(const Decimal& divisor, int places, Ro
         // Round the exact quotient (quotient + remainder/denominator) to 10^dropped; a non-zero
         // remainder only matters for exact halves and directed modes, so fold it in as a sticky digit.
         const Unsigned sticky = remainder != 0 ? 1 : 0;
-        if (digitCount(quotient) < kMaxDigits) {
+        if (digitCount(quotient) < maxDigits) {
             quotient = quotient * 10 + sticky;
             ++dropped;
         }

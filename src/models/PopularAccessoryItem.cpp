@@ -3,11 +3,11 @@
 namespace tivora {
 
 namespace {
-const QString kProductCode = QStringLiteral("product_code");
-const QString kDescription = QStringLiteral("description");
-const QString kParentCategory = QStringLiteral("parent_category");
-const QString kSubCategory = QStringLiteral("sub_category");
-const QString kTotalQuantity = QStringLiteral("total_quantity");
+const QString productCodeKey = QStringLiteral("product_code");
+const QString descriptionKey = QStringLiteral("description");
+const QString parentCategoryKey = QStringLiteral("parent_category");
+const QString subCategoryKey = QStringLiteral("sub_category");
+const QString totalQuantityKey = QStringLiteral("total_quantity");
 } // namespace
 
 Expected<PopularAccessoryItem, RecordDecodeError> PopularAccessoryItem::fromJson(const QJsonValue& json) {
@@ -17,16 +17,16 @@ Expected<PopularAccessoryItem, RecordDecodeError> PopularAccessoryItem::fromJson
     }
     PopularAccessoryItem record;
     for (const auto& [key, field] :
-         {std::pair{&kProductCode, &record.product_code}, std::pair{&kDescription, &record.description},
-          std::pair{&kParentCategory, &record.parent_category},
-          std::pair{&kSubCategory, &record.sub_category}}) {
+         {std::pair{&productCodeKey, &record.product_code}, std::pair{&descriptionKey, &record.description},
+          std::pair{&parentCategoryKey, &record.parent_category},
+          std::pair{&subCategoryKey, &record.sub_category}}) {
         auto value = reader->string(*key);
         if (!value) {
             return makeUnexpected(RecordDecodeError::fromMember(value.error()));
         }
         *field = std::move(*value);
     }
-    const auto quantity = reader->integer(kTotalQuantity);
+    const auto quantity = reader->integer(totalQuantityKey);
     if (!quantity) {
         return makeUnexpected(RecordDecodeError::fromMember(quantity.error()));
     }
@@ -35,11 +35,11 @@ Expected<PopularAccessoryItem, RecordDecodeError> PopularAccessoryItem::fromJson
 }
 
 QJsonObject PopularAccessoryItem::toJson() const {
-    return QJsonObject{{kProductCode, product_code},
-                       {kDescription, description},
-                       {kParentCategory, parent_category},
-                       {kSubCategory, sub_category},
-                       {kTotalQuantity, static_cast<qint64>(total_quantity)}};
+    return QJsonObject{{productCodeKey, product_code},
+                       {descriptionKey, description},
+                       {parentCategoryKey, parent_category},
+                       {subCategoryKey, sub_category},
+                       {totalQuantityKey, static_cast<qint64>(total_quantity)}};
 }
 
 } // namespace tivora

@@ -10,7 +10,7 @@ namespace tivora {
 namespace {
 
 using Member = QString ProductSearchParameters::*;
-const std::array<std::pair<QLatin1String, Member>, 6> kMembers = {{
+const std::array<std::pair<QLatin1String, Member>, 6> members = {{
     {QLatin1String("tenant"), &ProductSearchParameters::tenant},
     {QLatin1String("warehouse"), &ProductSearchParameters::warehouse},
     {QLatin1String("category"), &ProductSearchParameters::category},
@@ -33,7 +33,7 @@ Expected<ProductSearchParameters, QString> ProductSearchParameters::fromJson(con
     }
     const QJsonObject object = value.toObject();
     ProductSearchParameters parameters;
-    for (const auto& [key, member] : kMembers) {
+    for (const auto& [key, member] : members) {
         const QJsonValue text = object.value(key);
         if (!text.isString()) {
             return makeUnexpected(QStringLiteral("search parameters: \"%1\" must be a text").arg(key));
@@ -45,7 +45,7 @@ Expected<ProductSearchParameters, QString> ProductSearchParameters::fromJson(con
 
 QJsonObject ProductSearchParameters::toJsonObject() const {
     QJsonObject object;
-    for (const auto& [key, member] : kMembers) {
+    for (const auto& [key, member] : members) {
         object.insert(key, this->*member);
     }
     return object;
@@ -53,7 +53,7 @@ QJsonObject ProductSearchParameters::toJsonObject() const {
 
 QByteArray ProductSearchParameters::toJson() const {
     QByteArray out("{");
-    for (const auto& [key, member] : kMembers) {
+    for (const auto& [key, member] : members) {
         if (out.size() > 1) {
             out += ',';
         }

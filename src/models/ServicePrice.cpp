@@ -3,14 +3,14 @@
 namespace tivora {
 
 namespace {
-const QString kId = QStringLiteral("_id");
-const QString kCategory = QStringLiteral("category");
-const QString kModel = QStringLiteral("model");
-const QString kRepair = QStringLiteral("repair");
-const QString kPriceBeforeTax = QStringLiteral("price_before_tax");
-const QString kPrice = QStringLiteral("price");
-const QString kCurrency = QStringLiteral("currency");
-const QString kTenant = QStringLiteral("tenant");
+const QString idKey = QStringLiteral("_id");
+const QString categoryKey = QStringLiteral("category");
+const QString modelKey = QStringLiteral("model");
+const QString repairKey = QStringLiteral("repair");
+const QString priceBeforeTaxKey = QStringLiteral("price_before_tax");
+const QString priceKey = QStringLiteral("price");
+const QString currencyKey = QStringLiteral("currency");
+const QString tenantKey = QStringLiteral("tenant");
 } // namespace
 
 Expected<ServicePrice, RecordDecodeError> ServicePrice::fromJson(const QJsonValue& json) {
@@ -35,10 +35,11 @@ Expected<ServicePrice, RecordDecodeError> ServicePrice::fromJson(const QJsonValu
         field = *value;
         return std::nullopt;
     };
-    for (auto error : {readText(kId, record.id), readText(kCategory, record.category),
-                       readText(kModel, record.model), readText(kRepair, record.repair),
-                       readNumber(kPriceBeforeTax, record.price_before_tax), readNumber(kPrice, record.price),
-                       readText(kCurrency, record.currency), readText(kTenant, record.tenant)}) {
+    for (auto error :
+         {readText(idKey, record.id), readText(categoryKey, record.category),
+          readText(modelKey, record.model), readText(repairKey, record.repair),
+          readNumber(priceBeforeTaxKey, record.price_before_tax), readNumber(priceKey, record.price),
+          readText(currencyKey, record.currency), readText(tenantKey, record.tenant)}) {
         if (error) {
             return makeUnexpected(std::move(*error));
         }
@@ -47,14 +48,14 @@ Expected<ServicePrice, RecordDecodeError> ServicePrice::fromJson(const QJsonValu
 }
 
 QJsonObject ServicePrice::toJson() const {
-    return QJsonObject{{kId, id},
-                       {kCategory, category},
-                       {kModel, model},
-                       {kRepair, repair},
-                       {kPriceBeforeTax, price_before_tax},
-                       {kPrice, price},
-                       {kCurrency, currency},
-                       {kTenant, tenant}};
+    return QJsonObject{{idKey, id},
+                       {categoryKey, category},
+                       {modelKey, model},
+                       {repairKey, repair},
+                       {priceBeforeTaxKey, price_before_tax},
+                       {priceKey, price},
+                       {currencyKey, currency},
+                       {tenantKey, tenant}};
 }
 
 } // namespace tivora

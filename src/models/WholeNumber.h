@@ -14,8 +14,8 @@ public:
     static std::optional<std::int64_t> fromDouble(double number) {
         // Casting a double outside the range of int64 is undefined, so the range is checked first:
         // -2^63 is representable and fits, 2^63 is representable and does not.
-        constexpr double kLimit = 9223372036854775808.0;
-        if (!std::isfinite(number) || std::trunc(number) != number || number < -kLimit || number >= kLimit) {
+        constexpr double limit = 9223372036854775808.0;
+        if (!std::isfinite(number) || std::trunc(number) != number || number < -limit || number >= limit) {
             return std::nullopt;
         }
         return static_cast<std::int64_t>(number);

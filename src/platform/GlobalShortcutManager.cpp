@@ -23,7 +23,7 @@ struct KeyName {
 // Key names of the shortcut text and their virtual key codes. Besides single characters and "ESC" it
 // knows the names the shortcut recorder writes for keys without a character ("SPACE", "F1", "LEFT", ...),
 // so a recorded ⌃⌥Space grabs Space and not the S key.
-constexpr std::array<KeyName, 72> kKeyNames{{
+constexpr std::array<KeyName, 72> keyNames{{
     {u"A", 0},     {u"B", 11},     {u"C", 8},      {u"D", 2},       {u"E", 14},     {u"F", 3},
     {u"G", 5},     {u"H", 4},      {u"I", 34},     {u"J", 38},      {u"K", 40},     {u"L", 37},
     {u"M", 46},    {u"N", 45},     {u"O", 31},     {u"P", 35},      {u"Q", 12},     {u"R", 15},
@@ -38,7 +38,7 @@ constexpr std::array<KeyName, 72> kKeyNames{{
     {u"F11", 103}, {u"F12", 111},  {u"LEFT", 123}, {u"RIGHT", 124}, {u"UP", 126},   {u"DOWN", 125},
 }};
 
-constexpr quint32 kUnknownKeyCode = 1;
+constexpr quint32 unknownKeyCode = 1;
 
 QString describe(GlobalShortcut::GrabResult result) {
     switch (result) {
@@ -119,12 +119,12 @@ HotKeyCombination GlobalShortcutManager::parseShortcut(const QString& text) {
 }
 
 quint32 GlobalShortcutManager::keyCode(const QString& name) {
-    for (const KeyName& entry : kKeyNames) {
+    for (const KeyName& entry : keyNames) {
         if (name == QStringView(entry.name)) {
             return entry.code;
         }
     }
-    return kUnknownKeyCode;
+    return unknownKeyCode;
 }
 
 namespace {
@@ -145,7 +145,7 @@ QString keyNameOf(const QString& text) {
 
 bool GlobalShortcutManager::knowsKey(const QString& text) {
     const QString name = keyNameOf(text);
-    return std::any_of(kKeyNames.begin(), kKeyNames.end(),
+    return std::any_of(keyNames.begin(), keyNames.end(),
                        [&name](const KeyName& entry) { return name == QStringView(entry.name); });
 }
 

@@ -11,8 +11,8 @@ namespace tivora {
 
 void MemoryPrefault::forWriting(void* begin, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr std::size_t kWorthIt = 1 << 20;
-    if (begin == nullptr || bytes < kWorthIt) {
+    constexpr std::size_t worthIt = 1 << 20;
+    if (begin == nullptr || bytes < worthIt) {
         return;
     }
     // Only whole pages inside the block: the pages at its edges may be shared with other allocations,

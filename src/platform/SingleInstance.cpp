@@ -23,18 +23,18 @@ namespace tivora {
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 1000;
-constexpr int kWriteTimeoutMs = 2000;
-constexpr int kLockTimeoutMs = 5000;
-constexpr qsizetype kHeaderSize = 4;
+constexpr int connectTimeoutMs = 1000;
+constexpr int writeTimeoutMs = 2000;
+constexpr int lockTimeoutMs = 5000;
+constexpr qsizetype headerSize = 4;
 
 // Kinds of dropped connections, as the drop log counts them.
 QString beyondTheWaitingLimit() {
     return QStringLiteral("beyond the %1 waiting").arg(SingleInstance::maxWaitingConnections);
 }
-const QString kStalled = QStringLiteral("that sent no whole message");
-const QString kOversized = QStringLiteral("with an oversized message");
-const QString kOtherUser = QStringLiteral("from another user");
+const QString stalled = QStringLiteral("that sent no whole message");
+const QString oversized = QStringLiteral("with an oversized message");
+const QString otherUser = QStringLiteral("from another user");
 
 // Whether the process at the other end of `socket` runs as this user. Where the system cannot say, the
 // socket's user-only permissions are the guard.
@@ -91,7 +91,7 @@ SingleInstance::Role SingleInstance::acquire(const QByteArray& message) {
     }
     // Two processes started together must not both find no socket and both listen.
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockTimeoutMs)) {
+    if (!lock.tryLock(lockTimeoutMs)) {
         m_error = QStringLiteral("could not lock %1").arg(lock.error());
         return Role::failed;
     }
@@ -110,7 +110,7 @@ SingleInstance::Role SingleInstance::acquire(const QByteArray& message) {
 SingleInstance::Peer SingleInstance::sendTo(const QByteArray* message) {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+    if (!socket.waitForConnected(connectTimeoutMs)) {
         // Only a missing socket, or one that refuses, belongs to an instance that is gone. Anything else
         // (no descriptor left here, an instance too busy to answer) says nothing about the socket.
         const QLocalSocket::LocalSocketError error = socket.error();
@@ -121,11 +121,11 @@ SingleInstance::Peer SingleInstance::sendTo(const QByteArray* message) {
         return Peer::unknown;
     }
     if (message != nullptr) {
-        QByteArray frame(kHeaderSize, '\0');
+        QByteArray frame(headerSize, '\0');
         qToBigEndian(static_cast<quint32>(message->size()), frame.data());
         frame += *message;
         socket.write(frame);
-        if (!socket.waitForBytesWritten(kWriteTimeoutMs) && socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(writeTimeoutMs) && socket.bytesToWrite() > 0) {
             // The instance answered the connection but takes nothing: treat it as running anyway, or a
             // second instance would start beside it.
             Log::line(QStringLiteral("[SingleInstance] The running instance did not take the message"));
@@ -133,7 +133,7 @@ SingleInstance::Peer SingleInstance::sendTo(const QByteArray* message) {
     }
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) {
-        socket.waitForDisconnected(kWriteTimeoutMs);
+        socket.waitForDisconnected(writeTimeoutMs);
     }
     return Peer::listening;
 }
@@ -214,7 +214,7 @@ void SingleInstance::accept() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         if (!peerIsThisUser(*socket)) {
-            drop(socket, kOtherUser);
+            drop(socket, otherUser);
             continue;
         }
         // The oldest waiting connection has had the longest to send its message: it goes first, so that a
@@ -227,7 +227,7 @@ void SingleInstance::accept() {
         timeout->setSingleShot(true);
         connect(timeout, &QTimer::timeout, this, [this, socket] {
             if (!socket->property("tivoraDone").toBool()) {
-                drop(socket, kStalled);
+                drop(socket, stalled);
             }
         });
         timeout->start(readTimeout);
@@ -238,19 +238,19 @@ void SingleInstance::accept() {
 }
 
 void SingleInstance::readFrom(QLocalSocket* socket) {
-    if (socket->property("tivoraDone").toBool() || socket->bytesAvailable() < kHeaderSize) {
+    if (socket->property("tivoraDone").toBool() || socket->bytesAvailable() < headerSize) {
         return;
     }
-    QByteArray header = socket->peek(kHeaderSize);
+    QByteArray header = socket->peek(headerSize);
     const quint32 length = qFromBigEndian<quint32>(header.constData());
     if (length > static_cast<quint32>(maxMessageSize)) {
-        drop(socket, kOversized);
+        drop(socket, oversized);
         return;
     }
-    if (socket->bytesAvailable() < kHeaderSize + static_cast<qint64>(length)) {
+    if (socket->bytesAvailable() < headerSize + static_cast<qint64>(length)) {
         return;
     }
-    socket->skip(kHeaderSize);
+    socket->skip(headerSize);
     const QByteArray message = socket->read(length);
     socket->setProperty("tivoraDone", true);
     m_waiting.removeOne(socket);

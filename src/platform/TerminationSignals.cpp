@@ -11,7 +11,7 @@ namespace tivora {
 namespace {
 
 std::array<int, 2> pipeEnds{-1, -1};
-constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
+constexpr std::array<int, 3> handledSignals{SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void writeSignalToPipe(int signalNumber) {
     const int savedErrno = errno;
@@ -34,7 +34,7 @@ TerminationSignals::TerminationSignals(QObject* parent)
     action.sa_handler = writeSignalToPipe;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signalNumber : kSignals) {
+    for (const int signalNumber : handledSignals) {
         ::sigaction(signalNumber, &action, nullptr);
     }
 }
@@ -46,7 +46,7 @@ TerminationSignals::~TerminationSignals() {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (const int signalNumber : kSignals) {
+    for (const int signalNumber : handledSignals) {
         ::sigaction(signalNumber, &action, nullptr);
     }
     ::close(pipeEnds[0]);

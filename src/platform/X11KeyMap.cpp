@@ -10,7 +10,7 @@ namespace {
 
 // Key code -> keysym, the inverse of the shortcut parser's name table. Letters map to their lower-case
 // keysym, which is the one a keyboard's letter keys carry at level one.
-constexpr std::array<std::pair<quint32, quint32>, 69> kKeySyms{{
+constexpr std::array<std::pair<quint32, quint32>, 69> keySyms{{
     {0, XK_a},
     {11, XK_b},
     {8, XK_c},
@@ -85,7 +85,7 @@ constexpr std::array<std::pair<quint32, quint32>, 69> kKeySyms{{
 } // namespace
 
 std::optional<quint32> X11KeyMap::keySym(quint32 keyCode) {
-    for (const auto& [code, keySym] : kKeySyms) {
+    for (const auto& [code, keySym] : keySyms) {
         if (code == keyCode) {
             return keySym;
         }

@@ -13,7 +13,7 @@ namespace tivora {
 namespace {
 
 // A release feed is a few hundred bytes; anything much larger is not one.
-constexpr qint64 kMaxFeedBytes = 64 * 1024;
+constexpr qint64 maxFeedBytes = 64 * 1024;
 
 bool isLoopbackHost(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
@@ -100,7 +100,7 @@ void AppUpdater::check(bool userInitiated) {
     QNetworkReply* reply = m_network->get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
-        if (received > kMaxFeedBytes) {
+        if (received > maxFeedBytes) {
             reply->setProperty("tooLarge", true);
             reply->abort();
         }

@@ -7,16 +7,16 @@ namespace tivora {
 
 namespace {
 
-constexpr qsizetype kMaxParts = 4;
+constexpr qsizetype maxParts = 4;
 // Nine digits always fit an unsigned int.
-constexpr qsizetype kMaxDigits = 9;
+constexpr qsizetype maxDigits = 9;
 
 } // namespace
 
 std::optional<AppVersion> AppVersion::parse(QStringView text) {
     AppVersion version;
     for (const QStringView part : text.split(QLatin1Char('.'))) {
-        if (part.isEmpty() || part.size() > kMaxDigits || version.m_parts.size() == kMaxParts) {
+        if (part.isEmpty() || part.size() > maxDigits || version.m_parts.size() == maxParts) {
             return std::nullopt;
         }
         unsigned value = 0;

@@ -6,8 +6,8 @@ namespace tivora {
 
 namespace {
 
-const QString kKronor = QStringLiteral("kr");
-const QString kEuro = QStringLiteral("€");
+const QString kronor = QStringLiteral("kr");
+const QString euro = QStringLiteral("€");
 
 // Splits `text` around the only run of `digits` in it.
 bool splitAround(const QString& text, const QString& digits, QString* before, QString* after) {
@@ -25,16 +25,16 @@ bool splitAround(const QString& text, const QString& digits, QString* before, QS
 QString PriceFormatter::currencySymbol(const QString& tenant) {
     const QString code = tenant.toLower();
     if (code == u"it" || code == u"fr" || code == u"ee" || code == u"lv" || code == u"lt") {
-        return kEuro;
+        return euro;
     }
-    return kKronor;
+    return kronor;
 }
 
 QLocale PriceFormatter::localeFor(const QString& symbol, const QString& tenant) {
-    if (symbol == kEuro) {
+    if (symbol == euro) {
         return QLocale(QStringLiteral("fr_FR"));
     }
-    if (symbol == kKronor) {
+    if (symbol == kronor) {
         if (tenant == u"se") {
             return QLocale(QStringLiteral("sv_SE"));
         }

@@ -11,7 +11,7 @@ namespace {
 
 // Joins the lower-cased fields. A needle without this character cannot match across two fields, so one
 // search over the joined text answers for all four.
-constexpr char16_t kFieldSeparator = u'\x1f';
+constexpr char16_t fieldSeparator = u'\x1f';
 
 // The storage pattern needs a digit right before "GB", "TB", "Go" or "To"; most names have none, and
 // then the pattern need not run at all.
@@ -85,7 +85,7 @@ void ProductMatchFields::adoptPrepared() {
 
 void ProductMatchFields::deriveStorage(const std::vector<Source>& sources, Derived& derived) {
     derived.storage.assign(sources.size(), QString());
-    parallelFor(sources.size(), kMinimumChunk, [&](size_t begin, size_t end) {
+    parallelFor(sources.size(), minimumChunk, [&](size_t begin, size_t end) {
         for (size_t position = begin; position < end; ++position) {
             const Source& source = sources[position];
             if (!mayHoldStorageSize(source.name)) {
@@ -101,7 +101,7 @@ void ProductMatchFields::deriveStorage(const std::vector<Source>& sources, Deriv
 void ProductMatchFields::deriveLowercase(const std::vector<Source>& sources, Derived& derived) {
     derived.lowercase.assign(sources.size(), QString());
     derived.fieldEnds.assign(sources.size(), {});
-    parallelFor(sources.size(), kMinimumChunk, [&](size_t begin, size_t end) {
+    parallelFor(sources.size(), minimumChunk, [&](size_t begin, size_t end) {
         for (size_t position = begin; position < end; ++position) {
             const Source& source = sources[position];
             const QString& storage = derived.storage[position];
@@ -111,13 +111,13 @@ void ProductMatchFields::deriveLowercase(const std::vector<Source>& sources, Der
                            storage.size() + 3);
             joined.append(source.name);
             ends[0] = joined.size();
-            joined.append(QChar(kFieldSeparator));
+            joined.append(QChar(fieldSeparator));
             joined.append(source.mpn);
             ends[1] = joined.size();
-            joined.append(QChar(kFieldSeparator));
+            joined.append(QChar(fieldSeparator));
             joined.append(source.specifications);
             ends[2] = joined.size();
-            joined.append(QChar(kFieldSeparator));
+            joined.append(QChar(fieldSeparator));
             joined.append(storage);
 
             // Most texts are plain ASCII; those are lower-cased in place, the rest by Qt's full mapping.
@@ -174,7 +174,7 @@ const QString& ProductMatchFields::storageText(int position) {
 bool ProductMatchFields::lowercaseContains(int position, QStringView loweredNeedle) {
     ensureLowercase();
     const QString& joined = m_derived.lowercase[position];
-    if (!loweredNeedle.contains(QChar(kFieldSeparator))) {
+    if (!loweredNeedle.contains(QChar(fieldSeparator))) {
         return joined.contains(loweredNeedle);
     }
     // The needle itself holds the separator: look into each field on its own.

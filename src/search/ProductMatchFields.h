@@ -54,7 +54,7 @@ private:
         QString name, mpn, specifications;
     };
 
-    static constexpr size_t kMinimumChunk = 4096;
+    static constexpr size_t minimumChunk = 4096;
 
     static void deriveStorage(const std::vector<Source>& sources, Derived& derived);
     static void deriveLowercase(const std::vector<Source>& sources, Derived& derived);

@@ -8,16 +8,16 @@ namespace tivora {
 
 namespace {
 
-const QString kEndOfLifeClass = QStringLiteral("SLUTL");
+const QString endOfLifeClass = QStringLiteral("SLUTL");
 
 } // namespace
 
 bool ProductTags::isEndOfLife(const Product& product) {
-    if (!product.classification || !product.classification->contains(kEndOfLifeClass)) {
+    if (!product.classification || !product.classification->contains(endOfLifeClass)) {
         return false;
     }
     for (QStringView part : QStringView(*product.classification).split(u',', Qt::SkipEmptyParts)) {
-        if (part == kEndOfLifeClass) {
+        if (part == endOfLifeClass) {
             return true;
         }
     }

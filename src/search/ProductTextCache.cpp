@@ -8,8 +8,8 @@ namespace tivora {
 
 namespace {
 
-const QStringList kNoTags;
-const QString kNoText;
+const QStringList noTags;
+const QString noText;
 
 } // namespace
 
@@ -84,18 +84,17 @@ void ProductTextCache::updatePrices(const std::vector<int>& positions, bool with
 }
 
 const QStringList& ProductTextCache::tags(int position) const {
-    return position >= 0 && size_t(position) < m_tags.size() && m_tags[position] ? *m_tags[position]
-                                                                                 : kNoTags;
+    return position >= 0 && size_t(position) < m_tags.size() && m_tags[position] ? *m_tags[position] : noTags;
 }
 
 const QString& ProductTextCache::stockText(int position) const {
     return position >= 0 && size_t(position) < m_stock.size() && m_stock[position] ? *m_stock[position]
-                                                                                   : kNoText;
+                                                                                   : noText;
 }
 
 const QString& ProductTextCache::priceText(int position) const {
     return position >= 0 && size_t(position) < m_price.size() && m_price[position] ? *m_price[position]
-                                                                                   : kNoText;
+                                                                                   : noText;
 }
 
 } // namespace tivora

@@ -25,7 +25,7 @@ void SearchPipeline::resetDerived() {
 void SearchPipeline::setProducts(std::vector<Product> products) {
     // Freeing 100 000 products takes longer than filtering them; the old result goes on a pool thread
     // (its texts are shared with atomic counts, so that is safe) and the screen gets the new one now.
-    if (m_products.size() > kFreeInBackgroundFrom) {
+    if (m_products.size() > freeInBackgroundFrom) {
         auto old = std::make_shared<std::vector<Product>>(std::move(m_products));
         QThreadPool::globalInstance()->start([old] { old->clear(); });
     }
@@ -42,7 +42,7 @@ void SearchPipeline::clear() {
     m_flattenedListItems.clear();
 }
 
-bool SearchPipeline::matchesFilters(const Product& product, const std::array<bool, kFilterCount>& filters,
+bool SearchPipeline::matchesFilters(const Product& product, const std::array<bool, filterCount>& filters,
                                     const QDateTime& now) {
     auto on = [&](Filter filter) {
         return filters[size_t(filter)];

@@ -23,11 +23,11 @@ namespace tivora {
 class SearchPipeline {
 public:
     enum class Filter { available, endOfLife, notEndOfLife, popular, shelfWarmer, recentlySold, distributor };
-    static constexpr int kFilterCount = 7;
+    static constexpr int filterCount = 7;
 
     // What one run depends on besides the result.
     struct Choices {
-        std::array<bool, kFilterCount> filters{};
+        std::array<bool, filterCount> filters{};
         QString searchText; // as typed: quotes and asterisks ask for the phrase and wildcard test
         QString excludeText;
         SortDirection sortByPrice = SortDirection::none;
@@ -57,11 +57,11 @@ public:
     const ProductTextCache& texts() const { return m_texts; }
 
     // Whether a product passes the seven filter switches.
-    static bool matchesFilters(const Product& product, const std::array<bool, kFilterCount>& filters,
+    static bool matchesFilters(const Product& product, const std::array<bool, filterCount>& filters,
                                const QDateTime& now);
 
 private:
-    static constexpr size_t kFreeInBackgroundFrom = 2000;
+    static constexpr size_t freeInBackgroundFrom = 2000;
 
     std::vector<int> filterProducts(const Choices& choices);
     void resetDerived();

@@ -21,7 +21,7 @@ namespace tivora {
 
 namespace {
 
-const QString kPendingSearchTerm = QStringLiteral("pendingSearchTerm");
+const QString pendingSearchTerm = QStringLiteral("pendingSearchTerm");
 
 QString flag(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -157,13 +157,13 @@ void TivoraViewModel::loadSettings() {
 }
 
 void TivoraViewModel::checkPendingSearchTerm() {
-    const QVariant pending = m_defaults.value(kPendingSearchTerm);
+    const QVariant pending = m_defaults.value(pendingSearchTerm);
     if (pending.typeId() != QMetaType::QString) {
         return;
     }
     const QString term = pending.toString();
     Log::write("Found pending search term: %1", term);
-    m_defaults.remove(kPendingSearchTerm);
+    m_defaults.remove(pendingSearchTerm);
     m_searchParams.searchText = term;
     performSearch(false);
 }

@@ -214,7 +214,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     bool m_hasPerformedSearch = false;
-    std::array<bool, SearchPipeline::kFilterCount> m_filters{};
+    std::array<bool, SearchPipeline::filterCount> m_filters{};
     bool m_showPriceIn = false;
     SortDirection m_sortByPrice = SortDirection::none;
     // The result and everything derived from it.

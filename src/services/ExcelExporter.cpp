@@ -7,7 +7,7 @@ namespace tivora {
 
 namespace {
 
-const QStringList kHeaders{
+const QStringList headers{
     QStringLiteral("MPN"),
     QStringLiteral("Product Name"),
     QStringLiteral("Category"),
@@ -28,7 +28,7 @@ const QStringList kHeaders{
     QStringLiteral("Distributor Stock"),
 };
 
-const QString kCurrencySymbol = QStringLiteral("kr");
+const QString currencySymbol = QStringLiteral("kr");
 
 void appendLine(QString& text, const QStringList& fields) {
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -48,7 +48,7 @@ bool isDigit(QChar c) {
 
 QString ExcelExporter::makeCSV(const QList<Product>& products, const TagMap& tags, const QLocale& locale) {
     QString text;
-    appendLine(text, kHeaders);
+    appendLine(text, headers);
     for (const Product& product : products) {
         const auto tagList = tags.constFind(product.mpn);
         appendLine(
@@ -124,16 +124,16 @@ QString ExcelExporter::currencyText(const std::optional<Decimal>& amount, const 
     const bool negative = rounded.isNegative();
     // QLocale writes some negative amounts in parentheses; a leading minus sign is what spreadsheets
     // read.
-    QString text = locale.toCurrencyString((negative ? -rounded : rounded).toDouble(), kCurrencySymbol, 2);
+    QString text = locale.toCurrencyString((negative ? -rounded : rounded).toDouble(), currencySymbol, 2);
     // A letter symbol right next to the digits ("kr1,299.00") is hard to read: keep them apart with a
     // no-break space, as the currency layouts of other platforms do.
     const QChar noBreakSpace(0x00A0);
-    if (text.startsWith(kCurrencySymbol) && text.size() > kCurrencySymbol.size() &&
-        isDigit(text.at(kCurrencySymbol.size()))) {
-        text.insert(kCurrencySymbol.size(), noBreakSpace);
-    } else if (text.endsWith(kCurrencySymbol) && text.size() > kCurrencySymbol.size() &&
-               isDigit(text.at(text.size() - kCurrencySymbol.size() - 1))) {
-        text.insert(text.size() - kCurrencySymbol.size(), noBreakSpace);
+    if (text.startsWith(currencySymbol) && text.size() > currencySymbol.size() &&
+        isDigit(text.at(currencySymbol.size()))) {
+        text.insert(currencySymbol.size(), noBreakSpace);
+    } else if (text.endsWith(currencySymbol) && text.size() > currencySymbol.size() &&
+               isDigit(text.at(text.size() - currencySymbol.size() - 1))) {
+        text.insert(text.size() - currencySymbol.size(), noBreakSpace);
     }
     return negative ? locale.negativeSign() + text : text;
 }

@@ -7,7 +7,7 @@ namespace tivora {
 
 namespace {
 
-constexpr std::uint32_t kBlue = 0xFF007AFF;
+constexpr std::uint32_t blue = 0xFF007AFF;
 
 bool isHexDigit(QChar c) {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
@@ -21,7 +21,7 @@ const QList<SavedSearch::PaletteColor>& SavedSearch::availableColors() {
     static const QList<PaletteColor> colors{
         {QStringLiteral("red"), 0xFFFF3B30},    {QStringLiteral("orange"), 0xFFFF9500},
         {QStringLiteral("yellow"), 0xFFFFCC00}, {QStringLiteral("green"), 0xFF34C759},
-        {QStringLiteral("blue"), kBlue},        {QStringLiteral("purple"), 0xFFAF52DE},
+        {QStringLiteral("blue"), blue},         {QStringLiteral("purple"), 0xFFAF52DE},
         {QStringLiteral("pink"), 0xFFFF2D55},
     };
     return colors;
@@ -33,7 +33,7 @@ std::uint32_t SavedSearch::color() const {
             return entry.argb;
         }
     }
-    return kBlue;
+    return blue;
 }
 
 QString SavedSearch::idText(const QUuid& id) {

@@ -9,7 +9,7 @@ namespace tivora {
 namespace {
 
 // The shortcut of a first launch, before any record was saved.
-const QString kFreshGeneralShortcut = QStringLiteral("⌘⌃⌥I");
+const QString freshGeneralShortcut = QStringLiteral("⌘⌃⌥I");
 
 } // namespace
 
@@ -27,7 +27,7 @@ UserSettings::UserSettings(QString defaultTenant, QString defaultWarehouseId, QS
     , m_contentScale(contentScale) {}
 
 std::unique_ptr<UserSettings> UserSettings::makeFreshGeneralDefaults() {
-    return std::make_unique<UserSettings>(QString(), QString(), QString(), kFreshGeneralShortcut, true,
+    return std::make_unique<UserSettings>(QString(), QString(), QString(), freshGeneralShortcut, true,
                                           QList<SavedSearch>(), std::nullopt, 1.0);
 }
 

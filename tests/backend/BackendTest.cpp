@@ -91,7 +91,7 @@ const QString kChallenge = QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJS
 class BackendTest : public ::testing::Test {
 protected:
     void SetUp() override { tivora::Backend::setRequestTimeout(10s); }
-    void TearDown() override { tivora::Backend::setRequestTimeout(tivora::Backend::kDefaultRequestTimeout); }
+    void TearDown() override { tivora::Backend::setRequestTimeout(tivora::Backend::defaultRequestTimeout); }
 
     DevBackend backend;
 };
@@ -579,7 +579,7 @@ TEST(BackendBaseUrl, ARefusalNeverRepeatsTheUserInfo) {
 TEST(BackendBaseUrl, EnvironmentOverridesTheCompiledInAddress) {
     qunsetenv("TIVORA_BACKEND_URL");
     ASSERT_TRUE(tivora::Backend::configureBaseUrlFromEnvironment().has_value());
-    EXPECT_EQ(tivora::Backend::baseUrl(), QUrl(QString::fromLatin1(tivora::Backend::kDefaultBaseUrl)));
+    EXPECT_EQ(tivora::Backend::baseUrl(), QUrl(QString::fromLatin1(tivora::Backend::defaultBaseUrl)));
     EXPECT_EQ(tivora::Backend::baseUrl().scheme(), QLatin1String("https"));
 
     qputenv("TIVORA_BACKEND_URL", "http://127.0.0.1:9/base");

@@ -80,7 +80,7 @@ bool feed(CatalogBodyReader& reader, const QByteArray& bytes, qint64 step) {
 // The announced length sizes buffers only a chunk at a time, and one limit holds with and without an
 // announcement: an announcement of 256 MB with 3 bytes sent holds one chunk, not 256 MB.
 TEST(CatalogBodyTest, AnAnnouncementReservesOneChunkAtATimeAndOneLimitHoldsForEveryBody) {
-    constexpr qint64 chunk = CatalogBodyReader::kChunkSize;
+    constexpr qint64 chunk = CatalogBodyReader::chunkSize;
     constexpr qint64 limit = 3 * chunk;
     struct Case {
         const char* what;
@@ -114,7 +114,7 @@ TEST(CatalogBodyTest, AnAnnouncementReservesOneChunkAtATimeAndOneLimitHoldsForEv
         }
     }
 
-    CatalogBodyReader wrong(tivora::Backend::kDefaultCatalogBodyLimit);
+    CatalogBodyReader wrong(tivora::Backend::defaultCatalogBodyLimit);
     ASSERT_TRUE(wrong.begin(256LL * 1024 * 1024));
     ASSERT_TRUE(feed(wrong, "abc", 3));
     EXPECT_EQ(wrong.reservedBytes(), chunk);
@@ -135,7 +135,7 @@ TEST(CatalogBodyTest, ACatalogueOverTheLimitFailsTheRequest) {
                            .body = qCompress(catalog).mid(4),
                            .setHeaders = {{QStringLiteral("Content-Encoding"), QStringLiteral("deflate")}}});
     const auto outgrown = fetch(backend);
-    tivora::Backend::setCatalogBodyLimit(tivora::Backend::kDefaultCatalogBodyLimit);
+    tivora::Backend::setCatalogBodyLimit(tivora::Backend::defaultCatalogBodyLimit);
 
     for (const auto& result : {announced, outgrown}) {
         ASSERT_TRUE(result && !result->has_value());

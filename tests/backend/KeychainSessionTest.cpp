@@ -41,7 +41,7 @@ StoreResult remove() {
 // Writes raw bytes into the item, as a damaged or foreign record would sit there.
 void writeRaw(const QByteArray& data) {
     auto* job = new QKeychain::WritePasswordJob(tivora::Backend::keychainService());
-    job->setKey(QString::fromLatin1(tivora::Backend::kKeychainKey));
+    job->setKey(QString::fromLatin1(tivora::Backend::keychainKey));
     job->setTextData(QString::fromUtf8(data));
     const auto done =
         tivora::test::waitForResult<int>([job](QObject* context, std::function<void(int)> finished) {
@@ -82,8 +82,7 @@ protected:
     void TearDown() override {
         if (!qEnvironmentVariableIsSet(kChildVariable)) {
             remove();
-            tivora::Backend::setKeychainService(
-                QString::fromLatin1(tivora::Backend::kDefaultKeychainService));
+            tivora::Backend::setKeychainService(QString::fromLatin1(tivora::Backend::defaultKeychainService));
         }
     }
 };
@@ -129,7 +128,7 @@ TEST_F(KeychainSessionTest, RecordThatDoesNotDecodeIsNoSession) {
 }
 
 TEST_F(KeychainSessionTest, ProductServiceNameHoldsTheSession) {
-    tivora::Backend::setKeychainService(QString::fromLatin1(tivora::Backend::kDefaultKeychainService));
+    tivora::Backend::setKeychainService(QString::fromLatin1(tivora::Backend::defaultKeychainService));
     EXPECT_EQ(tivora::Backend::keychainService(), QLatin1String("com.kelmo.Tivora.session"));
     ASSERT_TRUE(save(sampleSession(true)).has_value());
     EXPECT_EQ(storedItems(QStringLiteral("com.kelmo.Tivora.session")), 1);

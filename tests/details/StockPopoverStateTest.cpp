@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent>
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace tivora;
@@ -115,18 +117,21 @@ TEST(StockPopoverStateTest, AClosedPopoversLoadReachesNothing) {
     services.warehouseStock = [&pending](const QString&, auto done) {
         pending.push_back(std::move(done));
     };
-    auto* closed =
-        new StockPopoverState(productWithCode(QStringLiteral("X1")), QStringLiteral("se"), services);
+    // The closed popover's state lives in storage the test keeps: once the state is destroyed the
+    // storage is filled with a pattern, so an answer that still reached it would show as changed bytes
+    // (or crash on the dead object) instead of going unseen with the state's connections.
+    alignas(StockPopoverState) std::array<unsigned char, sizeof(StockPopoverState)> storage{};
+    auto* closed = new (storage.data())
+        StockPopoverState(productWithCode(QStringLiteral("X1")), QStringLiteral("se"), services);
     closed->appear();
     // A popover that stays open shows when the hand-over to the main thread has run.
     StockPopoverState open(productWithCode(QStringLiteral("X2")), QStringLiteral("se"), services);
     open.appear();
     ASSERT_EQ(pending.size(), 2u);
-    int closedChanges = 0;
-    QObject::connect(closed, &StockPopoverState::changed, [&closedChanges] { ++closedChanges; });
     QTest::qWait(0); // the distributor loads
-    closedChanges = 0;
-    delete closed;
+    closed->~StockPopoverState();
+    constexpr unsigned char gone = 0xa5;
+    storage.fill(gone);
 
     // Both answers come from a pool thread after the first popover closed.
     QtConcurrent::run([&pending] {
@@ -134,7 +139,9 @@ TEST(StockPopoverStateTest, AClosedPopoversLoadReachesNothing) {
         pending[1](StockPopoverState::WarehouseResult(std::vector<WarehouseStockInfo>{line("Umeå", 2, 0)}));
     }).waitForFinished();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !open.isLoading(); }, 5000));
-    EXPECT_EQ(closedChanges, 0);
+    QTest::qWait(0);
+    EXPECT_TRUE(std::all_of(storage.begin(), storage.end(), [](unsigned char byte) { return byte == gone; }))
+        << "the closed popover's answer was applied to its destroyed state";
     EXPECT_EQ(texts(open), QStringList{"Umeå=2"});
 }
 

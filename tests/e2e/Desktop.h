@@ -90,6 +90,9 @@ public:
     // button of the sign-in panel at `loginPanel`, waits for the sheet and its page, keeps a screenshot
     // of it, and chooses the page's first link. False, with error(), when a step does not happen.
     bool signInAsFirstDemoUser(const QRect& loginPanel);
+    // Waits until the web sign-in sheet `sheet` shows its page (the title comes with the page's head,
+    // before the links are laid out and can take the keyboard or a click); false when it does not in time.
+    bool waitForSignInPage(const Window& sheet) const;
 
     bool click(QPoint position, int button = 1) const;
     // Presses the left button at `from`, moves to `to` in `steps` even steps a moment apart, and releases
@@ -113,9 +116,6 @@ private:
     QTemporaryDir m_root;
     QString m_error;
 
-    // Waits until the web sign-in sheet `sheet` shows its page (the title comes with the page's head,
-    // before the links are laid out and can take the keyboard); false when it does not in time.
-    bool waitForSignInPage(const Window& sheet) const;
     QString m_display;
     QProcessEnvironment m_environment;
     std::vector<std::unique_ptr<QProcess>> m_processes; // in start order

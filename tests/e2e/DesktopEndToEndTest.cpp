@@ -31,8 +31,8 @@ TEST_F(DesktopEndToEndTest, AClickInTheSignInSheetLeavesThePanelShown) {
         sheet = found.empty() ? std::nullopt : std::optional(found.front());
         return sheet.has_value();
     })) << "the sign-in sheet did not open";
-    // The helper has named its window to the program once the page can be used; give it that moment.
-    QThread::msleep(1500);
+    // The sheet's window comes before its page: wait for the page, which is what takes the click.
+    ASSERT_TRUE(m_desktop->waitForSignInPage(*sheet)) << "the sign-in page did not show";
 
     // A spot of the sheet's page outside the panel (the page's links sit at its top).
     const QRect page = sheet->geometry;

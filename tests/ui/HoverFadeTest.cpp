@@ -46,16 +46,24 @@ TEST(HoverFadeTest, TheRowUnderThePointerFadesInAndTheOneLeftFadesOut) {
 }
 
 TEST(HoverFadeTest, RepaintsEachFrameWhileFadingThenStops) {
-    HoverFade fade;
+    // The clock stands still until the test moves it, so the frames come however busy the machine is.
+    milliseconds now{1'000};
+    HoverFade fade([&now] { return now; });
     QSignalSpy frames(&fade, &HoverFade::changed);
     fade.setHovered(QStringLiteral("Lund"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !fade.isFading(); }, 2000));
-    QTest::qWait(60);
-    const auto count = frames.size();
-    EXPECT_GE(count, 3);
+    EXPECT_EQ(frames.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() >= 4; }, 5000)) << "no frames while fading";
+    EXPECT_TRUE(fade.isFading());
+
+    now += HoverFade::duration;
+    EXPECT_FALSE(fade.isFading());
     EXPECT_EQ(fade.amount(QStringLiteral("Lund")), 1.0);
-    QTest::qWait(60);
-    EXPECT_EQ(frames.size(), count) << "no frames once the fade is over";
+    // One last frame draws the end of the fade; then the frames stop.
+    const auto count = frames.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() > count; }, 5000));
+    const auto last = frames.size();
+    QTest::qWait(100);
+    EXPECT_EQ(frames.size(), last) << "no frames once the fade is over";
 }
 
 } // namespace

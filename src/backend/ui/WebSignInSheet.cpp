@@ -13,7 +13,7 @@ namespace tivora {
 
 namespace {
 // net::ERR_ABORTED: a navigation replaced by another one (or by the callback), not a failure.
-constexpr int kNavigationAborted = -3;
+constexpr int navigationAborted = -3;
 } // namespace
 
 WebSignInSheet::WebSignInSheet(const QUrl& address, QWidget* parent)
@@ -74,7 +74,7 @@ void WebSignInSheet::onLoadingChanged(const QWebEngineLoadingInfo& info) {
     // An HTTP error page still shows the server's text to the user, and an aborted navigation is
     // replaced by another one; only a page that could not be fetched at all ends the sheet.
     if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ||
-        info.errorCode() == kNavigationAborted ||
+        info.errorCode() == navigationAborted ||
         info.url().scheme().toLatin1() == SignInCallbackScheme::name()) {
         return;
     }

@@ -1,17 +1,14 @@
 #pragma once
 
 #include "details/DistributorStockPopoverState.h"
-
-#include <QWidget>
-
-class QVBoxLayout;
+#include "ui/PopoverColumn.h"
 
 namespace tivora {
 
 // The distributor stock popover's content: the title, then the distributor lines by supplier and the
 // product's total, or "Loading..." while the lines are asked for, or an empty message when there are
 // none. 220 points wide. Takes ownership of `state` and loads when first shown.
-class DistributorStockPopoverView : public QWidget {
+class DistributorStockPopoverView : public PopoverColumn {
     Q_OBJECT
 public:
     static constexpr int popoverWidth = 220;
@@ -20,15 +17,11 @@ public:
 
     DistributorStockPopoverState& state() const { return *m_state; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
+    void firstShown() override;
     void rebuild();
 
     DistributorStockPopoverState* m_state;
-    QVBoxLayout* m_body;
-    bool m_appeared = false;
 };
 
 } // namespace tivora

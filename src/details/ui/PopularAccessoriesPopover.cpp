@@ -21,8 +21,6 @@
 
 namespace tivora {
 
-namespace {} // namespace
-
 PopularAccessoriesPopover::PopularAccessoriesPopover(QString tenant, QString parentCategory,
                                                      QString subCategory, QString warehouse,
                                                      PopularAccessoriesState::Source source,

@@ -2,13 +2,15 @@
 
 #include "details/ui/SerialNumberRows.h"
 #include "ui/ActivityIndicator.h"
+#include "ui/BackButton.h"
+#include "ui/CentredLine.h"
 #include "ui/Colors.h"
+#include "ui/Divider.h"
 #include "ui/Icons.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QCoreApplication>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -17,23 +19,6 @@
 #include <QVBoxLayout>
 
 namespace tivora {
-
-namespace {
-
-QWidget* centredLine(QWidget* parent, QWidget* lead, QLabel* text) {
-    auto* line = new QWidget(parent);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(1);
-    if (lead) {
-        layout->addWidget(lead);
-    }
-    layout->addWidget(text);
-    layout->addStretch(1);
-    return line;
-}
-
-} // namespace
 
 SerialNumbersView::SerialNumbersView(Product product, QString warehouse, QString tenant,
                                      std::function<void()> dismissAction,
@@ -49,13 +34,8 @@ SerialNumbersView::SerialNumbersView(Product product, QString warehouse, QString
     column->setSpacing(16);
 
     auto* backRow = new QHBoxLayout;
-    auto* back = new QToolButton(this);
+    auto* back = backButton(tr("Back to Stock", "Back to stock overview button"), this);
     back->setObjectName(QStringLiteral("backToStockButton"));
-    back->setAutoRaise(true);
-    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back->setText(tr("Back to Stock", "Back to stock overview button"));
-    back->setIcon(Icons::icon(QStringLiteral("chevron.left"), Colors::color(Colors::Name::accent, pal),
-                              Icons::sizeFor(back->font())));
     connect(back, &QToolButton::clicked, this, [this] {
         if (m_backToStockAction) {
             m_backToStockAction();
@@ -95,13 +75,7 @@ SerialNumbersView::SerialNumbersView(Product product, QString warehouse, QString
     titleRow->addWidget(m_badge, 0, Qt::AlignVCenter);
     column->addLayout(titleRow);
 
-    auto* line = new QFrame(this);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, pal));
-    line->setPalette(linePalette);
-    column->addWidget(line);
+    column->addWidget(new Divider(this));
 
     const QFont body = TextStyles::font(TextStyles::Style::body);
     m_loadingLine = centredLine(

@@ -4,6 +4,8 @@
 #include "details/ui/StockHeaderRow.h"
 #include "details/ui/StockRowsWidget.h"
 #include "ui/ActivityIndicator.h"
+#include "ui/BackButton.h"
+#include "ui/CentredLine.h"
 #include "ui/ClearLayout.h"
 #include "ui/Colors.h"
 #include "ui/Divider.h"
@@ -25,24 +27,6 @@
 #include <QVBoxLayout>
 
 namespace tivora {
-
-namespace {
-
-// A line of flexible space, an icon or spinner, a text and flexible space.
-QWidget* centredLine(QWidget* parent, QWidget* lead, QLabel* text) {
-    auto* line = new QWidget(parent);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch(1);
-    if (lead) {
-        layout->addWidget(lead);
-    }
-    layout->addWidget(text);
-    layout->addStretch(1);
-    return line;
-}
-
-} // namespace
 
 StockOverviewView::StockOverviewView(Product product, QString tenant, std::function<void()> dismissAction,
                                      StockOverviewState::Services services,
@@ -74,14 +58,8 @@ void StockOverviewView::buildContent() {
     m_contentColumn->setSpacing(16);
 
     auto* topBar = new QHBoxLayout;
-    auto* back = new QToolButton(m_content);
+    auto* back = backButton(tr("Back", "Back button"), m_content);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    back->setText(tr("Back", "Back button"));
-    back->setIcon(Icons::icon(QStringLiteral("chevron.left"), Colors::color(Colors::Name::accent, palette()),
-                              Icons::sizeFor(back->font())));
-    back->setCursor(Qt::PointingHandCursor);
     connect(back, &QToolButton::clicked, this, [this] {
         if (m_dismissAction) {
             m_dismissAction();

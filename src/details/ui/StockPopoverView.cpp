@@ -7,7 +7,6 @@
 #include "ui/Colors.h"
 #include "ui/Divider.h"
 #include "ui/Icons.h"
-#include "ui/Metrics.h"
 #include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
@@ -36,56 +35,47 @@ QColor tintColor(StockPopoverState::Tint tint, const QPalette& palette) {
 } // namespace
 
 StockPopoverView::StockPopoverView(StockPopoverState* state, QWidget* parent)
-    : QWidget(parent)
-    , m_state(state)
-    , m_body(new QVBoxLayout(this)) {
+    : PopoverColumn(popoverWidth, parent)
+    , m_state(state) {
     m_state->setParent(this);
-    setFixedWidth(popoverWidth);
-    m_body->setContentsMargins(Metrics::popoverPadding, Metrics::popoverPadding, Metrics::popoverPadding,
-                               Metrics::popoverPadding);
-    m_body->setSpacing(4);
     connect(m_state, &StockPopoverState::changed, this, &StockPopoverView::rebuild);
     rebuild();
 }
 
-void StockPopoverView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!m_appeared) {
-        m_appeared = true;
-        m_state->appear();
-    }
+void StockPopoverView::firstShown() {
+    m_state->appear();
 }
 
 void StockPopoverView::rebuild() {
-    clearLayoutLater(m_body);
+    clearLayoutLater(body());
     const QPalette palette = this->palette();
     const QColor secondary = Colors::color(Colors::Name::secondary, palette);
     const QFont caption = TextStyles::font(TextStyles::Style::caption);
 
-    m_body->addWidget(plainLabel(tr("Availability", "Stock popover title"),
+    body()->addWidget(plainLabel(tr("Availability", "Stock popover title"),
                                  TextStyles::font(TextStyles::Style::headline),
                                  Colors::color(Colors::Name::primary, palette), this));
-    m_body->addSpacing(4);
+    body()->addSpacing(4);
 
     const auto message = [&](const QString& text, const QColor& color) {
-        m_body->addSpacing(8);
+        body()->addSpacing(8);
         auto* label = plainLabel(text, caption, color, this);
         label->setWordWrap(true);
         label->setFixedWidth(messageWidth);
-        m_body->addWidget(label);
+        body()->addWidget(label);
         if (!m_state->debugInfo().isEmpty()) {
             auto* debug = plainLabel(m_state->debugInfo(), TextStyles::font(TextStyles::Style::caption2),
                                      secondary, this);
             debug->setWordWrap(true);
             debug->setFixedWidth(messageWidth);
-            m_body->addWidget(debug);
+            body()->addWidget(debug);
         }
-        m_body->addSpacing(8);
+        body()->addSpacing(8);
     };
 
     switch (m_state->content()) {
     case StockPopoverState::Content::loading: {
-        m_body->addSpacing(8);
+        body()->addSpacing(8);
         auto* row = new QWidget(this);
         row->setFixedWidth(messageWidth);
         auto* layout = new QHBoxLayout(row);
@@ -94,8 +84,8 @@ void StockPopoverView::rebuild() {
         layout->addWidget(new ActivityIndicator(ActivityIndicator::regularSide, row));
         layout->addWidget(plainLabel(tr("Loading...", "Loading indicator"), font(), secondary, row));
         layout->addStretch();
-        m_body->addWidget(row);
-        m_body->addSpacing(8);
+        body()->addWidget(row);
+        body()->addSpacing(8);
         break;
     }
     case StockPopoverState::Content::error:
@@ -109,36 +99,36 @@ void StockPopoverView::rebuild() {
         const QColor primary = Colors::color(Colors::Name::primary, palette);
         const auto warehouses = m_state->displayedWarehouseStock();
         if (!warehouses.empty()) {
-            m_body->addSpacing(2);
-            m_body->addWidget(plainLabel(tr("Warehouse Stock", "Warehouse stock section title"), sectionFont,
+            body()->addSpacing(2);
+            body()->addWidget(plainLabel(tr("Warehouse Stock", "Warehouse stock section title"), sectionFont,
                                          primary, this));
-            m_body->addSpacing(2);
+            body()->addSpacing(2);
             for (const WarehouseStockInfo& line : warehouses) {
                 const auto tint = StockPopoverState::tint(StockPopoverState::available(line));
-                m_body->addWidget(new StockLineView(line.warehouse, StockPopoverState::availableText(line),
+                body()->addWidget(new StockLineView(line.warehouse, StockPopoverState::availableText(line),
                                                     tintColor(tint, palette), 0, this));
             }
         }
         const auto distributors = m_state->displayedDistributorStock();
         if (!distributors.isEmpty()) {
             if (!warehouses.empty()) {
-                m_body->addSpacing(4);
-                m_body->addWidget(new Divider(this));
-                m_body->addSpacing(4);
+                body()->addSpacing(4);
+                body()->addWidget(new Divider(this));
+                body()->addSpacing(4);
             }
-            m_body->addSpacing(2);
-            m_body->addWidget(plainLabel(tr("Distributor Stock", "Distributor stock section title"),
+            body()->addSpacing(2);
+            body()->addWidget(plainLabel(tr("Distributor Stock", "Distributor stock section title"),
                                          sectionFont, primary, this));
-            m_body->addSpacing(2);
+            body()->addSpacing(2);
             for (const DistributorStockLevel& line : distributors) {
                 const auto tint =
                     line.stockLevel > 0 ? StockPopoverState::Tint::green : StockPopoverState::Tint::none;
-                m_body->addWidget(new StockLineView(line.supplier.toUpper(),
+                body()->addWidget(new StockLineView(line.supplier.toUpper(),
                                                     NumberText::integer(line.stockLevel),
                                                     tintColor(tint, palette), 0, this));
             }
         }
-        m_body->addSpacing(8);
+        body()->addSpacing(8);
         auto* hint = new QWidget(this);
         auto* layout = new QHBoxLayout(hint);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -152,14 +142,14 @@ void StockPopoverView::rebuild() {
         layout->addWidget(icon);
         layout->addWidget(plainLabel(tr("for more details", "Details hint"), caption, secondary, hint));
         layout->addStretch();
-        m_body->addWidget(hint);
+        body()->addWidget(hint);
         break;
     }
     }
     // Widgets added to a shown layout would otherwise only appear after the next event loop pass,
     // and the sizes below would leave them out.
-    for (int i = 0; i < m_body->count(); ++i) {
-        if (QWidget* widget = m_body->itemAt(i)->widget()) {
+    for (int i = 0; i < body()->count(); ++i) {
+        if (QWidget* widget = body()->itemAt(i)->widget()) {
             widget->show();
         }
     }

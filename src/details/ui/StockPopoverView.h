@@ -1,17 +1,14 @@
 #pragma once
 
 #include "details/StockPopoverState.h"
-
-#include <QWidget>
-
-class QVBoxLayout;
+#include "ui/PopoverColumn.h"
 
 namespace tivora {
 
 // The stock popover's content: "Availability", then loading, an error, the empty message, or the
 // warehouse and distributor lines with the hint line. 250 points wide. It takes ownership of `state`
 // and runs its loads when shown for the first time (a popover is made new for each opening).
-class StockPopoverView : public QWidget {
+class StockPopoverView : public PopoverColumn {
     Q_OBJECT
 public:
     static constexpr int popoverWidth = 250;
@@ -20,15 +17,11 @@ public:
 
     StockPopoverState& state() const { return *m_state; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
+    void firstShown() override;
     void rebuild();
 
     StockPopoverState* m_state;
-    QVBoxLayout* m_body;
-    bool m_appeared = false;
 };
 
 } // namespace tivora

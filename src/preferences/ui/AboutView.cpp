@@ -19,9 +19,9 @@ namespace tivora {
 namespace {
 
 // The About window's sizes are fixed points, not scaled with the panel's content size.
-constexpr int kWidth = 400;
-constexpr int kHeight = 500;
-constexpr qreal kSystemSize = 13.0;
+constexpr int windowWidth = 400;
+constexpr int windowHeight = 500;
+constexpr qreal systemTextSize = 13.0;
 
 } // namespace
 
@@ -38,17 +38,17 @@ AboutView::AboutView(QWidget* parent)
     symbol->setPixmap(Icons::pixmap(QStringLiteral("rectangle.and.text.magnifyingglass"),
                                     Colors::color(Colors::Name::accent, colors), 100, devicePixelRatioF()));
 
-    auto* name = centredLabel(tr("Tivora"), TextStyles::system(24 / kSystemSize, 1.0, QFont::Bold),
+    auto* name = centredLabel(tr("Tivora"), TextStyles::system(24 / systemTextSize, 1.0, QFont::Bold),
                               Colors::color(Colors::Name::primary, colors), this);
-    auto* version = centredLabel(versionLine(), TextStyles::system(14 / kSystemSize), secondary, this);
+    auto* version = centredLabel(versionLine(), TextStyles::system(14 / systemTextSize), secondary, this);
     auto* description =
         centredLabel(tr("Search for products, check stock availability, and look up service prices.",
                         "About view description"),
-                     TextStyles::system(14 / kSystemSize), secondary, this);
+                     TextStyles::system(14 / systemTextSize), secondary, this);
     description->setWordWrap(true);
     description->setContentsMargins(40, 0, 40, 0);
     auto* copyright = centredLabel(copyrightLine(QDate::currentDate().year()),
-                                   TextStyles::system(12 / kSystemSize), secondary, this);
+                                   TextStyles::system(12 / systemTextSize), secondary, this);
 
     // The large prominent button: the default button, a little taller than usual.
     m_close->setDefault(true);
@@ -84,7 +84,7 @@ AboutView* AboutView::showInWindow(const std::function<void()>& hidePanel) {
     view->setWindowTitle(tr("About Tivora", "About window title"));
     view->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint);
-    view->setFixedSize(kWidth, kHeight);
+    view->setFixedSize(windowWidth, windowHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), view->size());
         frame.moveCenter(screen->availableGeometry().center());

@@ -3,6 +3,7 @@
 #include "preferences/LaunchAtLoginModel.h"
 #include "ui/Colors.h"
 #include "ui/ControlContrast.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QCheckBox>
@@ -29,9 +30,7 @@ LaunchAtLoginToggle::LaunchAtLoginToggle(LaunchAtLoginModel& model, qreal scale,
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_error->setFont(TextStyles::font(TextStyles::Style::caption, scale));
-    QPalette errorPalette = m_error->palette();
-    errorPalette.setColor(QPalette::WindowText, Colors::color(Colors::Name::red, errorPalette));
-    m_error->setPalette(errorPalette);
+    setTextColor(m_error, Colors::Name::red);
 
     // A click asks the service; the box then shows what the service reports.
     connect(m_switch, &QCheckBox::clicked, this, [this](bool wanted) { m_model.setLaunchAtLogin(wanted); });

@@ -1,6 +1,7 @@
 #include "preferences/ui/PreferenceSection.h"
 
 #include "ui/Colors.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QLabel>
@@ -38,9 +39,7 @@ PreferenceSection::PreferenceSection(const QString& title, qreal scale, QWidget*
     const int padding = qRound(TextStyles::scaled(16, scale));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(TextStyles::font(TextStyles::Style::headline, scale));
-    QPalette titlePalette = m_title->palette();
-    titlePalette.setColor(QPalette::WindowText, Colors::color(Colors::Name::primary, titlePalette));
-    m_title->setPalette(titlePalette);
+    setTextColor(m_title, Colors::Name::primary);
 
     m_rows->setContentsMargins(padding, padding, padding, padding);
     m_rows->setSpacing(padding);

@@ -87,11 +87,6 @@ QPushButton* makePlainButton(const QString& text, QWidget* parent) {
 // The reset confirmation's least width, in pixels: its message then takes two or three lines.
 constexpr int confirmationTextWidth = 380;
 
-// Texts on buttons: '&' would otherwise start a mnemonic.
-QString buttonText(QString text) {
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 } // namespace
 
 PreferencesView::PreferencesView(const Services& services, std::function<void()> dismissAction,

@@ -21,7 +21,7 @@ namespace tivora {
 
 namespace {
 
-constexpr int kFadeMs = 200;
+constexpr int fadeMs = 200;
 
 // The card: rounded (12) on the window colour.
 class Card : public QWidget {
@@ -136,7 +136,7 @@ RecordingOverlay::RecordingOverlay(qreal scale, QWidget* parent)
     connect(m_escape, &QShortcut::activated, this, &RecordingOverlay::cancelRequested);
 
     setGraphicsEffect(m_opacity);
-    m_fade->setDuration(kFadeMs);
+    m_fade->setDuration(fadeMs);
     m_fade->setEasingCurve(QEasingCurve::InOutQuad);
     connect(m_fade, &QPropertyAnimation::finished, this, [this] {
         if (!m_shown) {

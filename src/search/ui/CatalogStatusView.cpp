@@ -2,6 +2,7 @@
 
 #include "ui/Colors.h"
 #include "ui/Icons.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QEvent>
@@ -35,9 +36,7 @@ void CatalogStatusView::refresh() {
     const auto line = m_line.line();
     const bool stale = line.state == CatalogStatusLine::State::stale;
     const QColor color = Colors::color(stale ? Colors::Name::orange : Colors::Name::secondary, palette());
-    QPalette textPalette = m_text->palette();
-    textPalette.setColor(QPalette::WindowText, color);
-    m_text->setPalette(textPalette);
+    setTextColor(m_text, color);
     m_text->setText(line.text);
     m_text->setVisible(line.state != CatalogStatusLine::State::empty);
     if (stale) {

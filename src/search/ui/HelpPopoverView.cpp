@@ -1,11 +1,11 @@
 #include "search/ui/HelpPopoverView.h"
 
 #include "search/ui/HelpItem.h"
-#include "ui/Colors.h"
+#include "ui/Divider.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QCoreApplication>
-#include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -36,18 +36,9 @@ HelpPopoverView::HelpPopoverView(QWidget* parent)
     item("hand.tap", tr("Click availability to view detailed stock overview", "Help item for stock click"));
     item("bookmark.fill", tr("Save frequently used searches by clicking the + button next to the search bar",
                              "Help item for saved searches"));
-    auto* line = new QFrame(this);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette linePalette = line->palette();
-    linePalette.setColor(QPalette::Window, Colors::color(Colors::Name::separator, pal));
-    line->setPalette(linePalette);
-    column->addWidget(line);
-    auto* heading = new QLabel(this);
-    heading->setTextFormat(Qt::PlainText);
-    heading->setFont(TextStyles::font(TextStyles::Style::headline));
-    heading->setText(tr("Filter Buttons:", "Heading for filter toggle explanations"));
-    column->addWidget(heading);
+    column->addWidget(new Divider(this));
+    column->addWidget(plainLabel(tr("Filter Buttons:", "Heading for filter toggle explanations"),
+                                 TextStyles::font(TextStyles::Style::headline), this));
     item("checkmark.circle", tr("Available: Show only products currently available to sell (stock - order)",
                                 "Help for Available toggle"));
     item("xmark.circle", tr("EOL/Not EOL: Show or hide End Of Life products.", "Help for EOL toggle"));

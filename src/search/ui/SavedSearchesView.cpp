@@ -6,6 +6,7 @@
 #include "ui/Colors.h"
 #include "ui/FlowLayout.h"
 #include "ui/Icons.h"
+#include "ui/PlainLabel.h"
 #include "ui/TextStyles.h"
 
 #include <QEvent>
@@ -97,9 +98,7 @@ void SavedSearchesView::updateAddButton() {
     const int side = Icons::sizeFor(TextStyles::system(addIconFraction, m_scale), Icons::ImageScale::large);
     m_addButton->setIconSize(QSize(side, side));
     m_addButton->setIcon(Icons::icon(QStringLiteral("plus.circle"), secondary, side));
-    QPalette hintPalette = m_hint->palette();
-    hintPalette.setColor(QPalette::WindowText, secondary);
-    m_hint->setPalette(hintPalette);
+    setTextColor(m_hint, secondary);
 }
 
 void SavedSearchesView::rebuild() {

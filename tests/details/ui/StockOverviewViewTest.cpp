@@ -7,6 +7,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -162,10 +163,21 @@ TEST(StockOverviewViewTest, TheDistributorToggleOpensAndClosesTheListFromItsOwnC
         // The toggle stays: the list fades in or out under it rather than the section being rebuilt.
         EXPECT_EQ(toggle(), clicked.data());
         EXPECT_TRUE(list->isVisible()) << "shown while it fades either way";
-        QTest::qWait(120);
+        // The fade is moved by hand rather than waited for: half way it is part shown, at its end the
+        // list is as the toggle says.
+        QPropertyAnimation* fade = nullptr;
+        for (auto* animation :
+             list->findChildren<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (animation->state() == QAbstractAnimation::Running) {
+                fade = animation;
+            }
+        }
+        ASSERT_TRUE(fade) << "no fade runs";
+        fade->setCurrentTime(fade->duration() / 2);
         EXPECT_GT(opacity(), 0.0);
         EXPECT_LT(opacity(), 1.0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return list->graphicsEffect() == nullptr; }, 2000));
+        fade->setCurrentTime(fade->duration());
+        EXPECT_EQ(list->graphicsEffect(), nullptr);
         EXPECT_EQ(list->isVisible(), open);
     }
     EXPECT_EQ(view.findChildren<QToolButton*>(QStringLiteral("distributorToggle")).size(), 1);
