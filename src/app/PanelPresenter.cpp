@@ -22,10 +22,10 @@ constexpr milliseconds pendingSearchDelay{300};
 constexpr milliseconds flashStep{150};
 constexpr milliseconds pointerReleasePoll{50};
 constexpr std::array<milliseconds, 3> forceShowSchedule{milliseconds(300), milliseconds(800),
-                                                         milliseconds(1500)};
+                                                        milliseconds(1500)};
 constexpr std::array<milliseconds, 6> authCallbackSchedule{milliseconds(100),  milliseconds(300),
-                                                            milliseconds(600),  milliseconds(1000),
-                                                            milliseconds(1500), milliseconds(2000)};
+                                                           milliseconds(600),  milliseconds(1000),
+                                                           milliseconds(1500), milliseconds(2000)};
 
 QString seconds(milliseconds delay) {
     return QString::number(static_cast<double>(delay.count()) / 1000.0, 'f', 1);
