@@ -72,6 +72,11 @@
         <comment>Undecodable catalogue</comment>
         <translation>Katalogen kunde inte läsas (%1).</translation>
     </message>
+    <message>
+        <source>There is not enough memory to read the catalogue.</source>
+        <comment>Catalogue too large for the memory</comment>
+        <translation>Det finns inte tillräckligt med minne för att läsa katalogen.</translation>
+    </message>
 </context>
 <context>
     <name>Features</name>

@@ -9,6 +9,7 @@
 #include "app/PanelPresenter.h"
 #include "app/PopoverWindow.h"
 #include "app/PopoverWindowController.h"
+#include "app/SignInSheetProcess.h"
 #include "app/TrayIcon.h"
 #include "backend/AuthManager.h"
 #include "backend/SessionSignOut.h"
@@ -64,6 +65,7 @@ AppDelegate::~AppDelegate() {
     m_notifications.removeObservers(this);
     m_eventMonitor.reset();
     m_controller.reset();
+    m_signInSheets.reset();
     delete m_menu;
 }
 
@@ -168,9 +170,7 @@ void AppDelegate::setupNotificationObservers() {
                 return;
             }
             setCurrentSettings(settings);
-            if (m_hotKeyRegistrar) {
-                m_hotKeyRegistrar(settings->globalShortcut());
-            }
+            registerHotKeyOf(*settings, settings->userId());
         });
     center.addObserver(NotificationNames::togglePopover, this,
                        [this](const Notification&) { togglePopover(); });
@@ -208,14 +208,22 @@ void AppDelegate::loadSettingsAndSetUpUI() {
     m_wasAuthenticated = m_authManager.isAuthenticated();
     Log::line(QStringLiteral("🎨 Setting up UI with correct settings"));
     setupPopoverWindowController();
-    if (m_hotKeyRegistrar) {
-        m_hotKeyRegistrar(m_userSettings->globalShortcut());
-    }
+    const std::optional<AppUser> user = m_authManager.currentUser();
+    registerHotKeyOf(*m_userSettings, user ? std::optional(user->email) : std::nullopt);
     m_scheduler.schedule(launchShowDelay, this, [this] {
         Log::line(QStringLiteral("🚀 Launch complete - showing window"));
         showWindow();
         Q_EMIT launched();
     });
+}
+
+void AppDelegate::registerHotKeyOf(const UserSettings& settings, const std::optional<QString>& userId) {
+    m_hotKeyUser = userId;
+    // As a save in the preferences does: the new combination is grabbed before the old one is let go,
+    // and a refusal is kept for the preferences' shortcut row.
+    if (m_hotKeyRegistrar) {
+        m_hotKeyRegistrar(settings.globalShortcut());
+    }
 }
 
 void AppDelegate::adoptSettings(UserSettings* settings) {
@@ -261,6 +269,8 @@ void AppDelegate::setupPopoverWindowController() {
         [this](QPoint position) { return isOverTrayIcon(position); });
     m_controller->setShouldPreserveContent(m_presenter->shouldPreserveWindowContent());
     PopoverWindow* window = m_controller->window();
+    m_signInSheets =
+        std::make_unique<SignInSheetProcess>(window, SignInSheetProcess::Helper{}, &m_clickMonitor);
     connect(window, &PopoverWindow::closeRequested, this, &AppDelegate::hideWindow);
     new PanelDialogs(window);
     // Ctrl+, opens the preferences from any window of ours.
@@ -287,6 +297,12 @@ void AppDelegate::handleAuthStateChange() {
     } else {
         adoptSettings(m_context.settingsStore().loadGeneral().release());
         Log::line(QStringLiteral("Auth state changed: Loaded default settings (user logged out)"));
+    }
+    // The hot key is the signed-in user's own (the general one while nobody is): a user switch must not
+    // leave the previous user's combination grabbed while the preferences show another.
+    const std::optional<QString> userId = isAuthenticated ? std::optional(user->email) : std::nullopt;
+    if (!m_hotKeyUser || *m_hotKeyUser != userId) {
+        registerHotKeyOf(*m_userSettings, userId);
     }
     if (isAuthenticated == m_wasAuthenticated) {
         Log::line(QStringLiteral("🔐 Auth state unchanged (%1) - skipping view recreation")
@@ -470,13 +486,24 @@ void AppDelegate::installMainContent() {
     holdSettings(m_userSettings, content);
     window->setContent(content);
     window->setShowingMainContent(true);
+    hangUnderIconIfShown();
 }
 
 void AppDelegate::installLoginContent() {
     PopoverWindow* window = panel();
-    window->setContent(new LoginView(m_authManager, m_notifications, &m_clickMonitor));
+    window->setContent(new LoginView(m_authManager, m_notifications, *m_signInSheets));
     window->setShowingMainContent(false);
     window->setFixedForm(LoginView::minimumContentSize);
+    hangUnderIconIfShown();
+}
+
+void AppDelegate::hangUnderIconIfShown() {
+    // A form of another size installed in the panel on the screen (the sign-in form after a sign-out
+    // from the menu, the preferences or a rejected session) hangs under the icon like a newly shown
+    // panel, not from the corner where the previous form had its top left.
+    if (isPanelVisible()) {
+        m_controller->positionWindow(panelAnchor());
+    }
 }
 
 void AppDelegate::orderFront(bool activate) {
@@ -508,6 +535,10 @@ void AppDelegate::orderOut() {
 
 void AppDelegate::closePanel() {
     m_controller->close();
+}
+
+bool AppDelegate::isPointerHeld() const {
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
 void AppDelegate::clearFocus() {

@@ -27,6 +27,7 @@ class PanelPresenter;
 class PopoverWindow;
 class PopoverWindowController;
 class Scheduler;
+class SignInSheetProcess;
 class TrayIcon;
 class UserDefaults;
 class UserSettings;
@@ -115,6 +116,7 @@ private:
     void orderFront(bool activate) override;
     void orderOut() override;
     void closePanel() override;
+    bool isPointerHeld() const override;
     void clearFocus() override;
     void setStatusHighlighted(bool highlighted) override;
 
@@ -134,6 +136,9 @@ private:
     // holds it.
     void releaseSettings(UserSettings* settings);
     void setupPopoverWindowController();
+    void hangUnderIconIfShown();
+    // Registers the hot key of `settings` for the user they belong to (none: nobody is signed in).
+    void registerHotKeyOf(const UserSettings& settings, const std::optional<QString>& userId);
     void applicationWillTerminate();
     QRect panelAnchor();
     void handleTrayClick(QPoint pointer);
@@ -152,6 +157,8 @@ private:
     TrayIcon* m_trayIcon = nullptr;
     QMenu* m_menu = nullptr;
     std::unique_ptr<PopoverWindowController> m_controller;
+    // Opens the sign-in sheets over the panel, for every sign-in view.
+    std::unique_ptr<SignInSheetProcess> m_signInSheets;
     std::unique_ptr<EventMonitor> m_eventMonitor;
     std::unique_ptr<PanelPresenter> m_presenter;
     QPointer<UserSettings> m_userSettings;
@@ -165,6 +172,9 @@ private:
 
     std::function<void(const QString&)> m_urlHandler;
     std::function<void(const QString&)> m_hotKeyRegistrar;
+    // Whose settings gave the registered hot key: none before the first registration; an empty user id
+    // for the general settings.
+    std::optional<std::optional<QString>> m_hotKeyUser;
     std::function<void()> m_aboutAction;
     bool m_canCheckForUpdates = true;
     std::function<void()> m_checkForUpdatesAction;

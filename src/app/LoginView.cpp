@@ -46,11 +46,10 @@ protected:
 
 } // namespace
 
-LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications, ClickMonitor* clickMonitor,
+LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications, WebAuthPresenter& presenter,
                      QWidget* parent)
     : QWidget(parent)
-    , m_presenter(this, {}, clickMonitor)
-    , m_model(authManager, m_presenter, notifications) {
+    , m_model(authManager, presenter, notifications) {
     setObjectName(QStringLiteral("LoginView"));
     setMinimumSize(minimumContentSize);
 

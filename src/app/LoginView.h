@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/SignInSheetProcess.h"
 #include "backend/LoginViewModel.h"
 
 #include <QWidget>
@@ -11,9 +10,9 @@ class QStackedWidget;
 namespace tivora {
 
 class AuthManager;
-class ClickMonitor;
 class IconTextButton;
 class NotificationCenter;
+class WebAuthPresenter;
 
 // The panel's content while nobody is signed in: the logo, the name and one button that opens the web
 // sign-in sheet over the panel. While the sign-in runs it shows a progress indicator; a failure shows
@@ -23,9 +22,10 @@ class LoginView : public QWidget {
 public:
     static constexpr QSize minimumContentSize{500, 550};
 
-    // `clickMonitor` (may be null, must outlive the view) counts clicks in the sign-in sheet as ours.
-    LoginView(AuthManager& authManager, NotificationCenter& notifications,
-              ClickMonitor* clickMonitor = nullptr, QWidget* parent = nullptr);
+    // `presenter` opens the sign-in sheet; it must outlive every sign-in the view starts (the view is
+    // replaced while the panel shows, a sign-in goes on), so its owner is the application.
+    LoginView(AuthManager& authManager, NotificationCenter& notifications, WebAuthPresenter& presenter,
+              QWidget* parent = nullptr);
     ~LoginView() override;
 
     LoginViewModel& model() { return m_model; }
@@ -39,7 +39,6 @@ private:
     void render();
     void updateColours();
 
-    SignInSheetProcess m_presenter;
     LoginViewModel m_model;
     QLabel* m_logo = nullptr;
     QLabel* m_error = nullptr;

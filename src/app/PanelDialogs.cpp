@@ -78,6 +78,9 @@ void PanelDialogs::hideSheets() {
         auto* dialog = qobject_cast<QDialog*>(widget);
         if (isPanelDialog(dialog) && dialog->isVisible() && dialog->windowModality() == Qt::WindowModal) {
             m_hiddenSheets.append(dialog);
+            // Closed while hidden (the session ended): it stays closed.
+            connect(dialog, &QDialog::finished, this,
+                    [this, sheet = QPointer<QDialog>(dialog)] { m_hiddenSheets.removeAll(sheet); });
             dialog->hide();
         }
     }

@@ -19,7 +19,8 @@ PanelForm::Fit PanelForm::fitInto(const QSize& room, int scrollBarWidth) const {
     const QSize least = minimum.boundedTo(room);
     fit.window = size.boundedTo(room).expandedTo(least);
     fit.windowMinimum = least;
-    fit.windowMaximum = QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The user's resizing (the grip, an edge, the window manager's) stops at the screen's room.
+    fit.windowMaximum = room.expandedTo(least);
     fit.content = QSize(0, 0); // the content's own minimum
     fit.scrolls = minimum.height() > room.height();
     return fit;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr milliseconds pendingSearchDelay{300};
 constexpr milliseconds flashStep{150};
+constexpr milliseconds pointerReleasePoll{50};
 constexpr std::array<milliseconds, 3> forceShowSchedule{milliseconds(300), milliseconds(800),
                                                         milliseconds(1500)};
 constexpr std::array<milliseconds, 6> authCallbackSchedule{milliseconds(100),  milliseconds(300),
@@ -139,6 +140,12 @@ void PanelPresenter::handleApplicationActivated(bool onPanel) {
     if (!onPanel) {
         return;
     }
+    if (m_surface.isPointerHeld()) {
+        // The click that activated the program is still down on a control of the panel: showing the
+        // panel now rebuilds the sign-in content under it, and the click would be lost.
+        m_scheduler.schedule(pointerReleasePoll, this, [this] { handleApplicationActivated(true); });
+        return;
+    }
     Log::line(QStringLiteral("Application became active - showing and refreshing window"));
     showWindow();
     if (m_isLoginViewShowing) {
@@ -230,12 +237,24 @@ void PanelPresenter::refreshSoon() {
 }
 
 void PanelPresenter::refreshShownSoon() {
+    refreshShownAfter(milliseconds(0));
+}
+
+void PanelPresenter::refreshShownAfter(milliseconds delay) {
     // A refresh for the panel on the screen; hidden by the time it runs (About, a click elsewhere), the
     // panel stays hidden: the sign-in content's refresh would otherwise order it front again.
-    m_scheduler.schedule(milliseconds(0), this, [this] {
-        if (m_surface.hasPanel() && m_surface.isPanelVisible()) {
-            updateContentView();
+    m_scheduler.schedule(delay, this, [this] {
+        if (!m_surface.hasPanel() || !m_surface.isPanelVisible()) {
+            return;
         }
+        if (m_surface.isPointerHeld()) {
+            // The press that gave the panel the keyboard is still down on one of its controls (the
+            // sign-in button, say): a new content now would take the control from under it and the
+            // click would be lost. The refresh waits for the release.
+            refreshShownAfter(pointerReleasePoll);
+            return;
+        }
+        updateContentView();
     });
 }
 

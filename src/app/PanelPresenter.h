@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 
 namespace tivora {
@@ -60,8 +61,9 @@ public:
 
 private:
     void refreshSoon();
-    // As refreshSoon, but only when the panel is still on the screen by then.
+    // As refreshSoon, but only when the panel is still on the screen by then, and once no press is held.
     void refreshShownSoon();
+    void refreshShownAfter(std::chrono::milliseconds delay);
 
     PanelSurface& m_surface;
     Scheduler& m_scheduler;

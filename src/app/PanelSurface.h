@@ -30,6 +30,8 @@ public:
     virtual void orderOut() = 0;
     // Closes the panel for good: its size is saved and the content is dropped.
     virtual void closePanel() = 0;
+    // A mouse button is held down (a press whose release has not come yet).
+    virtual bool isPointerHeld() const { return false; }
     // Takes the keyboard focus off the panel's controls, back to where the content starts (the search
     // field of the signed-in content).
     virtual void clearFocus() = 0;

@@ -1,6 +1,7 @@
 #include "app/PopoverWindow.h"
 
 #include "app/BackgroundDrag.h"
+#include "app/EdgeResize.h"
 #include "platform/DesktopCompositor.h"
 #include "platform/UserDefaults.h"
 
@@ -59,11 +60,15 @@ PopoverWindow::PopoverWindow(const QSize& contentSize, UserDefaults& defaults, Q
     // Outside a layout a child keeps the default 100 x 30 geometry, which would lie over the footer's
     // gear and Export button and take their clicks.
     m_grip->resize(m_grip->sizeHint());
-    m_grip->installEventFilter(this);
     m_grip->raise();
     resize(contentSize);
-    // The panel has no title bar: it is moved by any spot of its background.
+    // The panel has no title bar: it is moved by any spot of its background, and resized by its edges.
     new BackgroundDrag(this);
+    auto* edges = new EdgeResize(this, m_grip);
+    connect(edges, &EdgeResize::finished, this, [this] {
+        saveSize();
+        Q_EMIT userResized();
+    });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &PopoverWindow::followFocusWindow);
     // Right presses and menus anywhere in the panel are seen before the widget under them handles them.
     qApp->installEventFilter(this);
@@ -218,10 +223,6 @@ void PopoverWindow::paintEvent(QPaintEvent*) {
 }
 
 bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_grip && event->type() == QEvent::MouseButtonRelease) {
-        saveSize();
-        Q_EMIT userResized();
-    }
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget->window() == this) {

@@ -72,7 +72,7 @@ public:
 Q_SIGNALS:
     // The window manager asked to close the panel.
     void closeRequested();
-    // The user finished resizing the panel by its grip.
+    // The user finished resizing the panel by its grip or an edge.
     void userResized();
 
 protected:

@@ -7,9 +7,14 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QStyle>
 #include <QWindow>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
@@ -24,6 +29,9 @@ const QByteArray cancelledLine = QByteArrayLiteral("cancelled");
 const QByteArray failedPrefix = QByteArrayLiteral("failed ");
 const QByteArray windowPrefix = QByteArrayLiteral("window ");
 const QString transientForArgument = QStringLiteral("--transient-for");
+const QString placeInArgument = QStringLiteral("--place-in");
+// The owner's one request to the helper, on the helper's standard input.
+const QByteArray raiseCommand = QByteArrayLiteral("raise");
 
 std::optional<QProcessEnvironment>& helperEnvironment() {
     static std::optional<QProcessEnvironment> environment;
@@ -93,6 +101,13 @@ public:
                 m_process.kill();
                 m_process.waitForFinished(1000);
             }
+        }
+    }
+
+    // Asks the helper to raise its sheet and give it the keyboard.
+    void bringForward() {
+        if (m_process.state() == QProcess::Running) {
+            m_process.write(raiseCommand + '\n');
         }
     }
 
@@ -178,6 +193,7 @@ public:
     explicit HelperSession(HelperProcess* process)
         : m_process(process) {}
     ~HelperSession() override { m_process->close(); }
+    void bringForward() override { m_process->bringForward(); }
     HelperSession(const HelperSession&) = delete;
     HelperSession& operator=(const HelperSession&) = delete;
 
@@ -208,6 +224,15 @@ std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, co
     QStringList arguments{helperArgument, address.toString(QUrl::FullyEncoded)};
     if (transientFor) {
         arguments << transientForArgument << QString::number(*transientFor);
+    }
+    // The sheet opens in the middle of the panel's screen (the window system would otherwise leave it
+    // at the screen's top left corner where no window manager places it).
+    const QScreen* screen = m_anchor.isNull() ? nullptr : m_anchor->window()->screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen != nullptr) {
+        arguments << placeInArgument << encodeArea(screen->availableGeometry());
     }
     return std::make_unique<HelperSession>(
         new HelperProcess(m_helper, arguments, m_clickMonitor, std::move(completion)));
@@ -258,6 +283,31 @@ std::optional<quint64> SignInSheetProcess::decodeWindow(const QByteArray& line) 
     return ok && id != 0 ? std::optional(id) : std::nullopt;
 }
 
+QString SignInSheetProcess::encodeArea(const QRect& area) {
+    return QStringLiteral("%1,%2,%3,%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+}
+
+std::optional<QRect> SignInSheetProcess::decodeArea(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4) {
+        return std::nullopt;
+    }
+    int values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts.at(i).trimmed().toInt(&ok);
+        if (!ok) {
+            return std::nullopt;
+        }
+    }
+    const QRect area(values[0], values[1], values[2], values[3]);
+    return area.isEmpty() ? std::nullopt : std::optional(area);
+}
+
+QRect SignInSheetProcess::sheetGeometry(const QSize& size, const QRect& area) {
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size.boundedTo(area.size()), area);
+}
+
 std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) {
     if (argc < 3 || QString::fromLocal8Bit(argv[1]) != helperArgument) {
         return std::nullopt;
@@ -268,11 +318,18 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
 #endif
     const QUrl address = QUrl::fromEncoded(QByteArray(argv[2]), QUrl::StrictMode);
     std::optional<WId> transientFor;
-    if (argc >= 5 && QString::fromLocal8Bit(argv[3]) == transientForArgument) {
-        bool ok = false;
-        const WId id = QByteArray(argv[4]).toULongLong(&ok);
-        if (ok) {
-            transientFor = id;
+    std::optional<QRect> placeIn;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        const QString option = QString::fromLocal8Bit(argv[i]);
+        const QByteArray value(argv[i + 1]);
+        if (option == transientForArgument) {
+            bool ok = false;
+            const WId id = value.toULongLong(&ok);
+            if (ok) {
+                transientFor = id;
+            }
+        } else if (option == placeInArgument) {
+            placeIn = decodeArea(QString::fromLatin1(value));
         }
     }
 
@@ -296,6 +353,34 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
 
     WebSignInSheet sheet(address, nullptr);
     QObject::connect(&sheet, &WebSignInSheet::completed, &app, report);
+    if (placeIn) {
+        sheet.setGeometry(sheetGeometry(sheet.size(), *placeIn));
+    }
+    // The owner asks for the sheet again (the user pressed the sign-in button while it is open).
+    QSocketNotifier requests(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&requests, &QSocketNotifier::activated, &sheet, [&] {
+        char buffer[256];
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            return;
+        }
+        if (count <= 0) {
+            // The owner's end is closed: nothing more will come.
+            requests.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, static_cast<qsizetype>(count));
+        qsizetype end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (line == raiseCommand && sheet.isVisible()) {
+                sheet.raise();
+                sheet.activateWindow();
+            }
+        }
+    });
     if (transientFor) {
         sheet.winId();
         if (QWindow* panel = QWindow::fromWinId(*transientFor)) {
@@ -303,6 +388,9 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
         }
     }
     sheet.show();
+    // The user asked for it: it takes the keyboard (where no window manager gives a new window the
+    // focus, Escape would otherwise reach the panel).
+    sheet.activateWindow();
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         // The program that asked for the sheet counts clicks in this window as its own.
         const QByteArray line = encodeWindow(sheet.winId()) + '\n';

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
@@ -17,6 +18,9 @@ class ClickMonitor;
 // `helperArgument`), so that the web engine and its helper processes exist only while the sheet is
 // open and end with it: a signed-in run never carries the engine. The helper prints one line with the
 // outcome and ends; the sheet is kept above the panel as its transient window.
+//
+// The sheet opens in the middle of the panel's screen. While it is open the owner can ask the helper, over
+// its standard input, to bring the sheet forward.
 //
 // The outcome travels over the helper's standard output, a pipe only this process holds; the callback
 // address is never logged. Before that, the helper reports its window, which the click monitor then
@@ -52,6 +56,12 @@ public:
     // The helper's line naming its window ("window <id>") and back.
     static QByteArray encodeWindow(quint64 windowId);
     static std::optional<quint64> decodeWindow(const QByteArray& line);
+    // The area the sheet is placed in ("x,y,w,h") and back; none unless four whole numbers of a
+    // non-empty area.
+    static QString encodeArea(const QRect& area);
+    static std::optional<QRect> decodeArea(const QString& text);
+    // The place of a sheet of `size` in `area`: centred, and no larger than the area.
+    static QRect sheetGeometry(const QSize& size, const QRect& area);
 
 private:
     QPointer<QWidget> m_anchor;

@@ -169,9 +169,27 @@ void AuthManager::signIn(WebAuthPresenter& presenter, SignInCompletion done) {
         // Reported later, so that the caller never hears back from inside its own call.
         MainQueue::post(this, [this, id] { finishAttempt(id, makeUnexpected(SignInError::badCallback())); });
     }
+    announceSigningIn();
     if (replaced && replaced->done) {
         replaced->done(makeUnexpected(SignInError::cancelled()));
     }
+}
+
+bool AuthManager::bringSignInForward() {
+    if (!m_pending || !m_pending->sheet) {
+        return false;
+    }
+    m_pending->sheet->bringForward();
+    return true;
+}
+
+void AuthManager::announceSigningIn() {
+    const bool signingIn = isSigningIn();
+    if (signingIn == m_announcedSigningIn) {
+        return;
+    }
+    m_announcedSigningIn = signingIn;
+    Q_EMIT isSigningInChanged(signingIn);
 }
 
 void AuthManager::onSheetFinished(std::uint64_t attemptId, const WebAuthResult& result) {
@@ -220,6 +238,7 @@ void AuthManager::commit(const Backend::SessionInfo& session) {
     // sign-in started meanwhile simply follows this one.
     SignInCompletion done = std::move(m_pending->done);
     m_pending.reset();
+    ++m_committing;
     m_keychain.enqueue([this, session, done = std::move(done)](std::function<void()> finished) mutable {
         Backend::saveSession(session, this,
                              [this, session, done = std::move(done),
@@ -228,6 +247,8 @@ void AuthManager::commit(const Backend::SessionInfo& session) {
                                  finished();
                                  setAuthError(std::nullopt);
                                  signInWith(session);
+                                 --m_committing;
+                                 announceSigningIn();
                                  if (done) {
                                      done({});
                                  }
@@ -241,6 +262,7 @@ void AuthManager::finishAttempt(std::uint64_t attemptId, Expected<void, SignInEr
     }
     std::unique_ptr<Attempt> attempt = std::move(m_pending);
     attempt->sheet.reset();
+    announceSigningIn();
     if (attempt->done) {
         attempt->done(std::move(result));
     }

@@ -76,6 +76,12 @@ public:
     // from within this call.
     void signIn(WebAuthPresenter& presenter, SignInCompletion done);
 
+    // True from a sign-in's start until it has ended (the sheet open, the code being exchanged, the session
+    // being stored); not a published property: it changes nothing of who is signed in.
+    bool isSigningIn() const { return m_pending != nullptr || m_committing > 0; }
+    // Brings the sheet of the sign-in under way forward; false when no sheet is open.
+    bool bringSignInForward();
+
     // Removes the stored session, stops the catalogue store, clears the user and posts "UserSignedOut".
     // Does not contact the backend. A sign-out requested while one runs joins it (one posting). Emits
     // `sessionEnded` first.
@@ -87,6 +93,7 @@ Q_SIGNALS:
     void currentUserChanged();
     void isCheckingAuthChanged(bool isCheckingAuth);
     void authErrorChanged();
+    void isSigningInChanged(bool isSigningIn);
     // A sign-out has begun (the user's, or a session the backend rejected): what the signed-in user
     // still has open (dialogs, an export not yet written) ends now, before the stored session and the
     // catalogue go.
@@ -104,6 +111,8 @@ private:
     void commit(const Backend::SessionInfo& session);
     // Ends the pending attempt with `result` (and closes its sheet) when `attemptId` is still pending.
     void finishAttempt(std::uint64_t attemptId, Expected<void, SignInError> result);
+    // Announces `isSigningIn` when it differs from what was announced last.
+    void announceSigningIn();
 
     CatalogSessionTarget& m_store;
     NotificationCenter& m_notifications;
@@ -117,6 +126,9 @@ private:
     bool m_isInitialAuthCheck = false;
 
     std::unique_ptr<Attempt> m_pending;
+    // Sign-ins past their sheet whose session is being stored.
+    int m_committing = 0;
+    bool m_announcedSigningIn = false;
     std::uint64_t m_nextAttemptId = 1;
     std::vector<std::function<void()>> m_signOutWaiters;
     bool m_signingOut = false;

@@ -2,6 +2,7 @@
 
 #include "backend/AuthManager.h"
 #include "platform/Log.h"
+#include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 
@@ -19,6 +20,11 @@ LoginViewModel::LoginViewModel(AuthManager& authManager, WebAuthPresenter& prese
     , m_presenter(presenter)
     , m_startDelay(startDelay) {
     connect(&m_authManager, &AuthManager::authErrorChanged, this, &LoginViewModel::changed);
+    // The sign-in outlives the view that started it (the content is rebuilt whenever the panel shows):
+    // every view shows it under way until it ends.
+    m_isLoading = m_authManager.isSigningIn();
+    connect(&m_authManager, &AuthManager::isSigningInChanged, this,
+            [this](bool signingIn) { setLoading(signingIn, m_isAuthSessionStarting); });
     notifications.addObserver(NotificationNames::authenticationSessionStarting, this,
                               [this](const Notification&) { setLoading(m_isLoading, true); });
 }
@@ -37,14 +43,23 @@ QString LoginViewModel::progressText() const {
 }
 
 void LoginViewModel::signIn() {
+    // Its sheet is still open (perhaps behind other windows): that one comes forward, and no second
+    // sign-in replaces it.
+    if (m_authManager.bringSignInForward()) {
+        setLoading(true, m_isAuthSessionStarting);
+        return;
+    }
     m_authManager.setAuthError(std::nullopt);
     setLoading(true, m_isAuthSessionStarting);
-    QTimer::singleShot(m_startDelay, this, [this] {
-        // The session manager outlives this model; the answer is recorded there even when this view has
-        // been replaced in the meantime.
-        AuthManager* authManager = &m_authManager;
-        QPointer<LoginViewModel> self(this);
-        m_authManager.signIn(m_presenter, [authManager, self](Expected<void, SignInError> result) {
+    // The pause and the sign-in outlive this model: the content is rebuilt whenever the panel shows or
+    // takes the keyboard, also right after the press (the click that activated the program). The session
+    // manager and the presenter live as long as the program; the answer is recorded there even when this
+    // view has been replaced in the meantime.
+    AuthManager* authManager = &m_authManager;
+    WebAuthPresenter* presenter = &m_presenter;
+    QPointer<LoginViewModel> self(this);
+    QTimer::singleShot(m_startDelay, authManager, [authManager, presenter, self] {
+        authManager->signIn(*presenter, [authManager, self](Expected<void, SignInError> result) {
             if (!result && result.error().kind() != SignInError::Kind::cancelled) {
                 authManager->setAuthError(result.error().localizedDescription());
             }
@@ -57,7 +72,12 @@ void LoginViewModel::signIn() {
 
 void LoginViewModel::appeared() {
     Log::line(QStringLiteral("LoginView appeared"));
-    setLoading(false, false);
+    setLoading(m_authManager.isSigningIn(), false);
+    if (m_authManager.isSigningIn()) {
+        // The panel is shown again while its sign-in window is open: the window stays in front of it,
+        // as a sheet does over its window. After this turn, once the panel has been raised.
+        MainQueue::post(this, [this] { m_authManager.bringSignInForward(); });
+    }
 }
 
 void LoginViewModel::windowClosed() {

@@ -13,7 +13,8 @@ class WebAuthPresenter;
 
 // The state of the sign-in view: idle (the button), working or opening (a progress indicator with its
 // text), or failed (idle with the failure text). The view draws this state and forwards the button,
-// its own appearance and windows closing.
+// its own appearance and windows closing. A view made while a sign-in is under way shows it working,
+// and every view goes back to idle when the sign-in ends, whichever view started it.
 //
 // The failure text lives in the session manager's `authError`, not here: the sign-in content is
 // rebuilt while the web sheet closes, and a new view must still show why the sign-in failed. A press
@@ -23,9 +24,9 @@ class WebAuthPresenter;
 class LoginViewModel : public QObject {
     Q_OBJECT
 public:
-    // `authManager` and `presenter` must outlive the model; "AuthenticationSessionStarting" is heard on
-    // `notifications`. `startDelay` is the pause between the press and opening the sheet (it lets the
-    // progress indicator appear first).
+    // `authManager` and `presenter` must outlive the model and every sign-in it starts;
+    // "AuthenticationSessionStarting" is heard on `notifications`. `startDelay` is the pause between the
+    // press and opening the sheet (it lets the progress indicator appear first).
     LoginViewModel(AuthManager& authManager, WebAuthPresenter& presenter, NotificationCenter& notifications,
                    std::chrono::milliseconds startDelay = std::chrono::milliseconds(300),
                    QObject* parent = nullptr);
@@ -39,10 +40,13 @@ public:
     // The button is hidden and disabled while a sign-in is under way.
     bool isButtonEnabled() const { return !m_isLoading && !m_isAuthSessionStarting; }
 
-    // The button: clears the earlier failure at once, then signs in through the web sheet.
+    // The button: clears the earlier failure at once, then signs in through the web sheet; while the
+    // sheet of a sign-in is still open, brings that sheet forward instead.
     void signIn();
-    // The view came on screen, or a window closed: back to idle (a failure text stays).
+    // The view came on screen: back to idle (a failure text stays), unless a sign-in is under way; its
+    // open sheet then comes forward.
     void appeared();
+    // A window closed: back to idle.
     void windowClosed();
 
 Q_SIGNALS:

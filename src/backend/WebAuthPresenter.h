@@ -14,6 +14,10 @@ namespace tivora {
 class WebAuthSession {
 public:
     virtual ~WebAuthSession() = default;
+
+    // Raises the sheet over the other windows and gives it the keyboard (the user asked for the sign-in
+    // again while it is open, perhaps hidden behind other windows).
+    virtual void bringForward() {}
 };
 
 // Shows the sign-in page in a private browser sheet that shares no cookies or stored logins with

@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
 #include "preferences/ui/PreferencesView.h"
 #include "settings/UserSettings.h"
 #include "support/AsyncWait.h"
@@ -144,6 +145,51 @@ TEST_F(AppDelegateTest, AdoptsSavedSettingsAndRegistersTheirHotKey) {
     EXPECT_EQ(registered.size(), 2);
 }
 
+// The hot key is the one of whoever is signed in, as the preferences show it: a user switch (sign-out,
+// sign-in of another user) registers the new user's shortcut, and nobody's registers the general one.
+TEST_F(AppDelegateTest, TheHotKeyFollowsTheSignedInUser) {
+    const QString anna = QStringLiteral("hotkey.anna.%1@example.com").arg(QUuid::createUuid().toString());
+    const QString olof = QStringLiteral("hotkey.olof.%1@example.com").arg(QUuid::createUuid().toString());
+    const auto store = [this](const std::optional<QString>& userId, const QString& shortcut) {
+        UserSettings settings(QStringLiteral("se"), QString(), QStringLiteral("Lund"), shortcut, true, {},
+                              std::nullopt, 1.0);
+        m_context.defaults().setValue(UserSettings::storageKey(userId),
+                                      QString::fromUtf8(*settings.encode()));
+    };
+    store(std::nullopt, QStringLiteral("⌃⌥S"));
+    store(anna, QStringLiteral("⌃⇧Space"));
+    store(olof, QStringLiteral("⌃⌥K"));
+    QStringList registered;
+    m_delegate.setHotKeyRegistrar([&](const QString& shortcut) { registered << shortcut; });
+    launch();
+    EXPECT_EQ(registered, QStringList{QStringLiteral("⌃⌥S")});
+
+    const auto signIn = [this](const QString& email) {
+        const qsizetype before = m_loginStates.size();
+        m_auth.setCurrentUser(AppUser{email, true});
+        m_auth.setIsAuthenticated(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_loginStates.size() == before + 1; }, 5000));
+    };
+    const auto signOut = [this] {
+        const qsizetype before = m_loginStates.size();
+        m_context.notifications().post(NotificationNames::userSignedOut);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_loginStates.size() == before + 1; }, 5000));
+    };
+    ASSERT_NO_FATAL_FAILURE(signIn(anna));
+    EXPECT_EQ(registered.last(), QStringLiteral("⌃⇧Space"));
+    // Changes that leave the user as they are reload the settings, and keep the hot key.
+    m_auth.setAuthError(QStringLiteral("stale"));
+    QTest::qWait(50);
+    EXPECT_EQ(registered.size(), 2);
+
+    ASSERT_NO_FATAL_FAILURE(signOut());
+    EXPECT_EQ(registered.last(), QStringLiteral("⌃⌥S"));
+    ASSERT_NO_FATAL_FAILURE(signIn(olof));
+    EXPECT_EQ(registered.last(), QStringLiteral("⌃⌥K"));
+    EXPECT_EQ(m_delegate.userSettings()->globalShortcut(), QStringLiteral("⌃⌥K"));
+    EXPECT_EQ(registered.size(), 4);
+}
+
 TEST_F(AppDelegateTest, LaterLaunchesReopenThePanelOrHandTheirUrlOver) {
     QStringList urls;
     m_delegate.setUrlHandler([&](const QString& url) { urls << url; });
@@ -174,6 +220,27 @@ TEST_F(AppDelegateTest, SignedInPanelStaysOnTheScreen) {
     EXPECT_EQ(frame.right(), available.right() - 10);
     EXPECT_LE(frame.bottom(), available.bottom());
     EXPECT_GE(frame.height(), 550);
+}
+
+// Signing out while the signed-in panel is on the screen (the tray menu, the preferences, a rejected
+// session): the sign-in form hangs under the icon again, where the launch showed it, not from the left
+// edge of the wider signed-in form.
+TEST_F(AppDelegateTest, SignInFormHangsUnderTheIconAgainAfterASignOut) {
+    launch();
+    const QRect signInForm = panel()->geometry();
+    ASSERT_EQ(signInForm.size(), QSize(500, 550));
+    m_auth.setCurrentUser(AppUser{QStringLiteral("anna.berg@example.com"), true});
+    m_auth.setIsAuthenticated(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_loginStates.size() == 1; }, 5000));
+    m_scheduler.advanceBy(2s);
+    ASSERT_TRUE(panel()->isVisible());
+    ASSERT_EQ(panel()->width(), 600);
+
+    m_context.notifications().post(NotificationNames::userSignedOut);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_loginStates.size() == 2; }, 5000));
+    ASSERT_TRUE(showsLogin());
+    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_EQ(panel()->geometry(), signInForm);
 }
 
 // Quit right after Sign Out, from the tray menu or from the preferences, with a backend that takes 10 s

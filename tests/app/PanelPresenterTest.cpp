@@ -28,6 +28,7 @@ public:
     bool hasContent() const override { return content != Content::none; }
     bool isSignedIn() const override { return signedIn; }
     bool hasSettings() const override { return settings; }
+    bool isPointerHeld() const override { return pointerHeld; }
 
     void installMainContent() override {
         content = Content::main;
@@ -64,6 +65,7 @@ public:
     bool frontMakesVisible = true;
     bool signedIn = false;
     bool settings = true;
+    bool pointerHeld = false;
     Content content = Content::none;
     QStringList calls;
 
@@ -147,6 +149,31 @@ TEST_F(PanelPresenterTest, ToggleHidesAndShowsTheSameSignedInContent) {
     EXPECT_TRUE(m_surface.take().isEmpty()); // not from within the handler
     m_scheduler.advanceBy(0ms);
     EXPECT_EQ(m_surface.take(), (QStringList{"login@0"}));
+}
+
+// A click on the sign-in panel that gives it the keyboard or activates the program: the rebuild that its
+// key event or the activation asks for waits for the release, or the button under the pointer would go
+// before its click.
+TEST_F(PanelPresenterTest, RebuildsWaitForTheClickThatAskedForThemToEnd) {
+    m_presenter.showWindow();
+    m_surface.take();
+    m_surface.pointerHeld = true;
+    m_presenter.handlePanelBecameKey();
+    m_scheduler.advanceBy(120ms);
+    EXPECT_TRUE(m_surface.take().isEmpty());
+    m_surface.pointerHeld = false;
+    m_scheduler.advanceBy(50ms);
+    EXPECT_EQ(m_surface.take(), (QStringList{"login@150"}));
+
+    // The same click activating the program: the show that activation makes waits as well.
+    m_surface.pointerHeld = true;
+    m_presenter.handleApplicationActivated(true);
+    m_scheduler.advanceBy(100ms);
+    EXPECT_TRUE(m_surface.take().isEmpty());
+    m_surface.pointerHeld = false;
+    m_scheduler.advanceBy(50ms);
+    // Shown, then rebuilt once more for the activation, as any activation does.
+    EXPECT_EQ(m_surface.take(), (QStringList{"login@320", "front@320", "login@320"}));
 }
 
 // A focus event that was queued before the sign-in panel was hidden (About from the tray menu), or a

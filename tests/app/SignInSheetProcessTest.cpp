@@ -4,6 +4,8 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -45,6 +47,18 @@ TEST(SignInSheetProcessTest, WindowLinesRoundTripAndAreNoOutcome) {
          {"", "window", "window ", "window 0", "window x12", "cancelled", "callback 12"}) {
         EXPECT_FALSE(SignInSheetProcess::decodeWindow(noise).has_value()) << noise;
     }
+}
+
+TEST(SignInSheetProcessTest, TheSheetIsCentredInTheAreaItIsGiven) {
+    const QRect area(0, 30, 1920, 1050);
+    EXPECT_EQ(SignInSheetProcess::decodeArea(SignInSheetProcess::encodeArea(area)), area);
+    for (const char* noise : {"", "1,2,3", "1,2,3,4,5", "a,2,3,4", "0,0,0,600"}) {
+        EXPECT_FALSE(SignInSheetProcess::decodeArea(QString::fromLatin1(noise)).has_value()) << noise;
+    }
+    EXPECT_EQ(SignInSheetProcess::sheetGeometry(QSize(480, 640), area), QRect(720, 235, 480, 640));
+    // A screen lower than the sheet: the sheet takes its height.
+    EXPECT_EQ(SignInSheetProcess::sheetGeometry(QSize(480, 640), QRect(1366, 0, 1366, 600)),
+              QRect(1809, 0, 480, 600));
 }
 
 TEST(SignInSheetProcessTest, OnlyTheProgramsOwnSchemeOpensASheet) {
@@ -165,6 +179,32 @@ TEST(SignInSheetProcessTest, TheOwnerMayDropTheSessionFromItsCompletion) {
             EXPECT_EQ(results[0].error, c.detail);
         }
     }
+}
+
+// The helper learns where to place the sheet, and hears the owner's request to bring it forward on its
+// standard input (the script answers with what it was given).
+TEST(SignInSheetProcessTest, TheHelperIsToldWhereToPlaceTheSheetAndWhenToRaiseIt) {
+    SignInSheetProcess presenter(
+        nullptr, helperScript("read request; printf 'failed %s %s %s\\n' \"$request\" \"$3\" \"$4\""));
+    std::unique_ptr<WebAuthSession> session;
+    std::optional<WebAuthResult> result;
+    QEventLoop loop;
+    session = presenter.open(QUrl(QStringLiteral("http://127.0.0.1:1/auth/app?challenge=x&state=s")),
+                             QStringLiteral("tivoraapp"), [&](const WebAuthResult& outcome) {
+                                 result = outcome;
+                                 session.reset();
+                                 loop.quit();
+                             });
+    ASSERT_NE(session, nullptr);
+    test::spinEventLoop(std::chrono::milliseconds(100));
+    session->bringForward();
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->outcome, WebAuthResult::Outcome::failed);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(result->error,
+              QStringLiteral("raise --place-in %1").arg(SignInSheetProcess::encodeArea(screen)));
 }
 
 } // namespace

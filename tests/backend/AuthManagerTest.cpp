@@ -64,12 +64,15 @@ private:
 class FakePresenter : public WebAuthPresenter {
 public:
     struct Sheet : WebAuthSession {
-        explicit Sheet(bool* alive)
-            : alive(alive) {
+        Sheet(bool* alive, int* broughtForward)
+            : alive(alive)
+            , broughtForward(broughtForward) {
             *alive = true;
         }
         ~Sheet() override { *alive = false; }
+        void bringForward() override { ++*broughtForward; }
         bool* alive;
+        int* broughtForward;
     };
 
     std::unique_ptr<WebAuthSession> open(const QUrl& address, const QString& callbackScheme,
@@ -81,7 +84,7 @@ public:
         this->address = address;
         scheme = callbackScheme;
         this->completion = std::move(completion);
-        return std::make_unique<Sheet>(&sheetAlive);
+        return std::make_unique<Sheet>(&sheetAlive, &broughtForward);
     }
 
     QString queryValue(const QString& name) const { return QUrlQuery(address).queryItemValue(name); }
@@ -97,6 +100,7 @@ public:
     QString scheme;
     Completion completion;
     bool sheetAlive = false;
+    int broughtForward = 0;
 };
 
 class AuthManagerTest : public ::testing::Test {
@@ -544,6 +548,44 @@ TEST_F(AuthManagerTest, SheetOutcomesWithoutACallback) {
     }
     EXPECT_TRUE(m_events.isEmpty());
     EXPECT_EQ(requestsTo(QStringLiteral("/api/session")), 0);
+}
+
+// A sign-in is under way from its sheet's opening until the user is signed in or it failed; only while
+// its sheet is open can the sheet be brought forward.
+TEST_F(AuthManagerTest, ASignInIsUnderWayUntilItHasEnded) {
+    QObject::connect(m_manager.get(), &AuthManager::isSigningInChanged,
+                     [this](bool value) { m_events << QStringLiteral("signingIn=%1").arg(value); });
+    EXPECT_FALSE(m_manager->bringSignInForward());
+    {
+        FakePresenter presenter;
+        auto pending = startSignIn(presenter);
+        EXPECT_TRUE(m_manager->isSigningIn());
+        EXPECT_TRUE(m_manager->bringSignInForward());
+        EXPECT_EQ(presenter.broughtForward, 1);
+        presenter.answer(callbackFor(presenter, kAnna));
+        // The sheet is gone; the code exchange and the secret store are still to come.
+        EXPECT_TRUE(m_manager->isSigningIn());
+        EXPECT_FALSE(m_manager->bringSignInForward());
+        ASSERT_TRUE(pending->wait());
+        EXPECT_FALSE(m_manager->isSigningIn());
+        EXPECT_EQ(m_events.first(), QStringLiteral("signingIn=1"));
+        EXPECT_EQ(m_events.last(), QStringLiteral("signingIn=0"));
+        EXPECT_LT(m_events.indexOf(QStringLiteral("authenticated=1")),
+                  m_events.indexOf(QStringLiteral("signingIn=0")));
+    }
+    m_events.clear();
+    {
+        FakePresenter first;
+        auto firstPending = startSignIn(first);
+        FakePresenter second;
+        auto secondPending = startSignIn(second);
+        EXPECT_TRUE(m_manager->isSigningIn());
+        second.answer(WebAuthResult::cancelled());
+        ASSERT_TRUE(secondPending->wait());
+        EXPECT_FALSE(m_manager->isSigningIn());
+        EXPECT_FALSE(m_manager->bringSignInForward());
+    }
+    EXPECT_EQ(m_events, (QStringList{QStringLiteral("signingIn=1"), QStringLiteral("signingIn=0")}));
 }
 
 TEST_F(AuthManagerTest, ABackendRefusalReachesTheCallerUnchanged) {

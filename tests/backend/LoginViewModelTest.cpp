@@ -24,17 +24,25 @@ public:
 // A sheet that fails to start, or one that waits for the test to answer.
 class ScriptedPresenter : public WebAuthPresenter {
 public:
+    struct Sheet : WebAuthSession {
+        explicit Sheet(int& broughtForward)
+            : broughtForward(broughtForward) {}
+        void bringForward() override { ++broughtForward; }
+        int& broughtForward;
+    };
+
     std::unique_ptr<WebAuthSession> open(const QUrl&, const QString&, Completion done) override {
         ++opened;
         if (refuse) {
             return nullptr;
         }
         completion = std::move(done);
-        return std::make_unique<WebAuthSession>();
+        return std::make_unique<Sheet>(broughtForward);
     }
 
     bool refuse = true;
     int opened = 0;
+    int broughtForward = 0;
     Completion completion;
 };
 
@@ -100,6 +108,47 @@ TEST_F(LoginViewModelTest, CancellingReturnsToIdleWithoutText) {
     ASSERT_TRUE(settles(model));
     EXPECT_FALSE(model.errorMessage().has_value());
     EXPECT_TRUE(model.isButtonEnabled());
+}
+
+// The panel's content is rebuilt whenever the panel shows (a later launch, a link, the tray icon): a view
+// made while the sheet is open shows the sign-in under way, its button brings that sheet forward instead
+// of starting another, and the end of the sign-in brings the button back.
+TEST_F(LoginViewModelTest, ViewsMadeDuringASignInFollowIt) {
+    m_presenter.refuse = false;
+    auto first = std::make_unique<LoginViewModel>(m_auth, m_presenter, m_notifications, 0ms);
+    first->signIn();
+    // Replaced at once, within the pause before the sheet opens (the click also activated the program):
+    // the sign-in still starts, and the new view follows it.
+    first.reset();
+    LoginViewModel second(m_auth, m_presenter, m_notifications, 0ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(m_presenter.completion); }, 5000));
+    EXPECT_TRUE(second.isLoading());
+    EXPECT_FALSE(second.isButtonEnabled());
+    EXPECT_EQ(second.progressText(), QStringLiteral("Authenticating..."));
+    // Shown, it keeps the open sheet in front of the panel.
+    second.appeared();
+    EXPECT_TRUE(second.isLoading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_presenter.broughtForward == 1; }, 5000));
+
+    // Another window closing brings the button back; pressing it asks for the open sheet.
+    second.windowClosed();
+    ASSERT_TRUE(second.isButtonEnabled());
+    second.signIn();
+    EXPECT_EQ(m_presenter.broughtForward, 2);
+    EXPECT_EQ(m_presenter.opened, 1);
+    EXPECT_TRUE(second.isLoading());
+
+    // The sheet is cancelled (Cancel, Escape): this view, which did not start it, goes back to idle.
+    m_presenter.completion(WebAuthResult::cancelled());
+    ASSERT_TRUE(settles(second));
+    EXPECT_TRUE(second.isButtonEnabled());
+    EXPECT_FALSE(second.errorMessage().has_value());
+    EXPECT_FALSE(m_auth.isSigningIn());
+
+    // With no sheet open the button starts a new sign-in.
+    second.signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_presenter.opened == 2; }, 5000));
+    EXPECT_EQ(m_presenter.broughtForward, 2);
 }
 
 TEST_F(LoginViewModelTest, OpeningNoticeAndClosingWindows) {

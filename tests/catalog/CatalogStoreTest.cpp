@@ -603,13 +603,23 @@ TEST_F(CatalogStoreTest, AHostileItemListFailsTheRefreshWithinMemoryInProportion
     EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
-class CatalogStoreUnderAnAddressSpaceLimit : public CatalogStoreTest {};
+// The child's store and backend, made only in the child: a development backend stopped at once, before
+// it has taken a request, may hang in its stop.
+class HostileCatalogueChild : public CatalogStoreTest {
+public:
+    void run();
+    void TestBody() override {}
+};
 
 // The child of the test above.
-TEST_F(CatalogStoreUnderAnAddressSpaceLimit, Run) {
+TEST(CatalogStoreUnderAnAddressSpaceLimit, Run) {
     if (qEnvironmentVariableIsEmpty(hostileChildVariable)) {
         GTEST_SKIP() << "runs only as the child of AHostileItemListFailsTheRefreshWithinMemoryInProportion";
     }
+    HostileCatalogueChild().run();
+}
+
+void HostileCatalogueChild::run() {
     QFile status(QStringLiteral("/proc/self/status"));
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
     qint64 heldKiB = 0;

@@ -348,11 +348,11 @@ bool Desktop::waitForSignInPage(const Window& sheet) const {
     });
 }
 
-bool Desktop::signInAsFirstDemoUser(const QRect& loginPanel) {
+std::optional<Desktop::Window> Desktop::openSignInSheet(const QRect& loginPanel) {
     // The button sits in the middle of the sign-in content.
     if (!click(loginPanel.topLeft() + QPoint(250, 369))) {
         m_error = QStringLiteral("the sign-in button could not be clicked");
-        return false;
+        return std::nullopt;
     }
     std::optional<Window> sheet;
     if (!waitUntil([&] {
@@ -361,16 +361,28 @@ bool Desktop::signInAsFirstDemoUser(const QRect& loginPanel) {
             return sheet.has_value();
         })) {
         m_error = QStringLiteral("the sign-in sheet did not open");
-        return false;
+        return std::nullopt;
     }
     if (!waitForSignInPage(*sheet)) {
         m_error = QStringLiteral("the sign-in page did not show");
-        return false;
+        return std::nullopt;
     }
     screenshot(QStringLiteral("sign-in-sheet"));
-    // The first link of the page is the first demo user.
-    if (!run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id}) ||
-        !key({QStringLiteral("Tab"), QStringLiteral("Return")})) {
+    return sheet;
+}
+
+bool Desktop::signInAsDemoUser(const QRect& loginPanel, int index) {
+    const std::optional<Window> sheet = openSignInSheet(loginPanel);
+    if (!sheet) {
+        return false;
+    }
+    // The page's links are the demo users, in order.
+    QStringList keys;
+    for (int i = 0; i <= index; ++i) {
+        keys << QStringLiteral("Tab");
+    }
+    keys << QStringLiteral("Return");
+    if (!run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), sheet->id}) || !key(keys)) {
         m_error = QStringLiteral("the sign-in page could not be typed into");
         return false;
     }

@@ -89,7 +89,12 @@ public:
     // Signs in as the first demo user through the real web sign-in sheet, as a user would: presses the
     // button of the sign-in panel at `loginPanel`, waits for the sheet and its page, keeps a screenshot
     // of it, and chooses the page's first link. False, with error(), when a step does not happen.
-    bool signInAsFirstDemoUser(const QRect& loginPanel);
+    bool signInAsFirstDemoUser(const QRect& loginPanel) { return signInAsDemoUser(loginPanel, 0); }
+    // The same with the demo user at `index` in the page's list (0: Anna Berg, 1: Olof Lind).
+    bool signInAsDemoUser(const QRect& loginPanel, int index);
+    // Presses the sign-in panel's button and waits for the sheet to show its page; the sheet, or none
+    // with error() set.
+    std::optional<Window> openSignInSheet(const QRect& loginPanel);
     // Waits until the web sign-in sheet `sheet` shows its page (the title comes with the page's head,
     // before the links are laid out and can take the keyboard or a click); false when it does not in time.
     bool waitForSignInPage(const Window& sheet) const;

@@ -122,14 +122,18 @@ void EndToEndFixture::chooseFromTrayMenu(const QRect& icon, int downs) {
     ASSERT_TRUE(m_desktop->key(keys));
 }
 
-void EndToEndFixture::signIn(const QRect& loginPanel) {
-    ASSERT_TRUE(m_desktop->signInAsFirstDemoUser(loginPanel)) << qPrintable(m_desktop->error());
+void EndToEndFixture::signIn(const QRect& loginPanel, int demoUser) {
+    const qsizetype before = readOutput().size();
+    ASSERT_TRUE(m_desktop->signInAsDemoUser(loginPanel, demoUser)) << qPrintable(m_desktop->error());
     // After a sign-in the program brings the panel forward a few times over 1.5 s (and more when it was
     // hidden at the last try); a case acts once that has run, or a later step would be undone by it.
-    ASSERT_TRUE(waitForOutput(QStringLiteral("Attempt 3 of 3: "))) << "the panel was not brought forward";
-    if (m_output.contains(QStringLiteral("Attempt 3 of 3: Showing"))) {
+    const auto since = [&](const QString& text) {
+        return Desktop::waitUntil([&] { return readOutput().indexOf(text, before) >= 0; });
+    };
+    ASSERT_TRUE(since(QStringLiteral("Attempt 3 of 3: "))) << "the panel was not brought forward";
+    if (m_output.indexOf(QStringLiteral("Attempt 3 of 3: Showing"), before) >= 0) {
         // The last attempt that finds the panel hidden shows it and asks for the success schedule.
-        ASSERT_TRUE(waitForOutput(QStringLiteral("Final attempt to show window")));
+        ASSERT_TRUE(since(QStringLiteral("Final attempt to show window")));
     }
 }
 

@@ -56,9 +56,9 @@ protected:
     // Opens the tray menu (About, Check for Updates…, Sign Out, Preferences..., Quit) and picks the item
     // `downs` presses down from the top.
     void chooseFromTrayMenu(const QRect& icon, int downs);
-    // Signs in as the first demo user through the real sign-in sheet, and waits until the program has
-    // brought the panel forward for the last time after it.
-    void signIn(const QRect& loginPanel);
+    // Signs in as a demo user (by default the first) through the real sign-in sheet, and waits until the
+    // program has brought the panel forward for the last time after it.
+    void signIn(const QRect& loginPanel, int demoUser = 0);
     // Launches the program, waits for the sign-in panel under the icon and signs in; the icon.
     QRect launchAndSignIn();
 

@@ -2,6 +2,7 @@
 // failure, in the light and the dark palette.
 #include "GalleryRegistry.h"
 #include "app/LoginView.h"
+#include "app/SignInSheetProcess.h"
 #include "backend/AuthManager.h"
 #include "backend/CatalogSessionTarget.h"
 #include "backend/SignInError.h"
@@ -29,7 +30,7 @@ public:
         if (state == State::failed) {
             m_auth.setAuthError(SignInError::badCallback().localizedDescription());
         }
-        m_view = new LoginView(m_auth, m_notifications, nullptr, this);
+        m_view = new LoginView(m_auth, m_notifications, m_presenter, this);
         m_view->resize(LoginView::minimumContentSize);
         m_opening = state == State::opening;
         setAutoFillBackground(true);
@@ -51,6 +52,7 @@ public:
 private:
     NoCatalogue m_catalogue;
     NotificationCenter m_notifications;
+    SignInSheetProcess m_presenter; // never asked: the pages show the view, not the sheet
     AuthManager m_auth{m_catalogue, m_notifications, [] {
                            return QDateTime::currentDateTimeUtc();
                        }};

@@ -4,9 +4,11 @@
 #include "GalleryPreferences.h"
 #include "GalleryRegistry.h"
 #include "details/ui/ServicePriceView.h"
+#include "details/ui/StockPopoverView.h"
 #include "financing/FinancingCache.h"
 #include "financing/FinancingService.h"
 #include "models/FeaturesUnavailable.h"
+#include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "preferences/ui/PreferencesView.h"
@@ -53,9 +55,13 @@ std::vector<Product> sampleProducts() {
     };
 }
 
+// A long result (the sample six times over) whose stock popovers answer a moment after they open, with
+// eleven warehouses: a popover low on the screen grows once its rows arrive.
+struct LongResult {};
+
 // The whole content as the application builds it, with sample search answers and a status line that
 // was checked five minutes before the rendering.
-MainContentView* mainContent(double contentScale) {
+MainContentView* mainContent(double contentScale, std::optional<LongResult> longResult = std::nullopt) {
     auto* holder = new QObject;
     auto* settings = new UserSettings(QStringLiteral("se"), QString(), QStringLiteral("Lund"),
                                       QStringLiteral("⌃⌥S"), true, {}, std::nullopt, contentScale, holder);
@@ -63,11 +69,19 @@ MainContentView* mainContent(double contentScale) {
     deps.settings = settings;
     deps.notifications = &NotificationCenter::defaultCenter();
     deps.defaults = &galleryDefaults();
-    deps.makeSearchView = [settings](QWidget* parent) {
+    const bool longList = longResult.has_value();
+    deps.makeSearchView = [settings, longList](QWidget* parent) {
         TivoraViewModel::Services services;
-        services.searchProducts = [](const ProductSearchParameters&, QObject*,
-                                     TivoraViewModel::SearchCompletion done) {
-            done(sampleProducts());
+        services.searchProducts = [longList](const ProductSearchParameters&, QObject*,
+                                             TivoraViewModel::SearchCompletion done) {
+            std::vector<Product> products;
+            for (int copy = 0; copy < (longList ? 6 : 1); ++copy) {
+                for (Product product : sampleProducts()) {
+                    product.mpn += copy > 0 ? QStringLiteral("-%1").arg(copy) : QString();
+                    products.push_back(product);
+                }
+            }
+            done(products);
         };
         services.dropdownOptions = [](const QString&, QObject*, TivoraViewModel::DropdownCompletion done) {
             done(DropdownOptions{});
@@ -85,6 +99,18 @@ MainContentView* mainContent(double contentScale) {
                                                 {QUuid::createUuid(), QStringLiteral("Göteborg"), 9, 0},
                                                 {QUuid::createUuid(), QStringLiteral("Webblager"), 11, 1}}));
         };
+        if (longList) {
+            stock.warehouseStock = [](const QString&, auto done) {
+                std::vector<WarehouseStockInfo> lines;
+                for (const char* name : {"Lund", "Malmö", "Göteborg", "Webblager", "Helsingborg Väla",
+                                         "Linköping Trädgårdstorget", "Stockholm City", "Västerås Igor",
+                                         "Örebro Krämaren", "Uppsala", "Umeå"}) {
+                    lines.push_back({QUuid::createUuid(), QString::fromUtf8(name), 5, 1});
+                }
+                MainQueue::postAfter(std::chrono::milliseconds(100),
+                                     [done, lines] { done(StockPopoverState::WarehouseResult(lines)); });
+            };
+        }
         stock.distributorStock = [](const QString&) {
             return QList<DistributorStockLevel>{};
         };
@@ -164,6 +190,15 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                   },
                   false,
                   overlayShown});
+    registry.add({QStringLiteral("main-content-stock-overview-dark"),
+                  {500, 850},
+                  [] {
+                      MainContentView* view = mainContent(1.0);
+                      view->state().showStockDetails(sampleProducts().front());
+                      return view;
+                  },
+                  true,
+                  overlayShown});
     registry.add({QStringLiteral("main-content-preferences"),
                   {500, 850},
                   [] {
@@ -200,6 +235,37 @@ const gallery::Registration pages([](gallery::Registry& registry) {
         }
         return false;
     };
+    // The same on the last row the list shows whole, low on the screen, once its eleven lines are in.
+    const auto openLowStockPopover = [](QWidget* widget) {
+        auto* list = widget->findChild<ProductListView*>();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* popover = qobject_cast<AnchoredPopover*>(window); popover && popover->isVisible()) {
+                auto* view = popover->findChild<StockPopoverView*>();
+                if (!view || view->state().content() != StockPopoverState::Content::rows) {
+                    return false;
+                }
+                // One more turn once the rows are in: the popover is placed again for them.
+                const bool settled = popover->property("galleryRowsSeen").toBool();
+                popover->setProperty("galleryRowsSeen", true);
+                return settled;
+            }
+        }
+        if (!list) {
+            return true;
+        }
+        QWidget* viewport = list->table()->viewport();
+        for (int row = list->table()->model()->rowCount() - 1; row >= 0; --row) {
+            const QRect cell = list->cellRect(row, ProductListColumns::Column::stock);
+            if (!cell.isEmpty() && cell.bottom() < viewport->height()) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(cell.center()),
+                                 QPointF(viewport->mapToGlobal(cell.center())), Qt::NoButton, Qt::NoButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(viewport, &move);
+                break;
+            }
+        }
+        return false;
+    };
     const auto openGearMenu = [](QWidget* widget) {
         return clickedOnce(widget->findChild<QAbstractButton*>(QStringLiteral("gearButton")));
     };
@@ -219,6 +285,12 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                       true, openHelp, screen, true});
         registry.add({prefix + QStringLiteral("stock-popover"), size, [] { return mainContent(1.0); }, false,
                       openStockPopover, screen, true});
+        registry.add({prefix + QStringLiteral("stock-popover-last-row"), size,
+                      [] { return mainContent(1.0, LongResult{}); }, false, openLowStockPopover, screen,
+                      true});
+        registry.add({prefix + QStringLiteral("stock-popover-last-row-dark"), size,
+                      [] { return mainContent(1.0, LongResult{}); }, true, openLowStockPopover, screen,
+                      true});
         registry.add({prefix + QStringLiteral("gear-menu"), size, [] { return mainContent(1.0); }, false,
                       openGearMenu, screen, true});
     }

@@ -42,6 +42,13 @@ public:
         m_sheet->deleteLater();
     }
 
+    void bringForward() override {
+        if (!m_sheet.isNull() && m_sheet->isVisible()) {
+            m_sheet->raise();
+            m_sheet->activateWindow();
+        }
+    }
+
 private:
     QPointer<WebSignInSheet> m_sheet;
     std::shared_ptr<SheetCompletion> m_completion;

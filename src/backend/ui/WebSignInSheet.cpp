@@ -3,6 +3,9 @@
 #include "backend/ui/SignInCallbackHandler.h"
 #include "backend/ui/SignInCallbackScheme.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -37,11 +40,25 @@ WebSignInSheet::WebSignInSheet(const QUrl& address, QWidget* parent)
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebSignInSheet::onLoadingChanged);
     connect(m_page, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
 
+    // A way out that needs no window manager: the sheet has no other close button where none runs.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("signInSheetButtons"));
+    buttons->setContentsMargins(12, 8, 12, 12);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The page holds the keyboard and takes every key it is given, so the dialog's own Escape never
+    // comes: a shortcut of the window sees the key first.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QDialog::reject);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(buttons);
 
-    // Closing the sheet in any way (close button, Escape) without a callback is a cancellation.
+    // Closing the sheet in any way (Cancel, Escape, the window's close button) without a callback is a
+    // cancellation.
     connect(this, &QDialog::finished, this, [this] { complete(WebAuthResult::cancelled()); });
 
     m_page->load(address);

@@ -207,15 +207,20 @@ void TivoraView::showEvent(QShowEvent* event) {
 }
 
 bool TivoraView::eventFilter(QObject* watched, QEvent* event) {
-    // A Return that reaches the panel window unused searches, wherever the keyboard is on the search
-    // screen (the footer's Export, or nowhere at all), as the Search button carries Return. Controls
+    // A Return that reaches the panel window unused searches wherever the keyboard is on the search
+    // screen (nowhere at all, or the footer's Export), as the Search button carries Return. Controls
     // that use Return themselves (the search bar's fields, a menu, a sheet) keep it before it gets
-    // here. Under an overlay the screen is disabled (though still visible beneath the veil) and a
-    // Return from the overlay starts nothing.
+    // here, and a text field of another screen keeps its own. Under an overlay the screen is disabled
+    // (though still visible beneath the veil) and a Return from the overlay starts nothing.
     if (watched == m_watchedWindow && event->type() == QEvent::KeyPress && isVisible() && isEnabled() &&
         isPlainReturn(static_cast<QKeyEvent*>(event))) {
-        m_model->submitSearch();
-        return true;
+        const QWidget* focus = m_watchedWindow->focusWidget();
+        const bool otherField =
+            focus != nullptr && !isAncestorOf(focus) && focus->testAttribute(Qt::WA_InputMethodEnabled);
+        if (!otherField) {
+            m_model->submitSearch();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -10,7 +10,9 @@
 #include "platform/NotificationCenter.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -19,6 +21,7 @@
 #include <QUuid>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -155,6 +158,41 @@ TEST_F(WebSignInSheetTest, ClosingTheSheetIsCancelled) {
     EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::cancelled);
     EXPECT_EQ(m_completions, 1);
     closeSession(sheet);
+}
+
+// Where no window manager draws a close button the sheet still has a way out: its Cancel button, and
+// Escape while the page holds the keyboard. Both are a cancellation.
+TEST_F(WebSignInSheetTest, CancelAndEscapeEndTheSheetAsCancelled) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        m_result.reset();
+        m_completions = 0;
+        WebSignInSheet* sheet = open(m_server.url(QStringLiteral("/page")));
+        ASSERT_NE(sheet, nullptr);
+        if (escape) {
+            sheet->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+            auto* view = sheet->findChild<QWebEngineView*>();
+            ASSERT_NE(view, nullptr);
+            view->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return QApplication::focusWidget() != nullptr && QApplication::focusWidget() != sheet;
+            }));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            auto* buttons = sheet->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_TRUE(cancel->isVisible());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitForResult());
+        EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::cancelled);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(m_completions, 1);
+        closeSession(sheet);
+    }
 }
 
 TEST_F(WebSignInSheetTest, ASheetClosedByItsOwnerReportsNothing) {

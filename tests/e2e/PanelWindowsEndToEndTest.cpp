@@ -1,0 +1,151 @@
+#include "e2e/EndToEndFixture.h"
+#include "platform/UserDefaults.h"
+#include "settings/UserSettings.h"
+
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace tivora::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The panel's windows as a user meets them on a desktop without a window manager: the sign-in window,
+// the panel's edges, and the hot key of whoever is signed in.
+class PanelWindowsEndToEndTest : public EndToEndFixture {
+protected:
+    // The window that has the keyboard, as xdotool names it.
+    std::optional<QString> focusedWindow() const {
+        return m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    }
+
+    std::vector<Desktop::Window> signInSheets() const {
+        return m_desktop->windows(QStringLiteral("^Tivora sign-in$"));
+    }
+};
+
+// The sign-in window opens in the middle of the screen with the keyboard. A later launch shows the panel
+// again while it is open: the sign-in goes on, and its window comes forward again. Escape ends it, and
+// the panel's button is back to start another.
+TEST_F(PanelWindowsEndToEndTest, SignInWindowIsCentredAndEscapeCancelsIt) {
+    launchApp();
+    const QRect icon = trayIcon();
+    ASSERT_FALSE(icon.isEmpty());
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+
+    const std::optional<Desktop::Window> sheet = m_desktop->openSignInSheet(login);
+    ASSERT_TRUE(sheet.has_value()) << qPrintable(m_desktop->error());
+    const QPoint screenCentre(m_desktop->screenSize().width() / 2, m_desktop->screenSize().height() / 2);
+    EXPECT_LE((sheet->geometry.center() - screenCentre).manhattanLength(), 2)
+        << "the sign-in window is at " << qPrintable(rectText(sheet->geometry));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return focusedWindow() == sheet->id; }))
+        << "the sign-in window did not take the keyboard";
+
+    // A second launch hands over to this one, which shows the panel.
+    QProcess* second = m_desktop->launch(QStringLiteral(TIVORA_APP_PATH));
+    ASSERT_TRUE(second->waitForFinished(20'000));
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Login view is showing - refreshing content")));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return focusedWindow() == sheet->id; }))
+        << "the sign-in window did not come forward again";
+    const std::vector<Desktop::Window> still = signInSheets();
+    ASSERT_EQ(still.size(), 1u);
+    EXPECT_EQ(still.front().id, sheet->id) << "the sign-in was replaced";
+    QThread::msleep(300);
+    m_desktop->screenshot(QStringLiteral("sign-in-after-second-launch"));
+
+    // Escape, with no click into the window first.
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return signInSheets().empty(); }))
+        << "Escape did not close the sign-in window";
+    QThread::msleep(300);
+    m_desktop->screenshot(QStringLiteral("cancelled"));
+    EXPECT_TRUE(m_desktop->panel().has_value());
+
+    // The panel left "Authenticating…": its button opens the sign-in again.
+    const std::optional<Desktop::Window> again = m_desktop->openSignInSheet(login);
+    // (The X server may give the new sheet the old one's window id: that one has gone above.)
+    ASSERT_TRUE(again.has_value()) << qPrintable(m_desktop->error());
+}
+
+// A press at the panel's border drags that edge: out to the screen's edge at most, down to the least
+// size, while the opposite edges stay.
+TEST_F(PanelWindowsEndToEndTest, EdgeDragResizesThePanel) {
+    const QRect icon = launchAndSignIn();
+    ASSERT_FALSE(HasFailure());
+    const QRect start = waitForPanel(mainSize(icon));
+    ASSERT_FALSE(start.isEmpty()) << "the signed-in content did not show";
+    const int middle = start.center().y();
+
+    // The left edge, 150 pixels out.
+    ASSERT_TRUE(m_desktop->drag(QPoint(start.left() + 1, middle), QPoint(start.left() + 1 - 150, middle)));
+    QRect seen;
+    const QRect wider(start.left() - 150, start.top(), start.width() + 150, start.height());
+    ASSERT_TRUE(waitForPanelAt(wider, &seen)) << "after the left edge: " << qPrintable(rectText(seen));
+    m_desktop->screenshot(QStringLiteral("left-edge"));
+
+    // The bottom edge, 120 up; then far down, where the screen ends it.
+    ASSERT_TRUE(m_desktop->drag(QPoint(wider.center().x(), wider.bottom() - 1),
+                                QPoint(wider.center().x(), wider.bottom() - 121)));
+    const QRect lower = wider.adjusted(0, 0, 0, -120);
+    ASSERT_TRUE(waitForPanelAt(lower, &seen)) << "after the bottom edge: " << qPrintable(rectText(seen));
+    ASSERT_TRUE(m_desktop->drag(QPoint(lower.center().x(), lower.bottom() - 1),
+                                QPoint(lower.center().x(), lower.bottom() + 400)));
+    ASSERT_TRUE(waitForPanelAt(wider, &seen)) << "past the screen's bottom: " << qPrintable(rectText(seen));
+
+    // The grip in the bottom right corner (the corner itself is rounded off) far out: the right edge
+    // stops at the screen's edge.
+    ASSERT_TRUE(m_desktop->drag(QPoint(wider.right() - 6, wider.bottom() - 6),
+                                QPoint(wider.right() + 300, wider.bottom() + 300)));
+    const QRect widest(wider.topLeft(), QPoint(m_desktop->screenSize().width() - 1, wider.bottom()));
+    ASSERT_TRUE(waitForPanelAt(widest, &seen)) << "past the screen's edge: " << qPrintable(rectText(seen));
+    m_desktop->screenshot(QStringLiteral("resized"));
+}
+
+// After a user switch the hot key is the new user's, the one their preferences show; the previous
+// user's combination no longer reaches the program.
+TEST_F(PanelWindowsEndToEndTest, AfterAUserSwitchTheHotKeyIsTheNewUsers) {
+    {
+        UserDefaults defaults(m_desktop->settingsFilePath());
+        const auto store = [&defaults](const std::optional<QString>& userId, const QString& shortcut) {
+            const auto settings = UserSettings::makeResetDefaults();
+            settings->setGlobalShortcut(shortcut);
+            defaults.setValue(UserSettings::storageKey(userId), QString::fromUtf8(*settings->encode()));
+        };
+        store(std::nullopt, QStringLiteral("⌃⌥S"));
+        store(QStringLiteral("anna.berg@example.com"), QStringLiteral("⌃⇧Space"));
+        store(QStringLiteral("olof.lind@example.com"), QStringLiteral("⌃⌥K"));
+    }
+    const QRect icon = launchAndSignIn();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Successfully registered hot key: ⌃⇧Space")));
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty());
+
+    // Sign Out from the tray menu: the sign-in panel hangs under the icon again.
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(icon, 3));
+    const QRect login = underIcon(icon, QSize(500, 550));
+    QRect seen;
+    ASSERT_TRUE(waitForPanelAt(login, &seen))
+        << "the sign-in panel is not under the icon after the sign-out: " << qPrintable(rectText(seen));
+    m_desktop->screenshot(QStringLiteral("signed-out"));
+
+    // The second demo user signs in.
+    ASSERT_NO_FATAL_FAILURE(signIn(login, 1));
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the signed-in content did not show";
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Successfully registered hot key: ⌃⌥K")));
+
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+k")}));
+    ASSERT_TRUE(waitForPanelHidden()) << "the new user's hot key did not hide the panel";
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+k")}));
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the new user's hot key did not show the panel";
+
+    // The previous user's combination does nothing any more.
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+shift+space")}));
+    QThread::msleep(1000);
+    EXPECT_TRUE(m_desktop->panel().has_value()) << "the previous user's hot key still toggles the panel";
+    m_desktop->screenshot(QStringLiteral("after-old-hot-key"));
+}
+
+} // namespace
+} // namespace tivora::test
