@@ -254,13 +254,7 @@ TEST_P(QuitAfterSignOutTest, WaitsForTheSecretStoreNotForTheBackend) {
     dev::Fault slowLogout;
     slowLogout.delayMs = 10000;
     backend.server().addFault(QStringLiteral("api/logout"), slowLogout);
-    const auto saved =
-        test::waitForResult<Expected<void, Backend::KeychainError>>([&](QObject* context, auto done) {
-            Backend::saveSession(Backend::SessionInfo{backend.token(), test::DevBackend::email(),
-                                                      QStringLiteral("2999-01-01T00:00:00.000Z"), false},
-                                 context, done);
-        });
-    ASSERT_TRUE(saved && saved->has_value());
+    ASSERT_TRUE(backend.storeSession());
     launch();
     ASSERT_TRUE(m_auth.isAuthenticated());
 

@@ -65,12 +65,7 @@ protected:
         Log::setSink([](const QString&) {});
         Backend::setKeychainService(QStringLiteral("com.kelmo.Tivora.test.%1.session")
                                         .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        const Backend::SessionInfo stored{
-            m_backend.token(), test::DevBackend::email(),
-            Backend::formatCheckedDate(QDateTime::currentDateTimeUtc().addSecs(3600)), true};
-        const auto saved = test::waitForResult<Expected<void, Backend::KeychainError>>(
-            [&](QObject* context, auto done) { Backend::saveSession(stored, context, done); });
-        ASSERT_TRUE(saved && saved->has_value()) << "the secret store is not available";
+        ASSERT_TRUE(m_backend.storeSession()) << "the secret store is not available";
 
         m_delegate.applicationDidFinishLaunching();
         ASSERT_TRUE(QTest::qWaitFor([this] { return content() != nullptr; }, 20000));

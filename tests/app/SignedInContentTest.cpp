@@ -88,14 +88,7 @@ public: // the table rows below reach in through a reference
     // Stores a session of the demo user with (or without) the cost right and runs the launch check.
     void signIn(bool withCost) {
         m_email = test::DevBackend::email(withCost);
-        bool saved = false;
-        Backend::saveSession(Backend::SessionInfo{m_backend.token(withCost), m_email,
-                                                  QStringLiteral("2999-01-01T00:00:00.000Z"), withCost},
-                             &m_receiver, [&](Expected<void, Backend::KeychainError> result) {
-                                 EXPECT_TRUE(result.has_value());
-                                 saved = true;
-                             });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, 10000));
+        ASSERT_TRUE(m_backend.storeSession(withCost)) << "the secret store is not available";
         bool checked = false;
         m_context.authManager().checkAuthStatus([&] { checked = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return checked; }, 10000));

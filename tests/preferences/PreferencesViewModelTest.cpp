@@ -305,13 +305,7 @@ TEST_F(PreferencesViewModelTest, SignOutEndsTheSessionLocallyAtOnceAndAtTheBacke
     slowLogout.delayMs = 3000;
     backend.server().addFault(QStringLiteral("api/logout"), slowLogout);
     // A stored session of the development backend.
-    const QString token = backend.token();
-    Backend::SessionInfo stored{token, test::DevBackend::email(),
-                                Backend::formatCheckedDate(QDateTime::currentDateTimeUtc().addSecs(3600)),
-                                true};
-    const auto saved = test::waitForResult<Expected<void, Backend::KeychainError>>(
-        [&](QObject* context, auto done) { Backend::saveSession(stored, context, done); });
-    ASSERT_TRUE(saved && saved->has_value()) << "the secret store is not available";
+    ASSERT_TRUE(backend.storeSession()) << "the secret store is not available";
 
     int signedOut = 0;
     QObject context;

@@ -1,7 +1,11 @@
 #include "support/DevBackend.h"
 
 #include "backend/Backend.h"
+#include "backend/KeychainSession.h"
+#include "backend/SessionInfo.h"
+#include "support/AsyncWait.h"
 
+#include <QDateTime>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,6 +35,15 @@ QString DevBackend::email(bool withCost) {
         }
     }
     return {};
+}
+
+bool DevBackend::storeSession(bool withCost) {
+    const Backend::SessionInfo stored{
+        token(withCost), email(withCost),
+        Backend::formatCheckedDate(QDateTime::currentDateTimeUtc().addSecs(3600)), withCost};
+    const auto saved = waitForResult<Expected<void, Backend::KeychainError>>(
+        [&](QObject* context, auto done) { Backend::saveSession(stored, context, done); });
+    return saved && saved->has_value();
 }
 
 } // namespace tivora::test

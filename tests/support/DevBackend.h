@@ -20,6 +20,9 @@ public:
     QString token(bool withCost = true);
     // The e-mail address of that demo user.
     static QString email(bool withCost = true);
+    // Puts a session of that demo user, valid for an hour, in the secret store, as a launch of a user
+    // who signed in earlier finds it. False when the secret store cannot be written.
+    bool storeSession(bool withCost = true);
 
 private:
     dev::DevServer m_server;
