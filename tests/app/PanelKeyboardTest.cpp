@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 #include "app/AppDelegate.h"
 #include "app/PopoverWindow.h"
+#include "app/SignedInPanelFixture.h"
 #include "backend/AuthManager.h"
 #include "backend/Backend.h"
 #include "backend/KeychainSession.h"
@@ -46,28 +47,14 @@ using namespace std::chrono_literals;
 // The program as it is put together: the delegate over the real composition root, signed in with a
 // stored session of the development backend, its panel holding the signed-in content that the
 // application's factory builds. Keys go to the panel's window the way the window system hands them in.
-class PanelKeyboardTest : public ::testing::Test {
+class PanelKeyboardTest : public ::testing::Test, protected test::SignedInPanelFixture {
 protected:
     void SetUp() override {
-        Log::setSink([](const QString&) {});
-        Backend::setKeychainService(QStringLiteral("com.kelmo.Tivora.test.%1.session")
-                                        .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        ASSERT_TRUE(m_backend.storeSession()) << "the secret store is not available";
-
-        m_delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return content() != nullptr; }, 20000));
-        m_scheduler.advanceBy(500ms);
-        ASSERT_TRUE(panel()->isVisible());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+        launchSignedIn();
+        if (!HasFatalFailure()) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+        }
     }
-
-    void TearDown() override { Log::setSink({}); }
-
-    PopoverWindow* panel() const { return m_delegate.panel(); }
-    MainContentView* content() const {
-        return panel() != nullptr ? qobject_cast<MainContentView*>(panel()->content()) : nullptr;
-    }
-    TivoraView& search() const { return *qobject_cast<TivoraView*>(content()->searchView()); }
 
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(panel()->windowHandle(), static_cast<Qt::Key>(key), modifiers);
@@ -109,12 +96,6 @@ protected:
         QObject::disconnect(watch);
         return started;
     }
-
-    test::DevBackend m_backend;
-    AppContext m_context;
-    NullClickMonitor m_monitor;
-    test::ManualScheduler m_scheduler;
-    AppDelegate m_delegate{m_context, m_monitor, m_scheduler};
 };
 
 // Ctrl+, opens the preferences over the search; nothing in them has been clicked, and still Escape

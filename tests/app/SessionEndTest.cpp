@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 #include "app/LoginView.h"
 #include "app/PopoverWindow.h"
+#include "app/SignedInPanelFixture.h"
 #include "backend/AuthManager.h"
 #include "backend/Backend.h"
 #include "backend/KeychainSession.h"
@@ -59,18 +60,13 @@ void PrintTo(const Row& row, std::ostream* out) {
 // builds), with one of the panel's dialogs open when the session ends: by a refresh the backend answers
 // 401, or by the tray menu's Sign Out. At the moment the session is over the dialog is closed, and an
 // export whose save dialog was open writes nothing, even when Save is pressed after all.
-class SessionEndTest : public ::testing::TestWithParam<Row> {
+class SessionEndTest : public ::testing::TestWithParam<Row>, protected test::SignedInPanelFixture {
 protected:
     void SetUp() override {
-        Log::setSink([](const QString&) {});
-        Backend::setKeychainService(QStringLiteral("com.kelmo.Tivora.test.%1.session")
-                                        .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
-        ASSERT_TRUE(m_backend.storeSession()) << "the secret store is not available";
-
-        m_delegate.applicationDidFinishLaunching();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return content() != nullptr; }, 20000));
-        m_scheduler.advanceBy(500ms);
-        ASSERT_TRUE(panel()->isVisible());
+        launchSignedIn();
+        if (HasFatalFailure()) {
+            return;
+        }
         // The launch's first refresh has ended: the next request is the test's own.
         QFuture<CatalogStore::IndexPointer> refreshed = m_context.catalogStore().index();
         ASSERT_TRUE(QTest::qWaitFor([&refreshed] { return refreshed.isFinished(); }, 20000));
@@ -86,13 +82,6 @@ protected:
                          });
     }
 
-    void TearDown() override { Log::setSink({}); }
-
-    PopoverWindow* panel() const { return m_delegate.panel(); }
-    MainContentView* content() const {
-        return panel() != nullptr ? qobject_cast<MainContentView*>(panel()->content()) : nullptr;
-    }
-    TivoraView& search() const { return *qobject_cast<TivoraView*>(content()->searchView()); }
     bool showsSignIn() const { return qobject_cast<LoginView*>(panel()->content()) != nullptr; }
 
     void endSession(Ending ending) {
@@ -107,11 +96,6 @@ protected:
         return QTest::qWaitFor([this] { return m_signedOut && showsSignIn(); }, 20000);
     }
 
-    test::DevBackend m_backend;
-    AppContext m_context;
-    NullClickMonitor m_monitor;
-    test::ManualScheduler m_scheduler;
-    AppDelegate m_delegate{m_context, m_monitor, m_scheduler};
     QObject m_receiver;
     QPointer<QWidget> m_open;
     bool m_openWhenSignedOut = false;
