@@ -117,6 +117,16 @@ TEST(DevServer, CatalogueWithoutCostRightDiffersOnlyInPurchasePrices) {
     EXPECT_TRUE(server.entityTag(true).startsWith('"') && server.entityTag(true).endsWith('"'));
 }
 
+// A test that ends before it sends anything stops its backend right after starting it; the stop must
+// not wait for a listening loop that has not begun (it once hung until the test's timeout).
+TEST(DevServer, StopsRightAfterStarting) {
+    for (int round = 0; round < 50; ++round) {
+        DevServer server;
+        ASSERT_TRUE(server.start(0));
+        server.stop();
+    }
+}
+
 TEST(DevServer, RevalidatesWithTagListsAndAnswersEveryParallelRequest) {
     DevServer server;
     ASSERT_TRUE(server.start(0));

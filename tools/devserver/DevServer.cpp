@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <chrono>
 #include <condition_variable>
 #include <httplib.h>
 #include <mutex>
@@ -591,6 +592,13 @@ bool DevServer::start(quint16 port) {
     }
     m_state->port = bound;
     m_state->thread = std::thread([state = m_state.get()] { state->server.listen_after_bind(); });
+    // Workaround: cpp-httplib's stop() does nothing until the listening loop has begun, so a server
+    // stopped right after it started would listen on for ever and its join would hang. Return only
+    // once the loop runs (the listening loop marks itself running before anything that can fail).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_state->server.is_running() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 
