@@ -21,9 +21,16 @@ export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_e
 # The cases that run the web engine in their own process (the sign-in sheet's tests; the end-to-end
 # cases, whose program opens the sheet) run in a second pass with that one check off.
 webEngineCases='^WebSignInSheetTest\.|EndToEndTest\.'
+# Workaround: UBSan's vptr check proves an object readable by writing it through a pipe. The
+# single-instance cases use up every descriptor on purpose, and then each virtual call is reported as an
+# "invalid vptr" on a sound object. They run in a pass of their own in which undefined-behaviour reports
+# are printed but do not end the run; the address checks stay fatal.
+fewDescriptorCases='^SingleInstanceTest\.(SurvivesAFlood|ListeningAgainNeverTakesALiveSocket)'
 status=0
-ASAN_OPTIONS="$asan" dbus-run-session -- "$root/scripts/lib/test-session.sh" "$build" -E "$webEngineCases" "$@" ||
-    status=$?
+ASAN_OPTIONS="$asan" dbus-run-session -- "$root/scripts/lib/test-session.sh" "$build" \
+    -E "$webEngineCases|$fewDescriptorCases" "$@" || status=$?
+ASAN_OPTIONS="$asan" UBSAN_OPTIONS="${UBSAN_OPTIONS/halt_on_error=1/halt_on_error=0}" \
+    dbus-run-session -- "$root/scripts/lib/test-session.sh" "$build" -R "$fewDescriptorCases" "$@" || status=$?
 ASAN_OPTIONS="$asan:new_delete_type_mismatch=0" dbus-run-session -- "$root/scripts/lib/test-session.sh" "$build" \
     -R "$webEngineCases" "$@" || status=$?
 exit "$status"
