@@ -69,6 +69,11 @@ constexpr std::size_t mostItems(std::size_t bytes) {
     return bytes / shortestItem.size();
 }
 
+// The error of such a list when every element it has read as an item (which the limit rules out).
+QString tooManyItems() {
+    return QStringLiteral("items: more than the document can hold");
+}
+
 // Parses `text` in place: the parser reads past the end of its input, so the string is given that
 // padding first.
 simdjson::error_code parsePadded(simdjson::dom::parser& parser, std::string& text, element& root) {
@@ -363,7 +368,7 @@ bool DocumentReader::readUntilFailure(array list) {
         }
     }
     // Cannot happen while the limit holds; the document is refused all the same.
-    return fail(QStringLiteral("items: more than the document can hold"));
+    return fail(tooManyItems());
 }
 
 constexpr std::string_view codeAndName[] = {"code", "name"};
@@ -656,7 +661,7 @@ DocumentReader::BatchResult DocumentReader::readItemBatches(QByteArrayView docum
         return BatchResult::itemFailed;
     }
     if (!keep) {
-        error = QStringLiteral("items: more than the document can hold");
+        error = tooManyItems();
         return BatchResult::itemFailed;
     }
     return BatchResult::read;
