@@ -110,6 +110,13 @@ protected:
         std::lock_guard lock(mutex);
         return logLines;
     }
+    // Forgets the requests the backend saw and the lines the store logged, so that a table's next row
+    // counts only its own.
+    void forgetRequestsAndLines() {
+        backend.server().clearRequests();
+        std::lock_guard lock(mutex);
+        logLines.clear();
+    }
     QList<dev::RequestRecord> catalogRequests() {
         QList<dev::RequestRecord> list;
         for (const auto& request : backend.server().requests()) {
@@ -289,11 +296,7 @@ TEST_F(CatalogStoreTest, AStoredTagIsSentOnlyWhenItCanGoOutAsItStands) {
         file.close();
         defaults.setValue(CatalogStore::etagKey, row.stored);
         ASSERT_EQ(defaults.string(CatalogStore::etagKey), row.stored) << "the settings file changed the tag";
-        backend.server().clearRequests();
-        {
-            std::lock_guard lock(mutex);
-            logLines.clear();
-        }
+        forgetRequestsAndLines();
 
         // The first answer fails, so what the store kept of the tag shows before a download replaces it.
         backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.status = 503});
@@ -345,11 +348,7 @@ TEST_F(CatalogStoreTest, ATagFromTheBackendGoesBackAsItCame) {
         SCOPED_TRACE(row.name);
         QFile::remove(cacheFile);
         defaults.remove(CatalogStore::etagKey);
-        backend.server().clearRequests();
-        {
-            std::lock_guard lock(mutex);
-            logLines.clear();
-        }
+        forgetRequestsAndLines();
         backend.server().addFault(QStringLiteral("api/catalog"),
                                   dev::Fault{.setHeaders = {{QStringLiteral("ETag"), row.answered}}});
         auto store = makeStore();
@@ -666,11 +665,7 @@ void HostileCatalogueChild::run() {
         SCOPED_TRACE(row.name);
         QFile::remove(cacheFile);
         defaults.remove(CatalogStore::etagKey);
-        backend.server().clearRequests();
-        {
-            std::lock_guard lock(mutex);
-            logLines.clear();
-        }
+        forgetRequestsAndLines();
         if (row.inCacheFile) {
             // The file gives nothing; the download that follows fills the index.
             QFile file(cacheFile);
