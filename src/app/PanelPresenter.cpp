@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <span>
 
@@ -140,20 +141,17 @@ void PanelPresenter::handleApplicationActivated(bool onPanel) {
     if (!onPanel) {
         return;
     }
-    if (m_surface.isPointerHeld()) {
-        // The click that activated the program is still down on a control of the panel: showing the
-        // panel now rebuilds the sign-in content under it, and the click would be lost.
-        m_scheduler.schedule(pointerReleasePoll, this, [this] { handleApplicationActivated(true); });
-        return;
-    }
-    Log::line(QStringLiteral("Application became active - showing and refreshing window"));
-    showWindow();
-    if (m_isLoginViewShowing) {
-        Log::line(QStringLiteral("Login view is showing - refreshing content on app activation"));
-        refreshShownSoon();
-    } else if (!m_shouldPreserveWindowContent) {
-        refreshShownSoon();
-    }
+    // Showing the panel rebuilds the sign-in content: not under the click that activated the program.
+    afterPointerRelease([this] {
+        Log::line(QStringLiteral("Application became active - showing and refreshing window"));
+        showWindow();
+        if (m_isLoginViewShowing) {
+            Log::line(QStringLiteral("Login view is showing - refreshing content on app activation"));
+            refreshShownSoon();
+        } else if (!m_shouldPreserveWindowContent) {
+            refreshShownSoon();
+        }
+    });
 }
 
 void PanelPresenter::forceActivateAndShowWindow() {
@@ -237,25 +235,26 @@ void PanelPresenter::refreshSoon() {
 }
 
 void PanelPresenter::refreshShownSoon() {
-    refreshShownAfter(milliseconds(0));
-}
-
-void PanelPresenter::refreshShownAfter(milliseconds delay) {
     // A refresh for the panel on the screen; hidden by the time it runs (About, a click elsewhere), the
     // panel stays hidden: the sign-in content's refresh would otherwise order it front again.
-    m_scheduler.schedule(delay, this, [this] {
-        if (!m_surface.hasPanel() || !m_surface.isPanelVisible()) {
-            return;
-        }
-        if (m_surface.isPointerHeld()) {
-            // The press that gave the panel the keyboard is still down on one of its controls (the
-            // sign-in button, say): a new content now would take the control from under it and the
-            // click would be lost. The refresh waits for the release.
-            refreshShownAfter(pointerReleasePoll);
-            return;
-        }
-        updateContentView();
+    m_scheduler.schedule(milliseconds(0), this, [this] {
+        afterPointerRelease([this] {
+            if (m_surface.hasPanel() && m_surface.isPanelVisible()) {
+                updateContentView();
+            }
+        });
     });
+}
+
+void PanelPresenter::afterPointerRelease(std::function<void()> step) {
+    if (!m_surface.isPointerHeld()) {
+        step();
+        return;
+    }
+    // The press that gave the panel the keyboard or activated the program is still down on one of its
+    // controls (the sign-in button, say): a new content now would take the control from under it, and
+    // the click would be lost.
+    m_scheduler.schedule(pointerReleasePoll, this, [this, step] { afterPointerRelease(step); });
 }
 
 } // namespace tivora

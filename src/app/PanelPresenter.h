@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <chrono>
 #include <functional>
 
 namespace tivora {
@@ -63,7 +62,8 @@ private:
     void refreshSoon();
     // As refreshSoon, but only when the panel is still on the screen by then, and once no press is held.
     void refreshShownSoon();
-    void refreshShownAfter(std::chrono::milliseconds delay);
+    // Runs `step` now, or once no mouse button is held any more.
+    void afterPointerRelease(std::function<void()> step);
 
     PanelSurface& m_surface;
     Scheduler& m_scheduler;
