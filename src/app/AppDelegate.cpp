@@ -491,10 +491,15 @@ void AppDelegate::installMainContent() {
 
 void AppDelegate::installLoginContent() {
     PopoverWindow* window = panel();
+    // A fresh sign-in form in place of the last one (every activation rebuilds it) keeps the panel where
+    // it is: the user may have moved it.
+    const bool formChanges = qobject_cast<LoginView*>(window->content()) == nullptr;
     window->setContent(new LoginView(m_authManager, m_notifications, *m_signInSheets));
     window->setShowingMainContent(false);
     window->setFixedForm(LoginView::minimumContentSize);
-    hangUnderIconIfShown();
+    if (formChanges) {
+        hangUnderIconIfShown();
+    }
 }
 
 void AppDelegate::hangUnderIconIfShown() {
@@ -515,7 +520,11 @@ void AppDelegate::orderFront(bool activate) {
         (window->isActiveWindow() ||
          (window->windowHandle() != nullptr && QGuiApplication::focusWindow() == window->windowHandle()));
     window->show();
-    m_controller->positionWindow(panelAnchor());
+    // Coming onto the screen or forward, the panel hangs under the icon; the activation that a press on
+    // the panel itself makes leaves it where the user may have moved it.
+    if (!inFront) {
+        m_controller->positionWindow(panelAnchor());
+    }
     // X11 has no separate "activate the program": raising and focusing the panel is what both forms
     // can do. Without activation the panel is not raised over the active window's stack.
     if (activate) {

@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -241,6 +242,32 @@ TEST_F(AppDelegateTest, SignInFormHangsUnderTheIconAgainAfterASignOut) {
     ASSERT_TRUE(showsLogin());
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_EQ(panel()->geometry(), signInForm);
+}
+
+// The user moved the sign-in panel, another window had the keyboard, and a press on the panel gives it
+// back (the panel gets the keyboard, the program becomes active): the content is rebuilt for each, and
+// the panel stays where the user put it.
+TEST_F(AppDelegateTest, SignInPanelStaysWhereItWasMovedWhenItBecomesActive) {
+    launch();
+    ASSERT_TRUE(showsLogin());
+    QWidget other;
+    other.setGeometry(20, 20, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    const QRect moved = panel()->geometry().translated(-300, 150);
+    panel()->move(moved.topLeft());
+    const QPointer<QWidget> before = panel()->content();
+
+    panel()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    m_delegate.presenter().handleApplicationActivated(true);
+    m_scheduler.advanceBy(100ms);
+    QTest::qWait(50);
+    ASSERT_TRUE(showsLogin());
+    EXPECT_TRUE(before.isNull());
+    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_EQ(panel()->geometry(), moved);
 }
 
 // Quit right after Sign Out, from the tray menu or from the preferences, with a backend that takes 10 s
