@@ -10,6 +10,7 @@
 #include "platform/NotificationNames.h"
 
 #include <QUrlQuery>
+#include <utility>
 
 namespace tivora {
 
@@ -173,6 +174,26 @@ void AuthManager::signIn(WebAuthPresenter& presenter, SignInCompletion done) {
     if (replaced && replaced->done) {
         replaced->done(makeUnexpected(SignInError::cancelled()));
     }
+}
+
+void AuthManager::signInAfter(std::chrono::milliseconds delay, WebAuthPresenter& presenter,
+                              SignInCompletion done) {
+    const bool paused = !m_startWaiters.empty();
+    m_startWaiters.push_back(std::move(done));
+    if (paused) {
+        return;
+    }
+    announceSigningIn();
+    MainQueue::postAfter(delay, this, [this, &presenter] {
+        std::vector<SignInCompletion> waiters = std::exchange(m_startWaiters, {});
+        signIn(presenter, [waiters = std::move(waiters)](Expected<void, SignInError> result) {
+            for (const SignInCompletion& waiter : waiters) {
+                if (waiter) {
+                    waiter(result);
+                }
+            }
+        });
+    });
 }
 
 bool AuthManager::bringSignInForward() {

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,10 +76,15 @@ public:
     // while one is pending cancels the pending one (it ends with `cancelled`). `done` is never called
     // from within this call.
     void signIn(WebAuthPresenter& presenter, SignInCompletion done);
+    // As `signIn`, after `delay` (the pause that lets the sign-in view show its progress first). The
+    // sign-in is under way from this call on: a request during the pause joins it, so that one sheet
+    // opens and every caller hears how it ended. The pause outlives the view that asked for it.
+    void signInAfter(std::chrono::milliseconds delay, WebAuthPresenter& presenter, SignInCompletion done);
 
-    // True from a sign-in's start until it has ended (the sheet open, the code being exchanged, the session
-    // being stored); not a published property: it changes nothing of who is signed in.
-    bool isSigningIn() const { return m_pending != nullptr || m_committing > 0; }
+    // True from a sign-in's request until it has ended (the pause before its sheet, the sheet open, the
+    // code being exchanged, the session being stored); not a published property: it changes nothing of
+    // who is signed in.
+    bool isSigningIn() const { return !m_startWaiters.empty() || m_pending != nullptr || m_committing > 0; }
     // Brings the sheet of the sign-in under way forward; false when no sheet is open.
     bool bringSignInForward();
 
@@ -125,6 +131,8 @@ private:
     std::optional<QString> m_authError;
     bool m_isInitialAuthCheck = false;
 
+    // The callers of a sign-in still in its pause before the sheet opens.
+    std::vector<SignInCompletion> m_startWaiters;
     std::unique_ptr<Attempt> m_pending;
     // Sign-ins past their sheet whose session is being stored.
     int m_committing = 0;

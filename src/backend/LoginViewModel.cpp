@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
 
 namespace tivora {
 
@@ -53,21 +52,19 @@ void LoginViewModel::signIn() {
     setLoading(true, m_isAuthSessionStarting);
     // The pause and the sign-in outlive this model: the content is rebuilt whenever the panel shows or
     // takes the keyboard, also right after the press (the click that activated the program). The session
-    // manager and the presenter live as long as the program; the answer is recorded there even when this
-    // view has been replaced in the meantime.
+    // manager holds the pause, so the view built meanwhile shows the sign-in under way; the answer is
+    // recorded there even when this view has been replaced in the meantime.
     AuthManager* authManager = &m_authManager;
-    WebAuthPresenter* presenter = &m_presenter;
     QPointer<LoginViewModel> self(this);
-    QTimer::singleShot(m_startDelay, authManager, [authManager, presenter, self] {
-        authManager->signIn(*presenter, [authManager, self](Expected<void, SignInError> result) {
-            if (!result && result.error().kind() != SignInError::Kind::cancelled) {
-                authManager->setAuthError(result.error().localizedDescription());
-            }
-            if (self) {
-                self->setLoading(false, self->m_isAuthSessionStarting);
-            }
-        });
-    });
+    m_authManager.signInAfter(m_startDelay, m_presenter,
+                              [authManager, self](Expected<void, SignInError> result) {
+                                  if (!result && result.error().kind() != SignInError::Kind::cancelled) {
+                                      authManager->setAuthError(result.error().localizedDescription());
+                                  }
+                                  if (self) {
+                                      self->setLoading(false, self->m_isAuthSessionStarting);
+                                  }
+                              });
 }
 
 void LoginViewModel::appeared() {

@@ -550,8 +550,8 @@ TEST_F(AuthManagerTest, SheetOutcomesWithoutACallback) {
     EXPECT_EQ(requestsTo(QStringLiteral("/api/session")), 0);
 }
 
-// A sign-in is under way from its sheet's opening until the user is signed in or it failed; only while
-// its sheet is open can the sheet be brought forward.
+// A sign-in is under way from its request until the user is signed in or it failed; only while its sheet
+// is open can the sheet be brought forward.
 TEST_F(AuthManagerTest, ASignInIsUnderWayUntilItHasEnded) {
     QObject::connect(m_manager.get(), &AuthManager::isSigningInChanged,
                      [this](bool value) { m_events << QStringLiteral("signingIn=%1").arg(value); });
@@ -584,6 +584,29 @@ TEST_F(AuthManagerTest, ASignInIsUnderWayUntilItHasEnded) {
         ASSERT_TRUE(secondPending->wait());
         EXPECT_FALSE(m_manager->isSigningIn());
         EXPECT_FALSE(m_manager->bringSignInForward());
+    }
+    EXPECT_EQ(m_events, (QStringList{QStringLiteral("signingIn=1"), QStringLiteral("signingIn=0")}));
+    m_events.clear();
+    {
+        // Asked for with a pause before the sheet: under way from the request on, and a second request
+        // during the pause joins the first; one sheet opens, and both callers hear its end.
+        FakePresenter presenter;
+        int heard = 0;
+        const auto hear = [&heard](const Expected<void, SignInError>& result) {
+            EXPECT_EQ(result.error().kind(), SignInError::Kind::cancelled);
+            ++heard;
+        };
+        m_manager->signInAfter(std::chrono::milliseconds(100), presenter, hear);
+        EXPECT_TRUE(m_manager->isSigningIn());
+        EXPECT_FALSE(m_manager->bringSignInForward());
+        m_manager->signInAfter(std::chrono::milliseconds(100), presenter, hear);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return presenter.opened == 1; }, 5000));
+        EXPECT_TRUE(m_manager->isSigningIn());
+        presenter.answer(WebAuthResult::cancelled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard == 2; }, 5000));
+        QTest::qWait(200);
+        EXPECT_EQ(presenter.opened, 1);
+        EXPECT_FALSE(m_manager->isSigningIn());
     }
     EXPECT_EQ(m_events, (QStringList{QStringLiteral("signingIn=1"), QStringLiteral("signingIn=0")}));
 }

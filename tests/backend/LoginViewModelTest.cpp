@@ -151,6 +151,30 @@ TEST_F(LoginViewModelTest, ViewsMadeDuringASignInFollowIt) {
     EXPECT_EQ(m_presenter.broughtForward, 2);
 }
 
+// The press on the button also gave the panel the keyboard, and the content is rebuilt right after it,
+// within the pause before the sheet opens: the new view shows the sign-in under way, and a second press
+// that still reaches it opens no second sheet (which would end the first).
+TEST_F(LoginViewModelTest, ThePauseBeforeTheSheetIsPartOfTheSignIn) {
+    m_presenter.refuse = false;
+    auto first = std::make_unique<LoginViewModel>(m_auth, m_presenter, m_notifications, 300ms);
+    first->signIn();
+    first.reset();
+    LoginViewModel second(m_auth, m_presenter, m_notifications, 300ms);
+    second.appeared();
+    EXPECT_TRUE(second.isLoading());
+    EXPECT_FALSE(second.isButtonEnabled());
+
+    second.signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_presenter.opened > 0; }, 5000));
+    QTest::qWait(400);
+    EXPECT_EQ(m_presenter.opened, 1);
+    EXPECT_TRUE(second.isLoading());
+
+    m_presenter.completion(WebAuthResult::cancelled());
+    ASSERT_TRUE(settles(second));
+    EXPECT_TRUE(second.isButtonEnabled());
+}
+
 TEST_F(LoginViewModelTest, OpeningNoticeAndClosingWindows) {
     LoginViewModel model(m_auth, m_presenter, m_notifications, 0ms);
     m_notifications.post(NotificationNames::authenticationSessionStarting);

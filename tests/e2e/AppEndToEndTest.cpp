@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QThread>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -104,6 +105,87 @@ TEST_F(AppEndToEndTest, ADragOnTheBackgroundMovesThePanelUntilItShowsAgain) {
     EXPECT_TRUE(waitForPanelAt(login, &seen))
         << "the panel showed again at " << qPrintable(rectText(seen)) << ", not under the icon";
     m_desktop->screenshot(QStringLiteral("shown-again"));
+}
+
+// Another program takes the keyboard while the sign-in panel shows, as a switch by the keyboard does. A
+// drag on the panel's background gives the panel the keyboard back as the button goes down (a window
+// manager's click to focus) and activates the program, which rebuilds the sign-in content: the panel
+// stays where the drag put it. Then, with the keyboard elsewhere again, two quick presses on its button
+// (the content is rebuilt between them) open one sign-in window.
+TEST_F(AppEndToEndTest, AnInactiveSignInPanelKeepsItsPlaceAndOpensOneSignInWindow) {
+    launchApp();
+    const QRect icon = trayIcon();
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    const QString panelId = m_desktop->panel()->id;
+    m_desktop->launch(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+20+600"),
+                                                   QStringLiteral("Another program")});
+    std::vector<Desktop::Window> others;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        others = m_desktop->windows(QStringLiteral("^xmessage$"));
+        return !others.empty();
+    })) << "the other program's window did not show";
+    // Waits for the program to hear that it is no longer active.
+    const auto giveTheKeyboardAway = [&] {
+        ASSERT_TRUE(
+            m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), others.front().id}));
+        ASSERT_TRUE(Desktop::waitUntil([&] {
+            return m_desktop->run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}) ==
+                   others.front().id;
+        }));
+        QThread::msleep(200);
+        ASSERT_TRUE(m_desktop->panel().has_value()) << "the panel did not stay on the screen";
+    };
+    const auto activations = [&](qsizetype from) {
+        return readOutput().indexOf(QStringLiteral("refreshing content on app activation"), from) >= 0;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(giveTheKeyboardAway());
+    qsizetype before = readOutput().size();
+    const QPoint distance(-300, 150);
+    const QRect moved = login.translated(distance);
+    const QPoint grip = login.topLeft() + QPoint(60, 60);
+    ASSERT_TRUE(m_desktop->drag(grip, grip + distance, 8, panelId));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return activations(before); }))
+        << "the press on the panel did not activate the program";
+    QThread::msleep(500);
+    m_desktop->screenshot(QStringLiteral("dragged-while-inactive"));
+    std::optional<Desktop::Window> panel = m_desktop->panel();
+    ASSERT_TRUE(panel.has_value());
+    EXPECT_EQ(panel->geometry, moved) << "the panel jumped to " << qPrintable(rectText(panel->geometry))
+                                      << " after the drag to " << qPrintable(rectText(moved));
+    const QRect at = panel->geometry;
+
+    ASSERT_NO_FATAL_FAILURE(giveTheKeyboardAway());
+    before = readOutput().size();
+    const QString x = QString::number(at.left() + 250);
+    const QString y = QString::number(at.top() + 369);
+    ASSERT_TRUE(m_desktop->run(QStringLiteral("xdotool"),
+                               {QStringLiteral("mousemove"), x, y, QStringLiteral("mousedown"),
+                                QStringLiteral("1"), QStringLiteral("windowfocus"), panelId,
+                                QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("mouseup"),
+                                QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.15"),
+                                QStringLiteral("click"), QStringLiteral("1")}));
+    // Each sign-in window is a helper process of the program's own.
+    QSet<QString> helpers;
+    const auto collectHelpers = [&] {
+        const std::optional<QString> found = m_desktop->run(
+            QStringLiteral("pgrep"), {QStringLiteral("-P"), QString::number(m_app->processId()),
+                                      QStringLiteral("-f"), QStringLiteral("sign-in-sheet")});
+        for (const QString& id : found.value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            helpers.insert(id);
+        }
+        return false;
+    };
+    Desktop::waitUntil(collectHelpers, 2s);
+    EXPECT_TRUE(activations(before)) << "the first press did not activate the program";
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        return !m_desktop->windows(QStringLiteral("^Tivora sign-in$")).empty();
+    })) << "no sign-in window opened";
+    Desktop::waitUntil(collectHelpers, 1s);
+    m_desktop->screenshot(QStringLiteral("two-quick-presses"));
+    EXPECT_EQ(helpers.size(), 1) << "the presses started " << helpers.size() << " sign-in windows";
+    EXPECT_EQ(m_desktop->windows(QStringLiteral("^Tivora sign-in$")).size(), 1u);
 }
 
 TEST_F(AppEndToEndTest, SignInOutsideClickAndQuitBySigtermKeepsThePanelSize) {

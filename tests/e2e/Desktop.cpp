@@ -396,9 +396,12 @@ bool Desktop::click(QPoint position, int button) const {
         .has_value();
 }
 
-bool Desktop::drag(QPoint from, QPoint to, int steps) const {
+bool Desktop::drag(QPoint from, QPoint to, int steps, const QString& focusOnPress) const {
     QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
                           QStringLiteral("mousedown"), QStringLiteral("1")};
+    if (!focusOnPress.isEmpty()) {
+        arguments << QStringLiteral("windowfocus") << focusOnPress;
+    }
     for (int step = 1; step <= steps; ++step) {
         const QPoint at = from + (to - from) * step / steps;
         arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")

@@ -101,8 +101,9 @@ public:
 
     bool click(QPoint position, int button = 1) const;
     // Presses the left button at `from`, moves to `to` in `steps` even steps a moment apart, and releases
-    // it there, as a hand drags.
-    bool drag(QPoint from, QPoint to, int steps = 8) const;
+    // it there, as a hand drags. With `focusOnPress`, that window gets the keyboard as the button goes
+    // down, as a window manager that focuses on a click gives it.
+    bool drag(QPoint from, QPoint to, int steps = 8, const QString& focusOnPress = {}) const;
     bool key(const QStringList& keys) const;
     // Keeps a picture of the whole screen as <build>/e2e-screenshots/<test>-<nn>-<step>.png.
     void screenshot(const QString& step);
