@@ -541,7 +541,7 @@ bool AppDelegate::isPointerHeld() const {
     return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
-void AppDelegate::clearFocus() {
+void AppDelegate::focusSearchField() {
     // The signed-in content's keyboard goes back to where the content starts (the search field), never
     // nowhere: typed text would be lost.
     if (panel() == nullptr) {

@@ -117,7 +117,7 @@ private:
     void orderOut() override;
     void closePanel() override;
     bool isPointerHeld() const override;
-    void clearFocus() override;
+    void focusSearchField() override;
     void setStatusHighlighted(bool highlighted) override;
 
     void setupStatusItem();
