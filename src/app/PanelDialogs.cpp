@@ -78,13 +78,17 @@ void PanelDialogs::hideSheets() {
         auto* dialog = qobject_cast<QDialog*>(widget);
         if (isPanelDialog(dialog) && dialog->isVisible() && dialog->windowModality() == Qt::WindowModal) {
             m_hiddenSheets.append(dialog);
-            // Closed while hidden (the session ended): it stays closed.
-            connect(dialog, &QDialog::finished, this,
-                    [this, sheet = QPointer<QDialog>(dialog)] { m_hiddenSheets.removeAll(sheet); });
+            // Closed while hidden (the session ended): it stays closed. Once per sheet, however often the
+            // panel hides it.
+            connect(dialog, &QDialog::finished, this, &PanelDialogs::forgetSheet, Qt::UniqueConnection);
             dialog->hide();
         }
     }
     m_movingSheets = false;
+}
+
+void PanelDialogs::forgetSheet() {
+    m_hiddenSheets.removeAll(qobject_cast<QDialog*>(sender()));
 }
 
 void PanelDialogs::showSheets() {

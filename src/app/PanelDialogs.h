@@ -34,6 +34,8 @@ private:
     QDialog* openModalDialog() const;
     void hideSheets();
     void showSheets();
+    // A hidden sheet that finished (the sender) is not shown again.
+    void forgetSheet();
     void giveKeyboardBack();
 
     QWidget* m_panel;
