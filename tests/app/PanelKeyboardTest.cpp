@@ -317,6 +317,37 @@ TEST_F(PanelKeyboardTest, TheEditorTakesTheNameAndGivesTheKeyboardBack) {
     EXPECT_EQ(searchField()->text(), QStringLiteral("macbook"));
 }
 
+// A window of the program that closes with the keyboard gives it back to the panel on the screen: About
+// closed by Escape. One that closes on its own while another program has the keyboard leaves it there:
+// the editor closed by a refresh the backend answers 401.
+TEST_F(PanelKeyboardTest, AClosingWindowGivesThePanelTheKeyboardOnlyWhenItHadIt) {
+    type(QStringLiteral("mac"));
+    QPointer<AboutView> about = AboutView::showInWindow({});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+    QTest::keyClick(about->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&about] { return !about; }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    type(QStringLiteral("book"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("macbook"));
+
+    SavedSearchesView& bar = *search().savedSearchesView();
+    click(bar.addButton());
+    QPointer<SavedSearchEditorView> editor = bar.editor();
+    ASSERT_TRUE(editor && QTest::qWaitForWindowActive(editor));
+    // A window that is no widget of the program stands for another program's.
+    QWindow other;
+    other.setGeometry(0, 0, 200, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    m_backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.status = 401});
+    (void)m_context.catalogStore().index();
+    ASSERT_TRUE(QTest::qWaitFor([&editor] { return !editor || !editor->isVisible(); }, 20000));
+    test::spinEventLoop(300ms);
+    EXPECT_EQ(QGuiApplication::focusWindow(), &other);
+    EXPECT_FALSE(panel()->isActiveWindow());
+}
+
 // The panel hidden by a click elsewhere takes its open editor with it, and brings it back.
 TEST_F(PanelKeyboardTest, HidingThePanelHidesItsOpenEditorWithIt) {
     SavedSearchesView& bar = *search().savedSearchesView();
