@@ -170,7 +170,7 @@ void AppDelegate::setupNotificationObservers() {
                 return;
             }
             setCurrentSettings(settings);
-            registerHotKeyOf(*settings, settings->userId());
+            registerHotKeyOf(*settings);
         });
     center.addObserver(NotificationNames::togglePopover, this,
                        [this](const Notification&) { togglePopover(); });
@@ -208,8 +208,7 @@ void AppDelegate::loadSettingsAndSetUpUI() {
     m_wasAuthenticated = m_authManager.isAuthenticated();
     Log::line(QStringLiteral("🎨 Setting up UI with correct settings"));
     setupPopoverWindowController();
-    const std::optional<AppUser> user = m_authManager.currentUser();
-    registerHotKeyOf(*m_userSettings, user ? std::optional(user->email) : std::nullopt);
+    registerHotKeyOf(*m_userSettings);
     m_scheduler.schedule(launchShowDelay, this, [this] {
         Log::line(QStringLiteral("🚀 Launch complete - showing window"));
         showWindow();
@@ -217,8 +216,8 @@ void AppDelegate::loadSettingsAndSetUpUI() {
     });
 }
 
-void AppDelegate::registerHotKeyOf(const UserSettings& settings, const std::optional<QString>& userId) {
-    m_hotKeyUser = userId;
+void AppDelegate::registerHotKeyOf(const UserSettings& settings) {
+    m_hotKeyOwner = settings.storageKey();
     // As a save in the preferences does: the new combination is grabbed before the old one is let go,
     // and a refusal is kept for the preferences' shortcut row.
     if (m_hotKeyRegistrar) {
@@ -300,9 +299,8 @@ void AppDelegate::handleAuthStateChange() {
     }
     // The hot key is the signed-in user's own (the general one while nobody is): a user switch must not
     // leave the previous user's combination grabbed while the preferences show another.
-    const std::optional<QString> userId = isAuthenticated ? std::optional(user->email) : std::nullopt;
-    if (!m_hotKeyUser || *m_hotKeyUser != userId) {
-        registerHotKeyOf(*m_userSettings, userId);
+    if (m_userSettings->storageKey() != m_hotKeyOwner) {
+        registerHotKeyOf(*m_userSettings);
     }
     if (isAuthenticated == m_wasAuthenticated) {
         Log::line(QStringLiteral("🔐 Auth state unchanged (%1) - skipping view recreation")
@@ -550,7 +548,7 @@ bool AppDelegate::isPointerHeld() const {
     return QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
-void AppDelegate::clearFocus() {
+void AppDelegate::focusSearchField() {
     // The signed-in content's keyboard goes back to where the content starts (the search field), never
     // nowhere: typed text would be lost.
     if (panel() == nullptr) {

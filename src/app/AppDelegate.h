@@ -117,7 +117,7 @@ private:
     void orderOut() override;
     void closePanel() override;
     bool isPointerHeld() const override;
-    void clearFocus() override;
+    void focusSearchField() override;
     void setStatusHighlighted(bool highlighted) override;
 
     void setupStatusItem();
@@ -137,8 +137,8 @@ private:
     void releaseSettings(UserSettings* settings);
     void setupPopoverWindowController();
     void hangUnderIconIfShown();
-    // Registers the hot key of `settings` for the user they belong to (none: nobody is signed in).
-    void registerHotKeyOf(const UserSettings& settings, const std::optional<QString>& userId);
+    // Registers the hot key of `settings`, which become the hot key's owner.
+    void registerHotKeyOf(const UserSettings& settings);
     void applicationWillTerminate();
     QRect panelAnchor();
     void handleTrayClick(QPoint pointer);
@@ -172,9 +172,9 @@ private:
 
     std::function<void(const QString&)> m_urlHandler;
     std::function<void(const QString&)> m_hotKeyRegistrar;
-    // Whose settings gave the registered hot key: none before the first registration; an empty user id
-    // for the general settings.
-    std::optional<std::optional<QString>> m_hotKeyUser;
+    // Whose settings gave the registered hot key: their storage key (the general settings' or a user's),
+    // empty before the first registration.
+    QString m_hotKeyOwner;
     std::function<void()> m_aboutAction;
     bool m_canCheckForUpdates = true;
     std::function<void()> m_checkForUpdatesAction;

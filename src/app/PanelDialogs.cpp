@@ -27,6 +27,17 @@ bool PanelDialogs::isPanelDialog(const QObject* object) const {
            dialog->parentWidget()->window() == m_panel;
 }
 
+bool PanelDialogs::isWindowThatTakesTheKeyboard(const QObject* object) const {
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    if (widget == nullptr || !widget->isWindow() || widget == m_panel) {
+        return false;
+    }
+    // Menus and popovers hand the keyboard back themselves, or never take it.
+    const Qt::WindowType type = widget->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip &&
+           !widget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
 QDialog* PanelDialogs::openModalDialog() const {
     // The modal dialog opened last (an alert over a sheet) lies on top.
     if (QWidget* modal = QApplication::activeModalWidget(); isPanelDialog(modal) && modal->isVisible()) {
@@ -48,7 +59,11 @@ bool PanelDialogs::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == m_panel) {
             hideSheets();
-        } else if (!m_movingSheets && isPanelDialog(watched)) {
+        } else if (!m_movingSheets && isWindowThatTakesTheKeyboard(watched) &&
+                   QGuiApplication::focusWindow() == static_cast<QWidget*>(watched)->windowHandle()) {
+            // Closing with the keyboard: the window system takes it away only a moment later (the
+            // application's active window is let go already). One closing without it leaves the keyboard
+            // where the user has put it, in another program maybe.
             giveKeyboardBack();
         }
         break;
@@ -78,13 +93,17 @@ void PanelDialogs::hideSheets() {
         auto* dialog = qobject_cast<QDialog*>(widget);
         if (isPanelDialog(dialog) && dialog->isVisible() && dialog->windowModality() == Qt::WindowModal) {
             m_hiddenSheets.append(dialog);
-            // Closed while hidden (the session ended): it stays closed.
-            connect(dialog, &QDialog::finished, this,
-                    [this, sheet = QPointer<QDialog>(dialog)] { m_hiddenSheets.removeAll(sheet); });
+            // Closed while hidden (the session ended): it stays closed. Once per sheet, however often the
+            // panel hides it.
+            connect(dialog, &QDialog::finished, this, &PanelDialogs::forgetSheet, Qt::UniqueConnection);
             dialog->hide();
         }
     }
     m_movingSheets = false;
+}
+
+void PanelDialogs::forgetSheet() {
+    m_hiddenSheets.removeAll(qobject_cast<QDialog*>(sender()));
 }
 
 void PanelDialogs::showSheets() {
@@ -108,7 +127,7 @@ void PanelDialogs::showSheets() {
 }
 
 void PanelDialogs::giveKeyboardBack() {
-    // A turn later: the dialog has let the keyboard go by then, and a dialog opened right after it (the
+    // A turn later: the window has let the keyboard go by then, and a dialog opened right after it (the
     // export's alert after its save dialog) keeps it.
     MainQueue::post(this, [this] {
         if (!m_panel->isVisible()) {

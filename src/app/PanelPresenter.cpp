@@ -184,7 +184,7 @@ void PanelPresenter::forceActivateAndShowWindow() {
                     m_surface.orderFront(true);
                 }
                 if (last) {
-                    m_surface.clearFocus();
+                    m_surface.focusSearchField();
                 }
             } else {
                 showWindow();
@@ -220,7 +220,7 @@ void PanelPresenter::handleShowLoginSuccessPopover() {
     m_scheduler.schedule(milliseconds(200), this, [this] {
         Log::line(QStringLiteral("Second attempt to show window"));
         showWindow();
-        m_surface.clearFocus();
+        m_surface.focusSearchField();
     });
     m_scheduler.schedule(milliseconds(600), this, [this] {
         Log::line(QStringLiteral("Final attempt to show window"));

@@ -32,9 +32,9 @@ public:
     virtual void closePanel() = 0;
     // A mouse button is held down (a press whose release has not come yet).
     virtual bool isPointerHeld() const { return false; }
-    // Takes the keyboard focus off the panel's controls, back to where the content starts (the search
-    // field of the signed-in content).
-    virtual void clearFocus() = 0;
+    // Gives the keyboard to where the content starts: the signed-in content's search field, its text
+    // selected; on the sign-in content it takes the keyboard off the form's controls.
+    virtual void focusSearchField() = 0;
     // The tray icon's highlighted look (the flash).
     virtual void setStatusHighlighted(bool highlighted) = 0;
 };

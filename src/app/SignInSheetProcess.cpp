@@ -3,8 +3,10 @@
 #include "backend/ui/SignInCallbackScheme.h"
 #include "backend/ui/WebSignInSheet.h"
 #include "platform/ClickMonitor.h"
+#include "platform/X11InputFocus.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -187,6 +189,30 @@ private:
     int m_dispatching = 0;
 };
 
+// Whether a window had the keyboard when it last hid. Seen at the hide itself: the application lets its
+// active window go during the hide, and the window system's focus goes only a moment later.
+class KeyboardAtHide : public QObject {
+public:
+    explicit KeyboardAtHide(QWidget* window)
+        : m_window(window) {
+        window->installEventFilter(this);
+    }
+    bool hadKeyboard() const { return m_hadKeyboard; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Hide) {
+            m_hadKeyboard = m_window->windowHandle() != nullptr &&
+                            QGuiApplication::focusWindow() == m_window->windowHandle();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+    bool m_hadKeyboard = false;
+};
+
 // What the owner holds: closing it closes the helper.
 class HelperSession : public WebAuthSession {
 public:
@@ -352,7 +378,17 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
     }
 
     WebSignInSheet sheet(address, nullptr);
-    QObject::connect(&sheet, &WebSignInSheet::completed, &app, report);
+    const KeyboardAtHide keyboard(&sheet);
+    const auto finish = [&keyboard, &report, transientFor](const WebAuthResult& result) {
+        // Workaround: without a window manager the keyboard of a window that closes goes nowhere, and the
+        // panel under the sheet would take no typing until clicked. A sheet that ends with the keyboard
+        // hands it to the panel, as a window manager does for a closing transient window.
+        if (transientFor && keyboard.hadKeyboard()) {
+            X11InputFocus::giveWithoutWindowManager(*transientFor);
+        }
+        report(result);
+    };
+    QObject::connect(&sheet, &WebSignInSheet::completed, &app, finish);
     if (placeIn) {
         sheet.setGeometry(sheetGeometry(sheet.size(), *placeIn));
     }

@@ -1,5 +1,6 @@
 #include "app/UrlSchemeHandler.h"
 
+#include "app/AppDelegate.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
@@ -24,6 +25,29 @@ double deliveryWaitSeconds(int attempt) {
 }
 
 } // namespace
+
+UrlSchemeHandler::Panel UrlSchemeHandler::panelOf(AppDelegate& delegate) {
+    Panel panel;
+    panel.hideWindow = [&delegate] {
+        delegate.hideWindow();
+    };
+    panel.showWindow = [&delegate] {
+        delegate.showWindow();
+    };
+    panel.bringForward = [&delegate] {
+        delegate.showWindowWithoutActivation();
+    };
+    panel.isWindowVisible = [&delegate] {
+        return delegate.isWindowVisible();
+    };
+    panel.hostsMainContent = [&delegate] {
+        return delegate.hostsMainContent();
+    };
+    // The main content selects its search tab itself when "PerformSearch" arrives.
+    panel.selectSearchTab = [] {
+    };
+    return panel;
+}
 
 UrlSchemeHandler::UrlSchemeHandler(Panel panel, Scheduler& scheduler, UserDefaults& defaults,
                                    NotificationCenter& center, QObject* parent)

@@ -12,6 +12,7 @@
 
 namespace tivora {
 
+class AppDelegate;
 class NotificationCenter;
 class Scheduler;
 class UserDefaults;
@@ -42,6 +43,9 @@ public:
         // Selects the main content's search tab.
         std::function<void()> selectSearchTab;
     };
+
+    // The panel of the running program.
+    static Panel panelOf(AppDelegate& delegate);
 
     static const QString pendingSearchTermKey;
     static constexpr int maxDeliveryRetries = 5;

@@ -42,30 +42,6 @@ QByteArray instanceMessage(const QStringList& arguments) {
     return QByteArrayLiteral("reopen");
 }
 
-// What the URL handling needs of the panel, from the delegate.
-UrlSchemeHandler::Panel urlPanel(AppDelegate& delegate) {
-    UrlSchemeHandler::Panel panel;
-    panel.hideWindow = [&delegate] {
-        delegate.hideWindow();
-    };
-    panel.showWindow = [&delegate] {
-        delegate.showWindow();
-    };
-    panel.bringForward = [&delegate] {
-        delegate.showWindowWithoutActivation();
-    };
-    panel.isWindowVisible = [&delegate] {
-        return delegate.isWindowVisible();
-    };
-    panel.hostsMainContent = [&delegate] {
-        return delegate.hostsMainContent();
-    };
-    // The main content selects its search tab itself when "PerformSearch" arrives.
-    panel.selectSearchTab = [] {
-    };
-    return panel;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -157,7 +133,8 @@ int main(int argc, char** argv) {
     context.setHotKeyControl(&hotKeyControl);
     // Before the launch sequence: it holds a search term stored by an earlier run to a link's limits
     // before the search screen reads it.
-    UrlSchemeHandler urlHandler(urlPanel(delegate), scheduler, context.defaults(), context.notifications());
+    UrlSchemeHandler urlHandler(UrlSchemeHandler::panelOf(delegate), scheduler, context.defaults(),
+                                context.notifications());
     delegate.setUrlHandler([&urlHandler](const QString& url) { urlHandler.openUrls({url}); });
     delegate.setPendingSearchCheck([&urlHandler] { urlHandler.checkPendingSearchTerm(); });
 

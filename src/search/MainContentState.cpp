@@ -27,6 +27,9 @@ MainContentState::MainContentState(PanelHost* host, NotificationCenter& notifica
                    n.object.toString());
         m_selectedTab = TabBar::TabItem::tivora;
         Q_EMIT changed();
+        // A link's search presents the search screen as a tray click does, also on a panel that was
+        // shown already.
+        requestSearchFieldFocus();
     });
     center.addObserver(NotificationNames::showStockDetails, this, [this](const Notification& n) {
         if (n.object.metaType() == QMetaType::fromType<Product>()) {

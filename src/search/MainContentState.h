@@ -73,7 +73,8 @@ Q_SIGNALS:
     // Emitted just before "ResignTextFieldFocus" is posted: the view clears the key window's focus.
     void focusResignRequested();
     // The search field takes the keyboard with its text selected, so typing replaces the last search:
-    // when the panel is presented and when the last overlay closes, while the search screen shows.
+    // when the panel is presented, when the last overlay closes and when a search term arrives
+    // ("PerformSearch"), while the search screen shows.
     void searchFieldFocusRequested();
 
 private:

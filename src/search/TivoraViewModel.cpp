@@ -313,6 +313,7 @@ void TivoraViewModel::catalogDidChange() {
 void TivoraViewModel::search(const QString& term) {
     m_searchParams.searchText = term;
     performSearch(false);
+    Q_EMIT searchTextReplaced();
 }
 
 void TivoraViewModel::submitSearch() {

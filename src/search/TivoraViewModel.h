@@ -175,6 +175,8 @@ Q_SIGNALS:
     // The footer or the menu asked for the CSV export: the displayed products in display order and
     // their tags by MPN. The widget shows the save dialog.
     void exportRequested(const QList<Product>& products, const QHash<QString, QStringList>& tags);
+    // `search` replaced the search text with a term from outside (a link), after `stateChanged`.
+    void searchTextReplaced();
 
 private:
     // The defaults the screen took over from the settings last (at appearance and at each adoption).

@@ -2,14 +2,17 @@
 #include "app/AppDelegate.h"
 #include "app/PopoverWindow.h"
 #include "app/SignedInPanelFixture.h"
+#include "app/UrlSchemeHandler.h"
 #include "backend/AuthManager.h"
 #include "backend/Backend.h"
 #include "backend/KeychainSession.h"
 #include "backend/SessionInfo.h"
+#include "catalog/CatalogStore.h"
 #include "platform/ClickMonitor.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "preferences/ui/AboutView.h"
 #include "preferences/ui/PreferencesView.h"
 #include "search/ui/FilterChipButton.h"
 #include "search/ui/FilterOptionsView.h"
@@ -50,6 +53,11 @@ using namespace std::chrono_literals;
 class PanelKeyboardTest : public ::testing::Test, protected test::SignedInPanelFixture {
 protected:
     void SetUp() override {
+        // Links as the program wires them.
+        m_links = std::make_unique<UrlSchemeHandler>(UrlSchemeHandler::panelOf(m_delegate), m_scheduler,
+                                                     m_context.defaults(), m_context.notifications());
+        m_delegate.setUrlHandler([this](const QString& url) { m_links->openUrls({url}); });
+        m_delegate.setPendingSearchCheck([this] { m_links->checkPendingSearchTerm(); });
         launchSignedIn();
         if (!HasFatalFailure()) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
@@ -67,6 +75,11 @@ protected:
         }
     }
     QLineEdit* searchField() const { return search().searchBarView()->searchField(); }
+    // A later launch of the program hands this link over; its search runs 0.3 s later.
+    void openLink(const QString& link) {
+        m_delegate.handleInstanceMessage(link.toUtf8());
+        m_scheduler.advanceBy(300ms);
+    }
     // A press and release at the centre of `widget`, delivered through the panel window as a user's
     // click is, so that the window decides who takes the keyboard.
     void click(QWidget* widget) {
@@ -96,6 +109,8 @@ protected:
         QObject::disconnect(watch);
         return started;
     }
+
+    std::unique_ptr<UrlSchemeHandler> m_links;
 };
 
 // Ctrl+, opens the preferences over the search; nothing in them has been clicked, and still Escape
@@ -152,7 +167,8 @@ TEST_F(PanelKeyboardTest, ReturnUnderTheStockOverviewStartsNoSearch) {
 }
 
 // However the panel comes to the user (the launch with a stored session, a tray click, the hot key, a
-// link), typing goes straight into the search field and replaces the last search.
+// later launch, a search link), typing goes straight into the search field and replaces the last search
+// (a link's term once it stands there).
 TEST_F(PanelKeyboardTest, TypingAfterEveryWayOfShowingReplacesTheSearchText) {
     type(QStringLiteral("mac"));
     EXPECT_EQ(searchField()->text(), QStringLiteral("mac"));
@@ -166,9 +182,13 @@ TEST_F(PanelKeyboardTest, TypingAfterEveryWayOfShowingReplacesTheSearchText) {
          [this] {
              m_delegate.showWindowWithoutActivation();
          }},
-        {"link",
+        {"later launch",
          [this] {
              m_delegate.handleInstanceMessage("reopen");
+         }},
+        {"search link",
+         [this] {
+             openLink(QStringLiteral("tivoraapp://searchTrigger?searchTerm=iPhone%2015"));
          }},
     };
     for (const auto& [how, show] : shows) {
@@ -177,9 +197,22 @@ TEST_F(PanelKeyboardTest, TypingAfterEveryWayOfShowingReplacesTheSearchText) {
         ASSERT_FALSE(panel()->isVisible());
         show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+        if (std::string_view(how) == "search link") {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return searchField()->text() == u"iPhone 15"; }, 5000));
+        }
         type(QStringLiteral("ipad"));
         EXPECT_EQ(searchField()->text(), QStringLiteral("ipad"));
     }
+
+    // A search link while the panel is on the screen, the keyboard in the exclude field: the term stands
+    // in the search field, which has the keyboard.
+    search().searchBarView()->excludeField()->setFocus(Qt::TabFocusReason);
+    type(QStringLiteral("case"));
+    openLink(QStringLiteral("tivoraapp://searchTrigger?searchTerm=MacBook"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return searchField()->text() == u"MacBook"; }, 5000));
+    type(QStringLiteral("ipad"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("ipad"));
+    EXPECT_EQ(search().searchBarView()->excludeField()->text(), QStringLiteral("case"));
 
     // Brought forward while it was on the screen behind another window: the same.
     m_delegate.hideWindow();
@@ -282,6 +315,37 @@ TEST_F(PanelKeyboardTest, TheEditorTakesTheNameAndGivesTheKeyboardBack) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
     type(QStringLiteral("book"));
     EXPECT_EQ(searchField()->text(), QStringLiteral("macbook"));
+}
+
+// A window of the program that closes with the keyboard gives it back to the panel on the screen: About
+// closed by Escape. One that closes on its own while another program has the keyboard leaves it there:
+// the editor closed by a refresh the backend answers 401.
+TEST_F(PanelKeyboardTest, AClosingWindowGivesThePanelTheKeyboardOnlyWhenItHadIt) {
+    type(QStringLiteral("mac"));
+    QPointer<AboutView> about = AboutView::showInWindow({});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+    QTest::keyClick(about->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&about] { return !about; }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    type(QStringLiteral("book"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("macbook"));
+
+    SavedSearchesView& bar = *search().savedSearchesView();
+    click(bar.addButton());
+    QPointer<SavedSearchEditorView> editor = bar.editor();
+    ASSERT_TRUE(editor && QTest::qWaitForWindowActive(editor));
+    // A window that is no widget of the program stands for another program's.
+    QWindow other;
+    other.setGeometry(0, 0, 200, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    m_backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.status = 401});
+    (void)m_context.catalogStore().index();
+    ASSERT_TRUE(QTest::qWaitFor([&editor] { return !editor || !editor->isVisible(); }, 20000));
+    test::spinEventLoop(300ms);
+    EXPECT_EQ(QGuiApplication::focusWindow(), &other);
+    EXPECT_FALSE(panel()->isActiveWindow());
 }
 
 // The panel hidden by a click elsewhere takes its open editor with it, and brings it back.

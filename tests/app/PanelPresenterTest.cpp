@@ -51,7 +51,7 @@ public:
         content = Content::none;
         record(QStringLiteral("close"));
     }
-    void clearFocus() override { record(QStringLiteral("clear-focus")); }
+    void focusSearchField() override { record(QStringLiteral("focus-search-field")); }
     void setStatusHighlighted(bool on) override {
         record(on ? QStringLiteral("flash-on") : QStringLiteral("flash-off"));
     }
@@ -250,12 +250,12 @@ TEST_F(PanelPresenterTest, ForceShowDuringTheAuthCallbackUsesTheLongScheduleAndP
     QStringList fronts;
     for (const QString& call : m_surface.calls) {
         if (call.startsWith(QLatin1String("front")) || call.startsWith(QLatin1String("posted")) ||
-            call.startsWith(QLatin1String("clear"))) {
+            call.startsWith(QLatin1String("focus"))) {
             fronts << call;
         }
     }
     EXPECT_EQ(fronts, (QStringList{"front@100", "front@300", "front@600", "front@1000", "front@1500",
-                                   "front@2000", "clear-focus@2000", "posted@2000"}));
+                                   "front@2000", "focus-search-field@2000", "posted@2000"}));
     EXPECT_EQ(m_surface.calls.filter(QStringLiteral("flash-on")).size(), 3);
     EXPECT_TRUE(m_log.contains(QStringLiteral("Attempt 6 of 6: Showing window after delay of 2.0s")));
 }
@@ -268,7 +268,7 @@ TEST_F(PanelPresenterTest, LoginSuccessBurstShowsThreeTimesAndClearsTheFlag) {
     m_presenter.handleShowLoginSuccessPopover();
     EXPECT_TRUE(m_defaults.value(PanelPresenter::handlingAuthCallbackKey).toBool());
     m_scheduler.advanceTo(699ms);
-    EXPECT_EQ(m_surface.take(), (QStringList{"front@0", "front@200", "clear-focus@200", "front@600"}));
+    EXPECT_EQ(m_surface.take(), (QStringList{"front@0", "front@200", "focus-search-field@200", "front@600"}));
     EXPECT_TRUE(m_defaults.contains(PanelPresenter::handlingAuthCallbackKey));
     m_scheduler.advanceTo(700ms);
     EXPECT_FALSE(m_defaults.contains(PanelPresenter::handlingAuthCallbackKey));

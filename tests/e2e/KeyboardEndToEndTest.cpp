@@ -71,6 +71,21 @@ protected:
     }
     int typeAndSearch(const QString& text) { return searchBy(keysOf(text) << QStringLiteral("Return")); }
 
+    // A later launch of the program with a search link, as the desktop starts it for one: it hands the
+    // link over and ends. Waits for the link's search; false when it did not run.
+    bool searchByLink(const QString& link) {
+        const int before = searchesSoFar();
+        QProcess* later = m_desktop->launch(QStringLiteral(TIVORA_APP_PATH), {link});
+        if (!later->waitForFinished(20'000) || later->exitCode() != 0) {
+            return false;
+        }
+        if (!Desktop::waitUntil([&] { return searchesSoFar() > before; })) {
+            return false;
+        }
+        QThread::msleep(300);
+        return true;
+    }
+
     // Places in the signed-in panel, from its top left.
     static constexpr QPoint addButton{32, 22};       // the saved-search bar's +
     static constexpr QPoint emptySpot{6, 70};        // the margin left of the search field
@@ -107,6 +122,20 @@ TEST_F(KeyboardEndToEndTest, TypingReachesTheSearchFieldHoweverThePanelShows) {
     ASSERT_FALSE(waitForPanel(panel.size()).isEmpty());
     EXPECT_EQ(typeAndSearch(QStringLiteral("iphone")), iphones) << "typing after the hot key went astray";
     m_desktop->screenshot(QStringLiteral("typed-after-hot-key"));
+
+    // A search link shows the panel with its term, and the next word replaces the term; also when the
+    // panel is on the screen already.
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
+    ASSERT_TRUE(waitForPanelHidden());
+    ASSERT_TRUE(searchByLink(QStringLiteral("tivoraapp://searchTrigger?searchTerm=iPhone%2015")))
+        << "the link's search did not run";
+    ASSERT_FALSE(waitForPanel(panel.size()).isEmpty());
+    m_desktop->screenshot(QStringLiteral("searched-by-link"));
+    EXPECT_EQ(typeAndSearch(QStringLiteral("ipad")), ipads) << "typing after a link did not replace its term";
+    m_desktop->screenshot(QStringLiteral("typed-after-link"));
+    ASSERT_TRUE(searchByLink(QStringLiteral("tivoraapp://searchTrigger?searchTerm=iPhone%2015")));
+    EXPECT_EQ(typeAndSearch(QStringLiteral("iphone")), iphones)
+        << "typing after a link to the shown panel did not replace its term";
 
     // A click on the Available chip between two halves of a word: the second half follows the first.
     ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));

@@ -61,12 +61,17 @@ TEST_F(PanelWindowsEndToEndTest, SignInWindowIsCentredAndEscapeCancelsIt) {
         << "Escape did not close the sign-in window";
     QThread::msleep(300);
     m_desktop->screenshot(QStringLiteral("cancelled"));
-    EXPECT_TRUE(m_desktop->panel().has_value());
+    const std::optional<Desktop::Window> shown = m_desktop->panel();
+    ASSERT_TRUE(shown.has_value());
+    // The keyboard is back in the panel, where no window manager hands it on.
+    EXPECT_TRUE(Desktop::waitUntil([&] { return focusedWindow() == shown->id; }))
+        << "the panel did not get the keyboard back";
 
-    // The panel left "Authenticating…": its button opens the sign-in again.
-    const std::optional<Desktop::Window> again = m_desktop->openSignInSheet(login);
-    // (The X server may give the new sheet the old one's window id: that one has gone above.)
-    ASSERT_TRUE(again.has_value()) << qPrintable(m_desktop->error());
+    // The panel left "Authenticating…", and the keys reach it: Tab to its button and Space open the
+    // sign-in again. (The X server may give the new sheet the old one's window id: that one has gone.)
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("space")}));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !signInSheets().empty(); }, 30s))
+        << "the keys after Escape did not reach the panel";
 }
 
 // A press at the panel's border drags that edge: out to the screen's edge at most, down to the least

@@ -128,6 +128,12 @@ void SearchBarView::focusSearchField() {
     m_searchField->selectAll();
 }
 
+void SearchBarView::selectSearchTextIfFocused() {
+    if (m_searchField->window()->focusWidget() == m_searchField) {
+        m_searchField->selectAll();
+    }
+}
+
 void SearchBarView::setContentScale(qreal scale) {
     if (qFuzzyCompare(scale, m_scale)) {
         return;

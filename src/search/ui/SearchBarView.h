@@ -39,6 +39,9 @@ public:
     void setContentScale(qreal scale);
     // The search field takes the keyboard, its whole text selected.
     void focusSearchField();
+    // Where the search field has the keyboard (or takes it once its window is active), its whole text is
+    // selected.
+    void selectSearchTextIfFocused();
 
     QLineEdit* searchField() const { return m_searchField; }
     QLineEdit* excludeField() const { return m_excludeField; }

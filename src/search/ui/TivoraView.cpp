@@ -179,6 +179,10 @@ void TivoraView::build() {
 
     connect(m_model, &TivoraViewModel::exportRequested, this, &TivoraView::showExport);
     connect(m_model, &TivoraViewModel::stateChanged, this, &TivoraView::refreshChildren);
+    // A term from outside (a link's) lands in the field as a whole, as the last search does when the
+    // panel is presented: the next key replaces it.
+    connect(m_model, &TivoraViewModel::searchTextReplaced, m_searchBar,
+            &SearchBarView::selectSearchTextIfFocused);
     connect(m_model, &TivoraViewModel::flattenedListChanged, this, [this] {
         m_availableSubcategories.reset();
         refreshChildren();
