@@ -43,11 +43,19 @@ void PanelMenuState::choose(const std::function<void()>& action) {
     }
 }
 
+bool PanelMenuState::claimsKey(int key) const {
+    return m_open && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter);
+}
+
 bool PanelMenuState::keyPressed(int key) {
-    if (!m_open || key != Qt::Key_Escape) {
+    if (!claimsKey(key)) {
         return false;
     }
-    close();
+    if (key == Qt::Key_Escape) {
+        close();
+    } else {
+        choose(m_presenter.pointedAction());
+    }
     return true;
 }
 

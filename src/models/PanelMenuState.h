@@ -12,7 +12,9 @@ namespace tivora {
 
 // The rules of the program's drop-down menus, apart from their windows: at most one menu is open;
 // the control that opened it closes it when clicked again; Escape and any click outside close it; a
-// chosen entry's action runs after the menu has closed.
+// chosen entry's action runs after the menu has closed. While a menu is open, Return and Enter belong
+// to it: they choose the entry under the pointer, or only close the menu, and never reach the screen
+// behind it.
 //
 // A click on the control whose menu is open first reaches the outside-click rule (the press closes the
 // menu) and then the control's own action, which asks to show the same menu again. That request is
@@ -31,6 +33,8 @@ public:
         virtual bool present(const PanelMenuEntries& entries, QObject* anchor) = 0;
         // Removes the open menu.
         virtual void dismiss() = 0;
+        // The action of the open menu's entry under the pointer; empty when the pointer rests on none.
+        virtual std::function<void()> pointedAction() const = 0;
     };
 
     enum class ShowResult {
@@ -50,9 +54,12 @@ public:
     // Closes the menu, then runs `action`.
     void choose(const std::function<void()>& action);
 
-    // A key press anywhere in the application while a menu is open. True when it must be swallowed
-    // (Escape, which closes the menu); every other key passes on and leaves the menu open.
+    // A key press anywhere in the application while a menu is open. True when it must be swallowed:
+    // Escape closes the menu; Return and Enter choose the pointed entry, or close the menu when the
+    // pointer rests on none. Every other key passes on and leaves the menu open.
     bool keyPressed(int key);
+    // Whether `key` belongs to the open menu (the keys that keyPressed swallows).
+    bool claimsKey(int key) const;
     // A mouse press in the application: closes the menu unless the press is inside it. The press
     // always passes on, so it still reaches what lies under it.
     void mousePressed(bool insideMenu);

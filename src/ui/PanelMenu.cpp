@@ -85,6 +85,16 @@ void PanelMenu::dismiss() {
     m_anchorWindow = nullptr;
 }
 
+std::function<void()> PanelMenu::pointedAction() const {
+    if (!m_window) {
+        return {};
+    }
+    const PanelMenuList* list = m_window->list();
+    const int index = list->hoveredIndex();
+    return index >= 0 && index < list->entries().size() ? list->entries().at(index).action
+                                                        : std::function<void()>{};
+}
+
 void PanelMenu::setClickMonitor(ClickMonitor* monitor) {
     disconnect(m_monitorConnection);
     if (monitor) {
@@ -133,9 +143,9 @@ bool PanelMenu::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     case QEvent::ShortcutOverride:
-        // Claimed so that no shortcut of the panel acts on Escape; the key press that follows closes the
-        // menu and is swallowed.
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Claimed so that no shortcut of the screen behind acts on the menu's keys (Escape closing
+        // Preferences, Return saving them); the key press that follows reaches the menu and is swallowed.
+        if (m_state.claimsKey(static_cast<QKeyEvent*>(event)->key())) {
             event->accept();
             return true;
         }

@@ -16,7 +16,8 @@ class ClickMonitor;
 
 // Opens the program's drop-down menus: one at a time, in a window just under the control that
 // opened it (or above it when the screen has no room below), closed by a choice, by Escape, by a click
-// anywhere outside it, or by a second click on the same control.
+// anywhere outside it, or by a second click on the same control. Return and Enter choose the row under
+// the pointer or close the menu; no key of these reaches the screen behind an open menu.
 //
 // Outside clicks in this application are seen by an application event filter installed while a menu is
 // open (the press is never swallowed, so it still reaches what lies under it); presses in other
@@ -52,6 +53,7 @@ protected:
 private:
     bool present(const PanelMenuEntries& entries, QObject* anchor) override;
     void dismiss() override;
+    std::function<void()> pointedAction() const override;
     bool isInsideMenu(QObject* receiver) const;
 
     PanelMenuState m_state;

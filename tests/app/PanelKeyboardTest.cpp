@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "preferences/PreferencesViewModel.h"
 #include "preferences/ui/AboutView.h"
 #include "preferences/ui/PreferencesView.h"
 #include "search/ui/FilterChipButton.h"
@@ -25,10 +26,13 @@
 #include "settings/UserSettings.h"
 #include "support/AsyncWait.h"
 #include "support/DevBackend.h"
+#include "support/DropdownDriver.h"
 #include "support/ManualScheduler.h"
 #include "ui/DropdownField.h"
 #include "ui/IconTextButton.h"
 #include "ui/PanelMenu.h"
+#include "ui/PanelMenuList.h"
+#include "ui/PanelMenuWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -271,6 +275,90 @@ TEST_F(PanelKeyboardTest, ClicksBesideTheFieldsLeaveTheKeyboardAndReturnSearches
     EXPECT_TRUE(search().panelMenu().isOpen());
     EXPECT_EQ(panel()->focusWidget(), searchField());
     search().panelMenu().close();
+}
+
+// An open drop-down list has Return, Enter and Escape to itself: each closes the list (Return and Enter
+// choose the row under the pointer, if any), and the screen behind it neither saves, closes nor
+// searches.
+TEST_F(PanelKeyboardTest, KeysInAnOpenDropDownListStayWithTheList) {
+    int saves = 0;
+    QObject observer;
+    m_context.notifications().addObserver(NotificationNames::userSettingsChanged, &observer,
+                                          [&saves](const Notification&) { ++saves; });
+    const auto listOpen = [] {
+        return test::DropdownDriver::openMenu() != nullptr;
+    };
+    // Clicks `control` until its list is open. The offscreen platform activates every window that
+    // shows, the list's too; a window system leaves the panel active (the list takes no focus), and so
+    // does this.
+    const auto openList = [&](QAbstractButton* control) {
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                click(control);
+                return listOpen();
+            },
+            2000);
+        panel()->activateWindow();
+        return opened && QTest::qWaitFor([this] {
+                   return QGuiApplication::focusWindow() == panel()->windowHandle();
+               }) &&
+               listOpen();
+    };
+
+    // Preferences' Default Warehouse.
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    auto* preferences = qobject_cast<PreferencesView*>(content()->preferencesOverlay());
+    ASSERT_NE(preferences, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([preferences] { return !preferences->viewModel().isLoading(); }, 20000));
+    DropdownField* picker = preferences->warehousePicker();
+    ASSERT_TRUE(picker->isVisible());
+    const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys{{Qt::Key_Return, Qt::NoModifier},
+                                                                      {Qt::Key_Enter, Qt::KeypadModifier},
+                                                                      {Qt::Key_Escape, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ASSERT_TRUE(openList(picker));
+        press(key, modifiers);
+        EXPECT_FALSE(listOpen());
+        EXPECT_EQ(saves, 0);
+        ASSERT_TRUE(content()->state().showPreferences());
+    }
+    // The pointer on the last warehouse's row: Return picks it, unsaved.
+    ASSERT_TRUE(openList(picker));
+    PanelMenuWindow* menu = test::DropdownDriver::openMenu();
+    PanelMenuList* rows = menu->list();
+    const qsizetype last = rows->entries().size() - 1;
+    ASSERT_GT(last, 1) << "no warehouses listed";
+    const QString warehouse = rows->entries().at(last).title;
+    ASSERT_NE(picker->title(), warehouse);
+    const QPoint rowCentre = rows->mapTo(menu, rows->entryRect(int(last)).center());
+    QTest::mouseMove(menu->windowHandle(), rowCentre + QPoint(0, 1));
+    QTest::mouseMove(menu->windowHandle(), rowCentre);
+    ASSERT_EQ(rows->hoveredIndex(), last);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(listOpen());
+    EXPECT_EQ(saves, 0);
+    ASSERT_TRUE(content()->state().showPreferences());
+    EXPECT_EQ(picker->title(), warehouse);
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(content()->state().showPreferences());
+
+    // The search screen's lists, the keyboard in the search field: Return closes the list and starts no
+    // search.
+    FilterOptionsView& filters = *search().filterOptionsView();
+    const std::vector<std::pair<const char*, QAbstractButton*>> dropDowns{
+        {"warehouse", filters.warehouseField()},
+        {"category", filters.categoryField()},
+        {"subcategory", filters.subcategoryField()},
+        {"gear", content()->footer()->gearButton()}};
+    type(QStringLiteral("mac"), panel()->windowHandle());
+    for (const auto& [name, control] : dropDowns) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(openList(control));
+        EXPECT_FALSE(returnSearches());
+        EXPECT_FALSE(listOpen());
+    }
+    EXPECT_EQ(searchField()->text(), QStringLiteral("mac"));
 }
 
 // When an overlay closes, the keyboard goes back to the search field.

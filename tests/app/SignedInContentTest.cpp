@@ -43,6 +43,7 @@
 #include <QCheckBox>
 #include <QListView>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUuid>
@@ -297,6 +298,40 @@ TEST_F(SignedInContentTest, StagedScreensOpenOnceTheirSwitchIsOn) {
         QTest::qWait(20);
         EXPECT_TRUE(c.reachable(*this));
         c.opensAndReacts(*this);
+    }
+}
+
+// The content size zooms the result list and nothing of Preferences: opened over the list at each
+// content size, the screen has the same sizes (a 180-point control, a font, where Save stands).
+TEST_F(SignedInContentTest, PreferencesKeepTheirSizesAtEveryContentSize) {
+    struct Sizes {
+        int controlWidth;
+        qreal fontSize;
+        int saveTop;
+    };
+    signIn(true);
+    std::vector<Sizes> sizes;
+    for (const double scale : {0.7, 0.85, 1.0}) {
+        SCOPED_TRACE(scale);
+        build();
+        m_settings->setContentScale(scale);
+        search(QStringLiteral("iphone 15 128"));
+        EXPECT_DOUBLE_EQ(list().rowStyle().scale, scale);
+
+        m_context.notifications().post(NotificationNames::showPreferences);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_content->preferencesOverlay() != nullptr; }, 2000));
+        auto* preferences = qobject_cast<PreferencesView*>(m_content->preferencesOverlay());
+        ASSERT_NE(preferences, nullptr);
+        QTest::qWait(50);
+        QPushButton* save = preferences->saveButton();
+        sizes.push_back({preferences->warehouseControl()->width(), save->font().pointSizeF(),
+                         save->mapTo(preferences, QPoint(0, 0)).y()});
+    }
+    ASSERT_EQ(sizes.size(), 3U);
+    for (const Sizes& at : sizes) {
+        EXPECT_EQ(at.controlWidth, 180);
+        EXPECT_DOUBLE_EQ(at.fontSize, sizes.back().fontSize);
+        EXPECT_EQ(at.saveTop, sizes.back().saveTop);
     }
 }
 

@@ -87,9 +87,12 @@ protected:
     }
 
     // Places in the signed-in panel, from its top left.
-    static constexpr QPoint addButton{32, 22};       // the saved-search bar's +
-    static constexpr QPoint emptySpot{6, 70};        // the margin left of the search field
-    static constexpr QPoint availableChip{443, 110}; // the filter bar's Available chip
+    static constexpr QPoint addButton{32, 22};         // the saved-search bar's +
+    static constexpr QPoint emptySpot{6, 70};          // the margin left of the search field
+    static constexpr QPoint availableChip{443, 110};   // the filter bar's Available chip
+    static constexpr QPoint warehouseFilter{142, 105}; // the filter bar's Warehouse field
+    // Preferences' Default Warehouse field, in their 500 x 850 layer.
+    static constexpr QPoint preferencesWarehouse{377, 128};
 
     QRect m_icon;
 };
@@ -155,6 +158,49 @@ TEST_F(KeyboardEndToEndTest, TypingReachesTheSearchFieldHoweverThePanelShows) {
     ASSERT_TRUE(m_desktop->click(panel.topLeft() + emptySpot));
     EXPECT_EQ(searchBy({QStringLiteral("Return")}), ipads) << "Return after a click on an empty spot";
     m_desktop->screenshot(QStringLiteral("return-after-empty-spot"));
+}
+
+// An open drop-down list has Return and Escape to itself: each closes the list alone. The preferences
+// behind it stay open, and the search behind it starts nothing.
+TEST_F(KeyboardEndToEndTest, ReturnAndEscapeInAnOpenListCloseOnlyTheList) {
+    const QRect panel = signedInPanel();
+    ASSERT_FALSE(panel.isEmpty());
+    ASSERT_GT(typeAndSearch(QStringLiteral("iphone")), 0);
+    const auto listShown = [this] {
+        return !m_desktop->windows(QStringLiteral("^Tivora menu$")).empty();
+    };
+
+    // The preferences by their shortcut; their warehouse list by a click.
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+comma")}));
+    const QRect preferences = waitForOverlayPanel(m_icon);
+    ASSERT_FALSE(preferences.isEmpty()) << "the preferences did not open";
+    QThread::msleep(1000); // the fade-in, and the warehouses
+    for (const QString key : {QStringLiteral("Return"), QStringLiteral("Escape")}) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(m_desktop->click(preferences.topLeft() + preferencesWarehouse));
+        ASSERT_TRUE(Desktop::waitUntil(listShown)) << "the warehouse list did not open";
+        m_desktop->screenshot(QStringLiteral("preferences-list-open"));
+        ASSERT_TRUE(m_desktop->key({key}));
+        EXPECT_TRUE(Desktop::waitUntil([&] { return !listShown(); })) << "the list stayed open";
+        QThread::msleep(500);
+        const std::optional<Desktop::Window> shown = m_desktop->panel();
+        ASSERT_TRUE(shown.has_value());
+        ASSERT_EQ(shown->geometry, preferences) << "the key reached the preferences behind the list";
+        m_desktop->screenshot(QStringLiteral("preferences-list-closed"));
+        laterClick();
+    }
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+    ASSERT_FALSE(waitForPanel(panel.size()).isEmpty()) << "Escape did not close the preferences";
+
+    // The search screen's warehouse list.
+    const int before = searchesSoFar();
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + warehouseFilter));
+    ASSERT_TRUE(Desktop::waitUntil(listShown)) << "the warehouse filter did not open";
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Return")}));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return !listShown(); })) << "the list stayed open";
+    QThread::msleep(1000);
+    EXPECT_EQ(searchesSoFar(), before) << "Return searched through the open list";
+    m_desktop->screenshot(QStringLiteral("search-list-closed"));
 }
 
 TEST_F(KeyboardEndToEndTest, TheEditorOpenedByPlusTakesTheNameAndGivesTheKeyboardBack) {

@@ -23,6 +23,8 @@ struct FakePresenter : PanelMenuState::Presenter {
         return true;
     }
     void dismiss() override { log.push_back("dismiss"); }
+    std::function<void()> pointedAction() const override { return pointed; }
+    std::function<void()> pointed; // the entry under the pointer
 };
 
 class PanelMenuStateTest : public ::testing::Test {
@@ -92,6 +94,33 @@ TEST_F(PanelMenuStateTest, EscapeIsSwallowedOnlyWhileOpenAndOtherKeysPass) {
     EXPECT_TRUE(state.isOpen());
     EXPECT_TRUE(state.keyPressed(Qt::Key_Escape));
     EXPECT_FALSE(state.isOpen());
+}
+
+// Return and Enter belong to an open menu: they choose the entry under the pointer (after the close),
+// or only close the menu; with no menu open they pass on.
+TEST_F(PanelMenuStateTest, ReturnAndEnterChooseThePointedEntryOrClose) {
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(state.claimsKey(key));
+        EXPECT_FALSE(state.keyPressed(key));
+
+        presenter.pointed = {};
+        state.show(entries, &first);
+        EXPECT_TRUE(state.claimsKey(key));
+        EXPECT_TRUE(state.keyPressed(key));
+        EXPECT_FALSE(state.isOpen());
+
+        now += 1s;
+        presenter.log.clear();
+        presenter.pointed = [this] {
+            presenter.log.push_back(state.isOpen() ? "chose open" : "chose closed");
+        };
+        state.show(entries, &first);
+        EXPECT_TRUE(state.keyPressed(key));
+        EXPECT_EQ(presenter.log, (std::vector<std::string>{"present first 2", "dismiss", "chose closed"}));
+        now += 1s;
+    }
+    EXPECT_FALSE(state.claimsKey(Qt::Key_A));
 }
 
 TEST_F(PanelMenuStateTest, PressesInsideKeepItOutsideAndOtherApplicationsClose) {

@@ -1,5 +1,5 @@
 // Gallery pages of the preferences: the screen in its states (warehouses loaded or failed;
-// recording a shortcut; a refused shortcut; small content), the About window and the update alerts.
+// recording a shortcut; a refused shortcut; each content size), the About window and the update alerts.
 #include "GalleryPreferences.h"
 
 #include "GalleryRegistry.h"
@@ -168,6 +168,13 @@ const gallery::Registration pages([](gallery::Registry& registry) {
     const QSize layer(500, 850);
     registry.add({"preferences-loaded", layer, [] { return preferences({}); }, false, settled});
     registry.add({"preferences-loaded-dark", layer, [] { return preferences({}); }, true, settled});
+    // At the smaller content sizes, which zoom the result list only: the same screen as the Large pages.
+    for (const qreal scale : {0.7, 0.85}) {
+        const QString name = QStringLiteral("preferences-content-%1").arg(qRound(scale * 100));
+        registry.add({name, layer, [scale] { return preferences({.scale = scale}); }, false, settled});
+        registry.add({name + QStringLiteral("-dark"), layer,
+                      [scale] { return preferences({.scale = scale}); }, true, settled});
+    }
     registry.add({"preferences-loading", layer, [] {
                       return preferences({});
                   }});

@@ -12,24 +12,24 @@
 
 namespace tivora {
 
-LaunchAtLoginToggle::LaunchAtLoginToggle(LaunchAtLoginModel& model, qreal scale, QWidget* parent)
+LaunchAtLoginToggle::LaunchAtLoginToggle(LaunchAtLoginModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
     , m_switch(new QCheckBox(tr("Enable", "Toggle for launch at login"), this))
     , m_error(new QLabel(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(qRound(TextStyles::scaled(2, scale)));
+    layout->setSpacing(2);
     layout->addWidget(m_switch); // fills the width; drawn right to left, so the box trails
     layout->addWidget(m_error, 0, Qt::AlignRight);
 
-    m_switch->setFont(TextStyles::font(TextStyles::Style::body, scale));
+    m_switch->setFont(TextStyles::font(TextStyles::Style::body));
     ControlContrast::apply(m_switch);
     m_switch->setLayoutDirection(Qt::RightToLeft); // the box trails its label, like a switch
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_error->setFont(TextStyles::font(TextStyles::Style::caption, scale));
+    m_error->setFont(TextStyles::font(TextStyles::Style::caption));
     setTextColor(m_error, Colors::Name::red);
 
     // A click asks the service; the box then shows what the service reports.

@@ -17,7 +17,7 @@ class LaunchAtLoginToggle : public QWidget {
 
 public:
     // `model` must outlive the widget.
-    LaunchAtLoginToggle(LaunchAtLoginModel& model, qreal scale, QWidget* parent = nullptr);
+    LaunchAtLoginToggle(LaunchAtLoginModel& model, QWidget* parent = nullptr);
 
     QCheckBox* switchButton() const { return m_switch; }
     QLabel* errorLabel() const { return m_error; }

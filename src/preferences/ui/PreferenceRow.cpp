@@ -10,14 +10,13 @@
 
 namespace tivora {
 
-PreferenceRow::PreferenceRow(const QString& icon, const QString& title, QWidget* content, qreal scale,
-                             QWidget* parent)
+PreferenceRow::PreferenceRow(const QString& icon, const QString& title, QWidget* content, QWidget* parent)
     : QWidget(parent)
     , m_title(new QLabel(title, this))
     , m_content(content) {
-    const QFont body = TextStyles::font(TextStyles::Style::body, scale);
+    const QFont body = TextStyles::font(TextStyles::Style::body);
     auto* symbol = new QLabel(this);
-    const int iconWidth = qRound(TextStyles::scaled(24, scale));
+    const int iconWidth = 24;
     symbol->setFixedWidth(iconWidth);
     symbol->setAlignment(Qt::AlignCenter);
     symbol->setPixmap(Icons::pixmap(icon, Colors::color(Colors::Name::accent, palette()),
@@ -28,11 +27,10 @@ PreferenceRow::PreferenceRow(const QString& icon, const QString& title, QWidget*
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(qRound(TextStyles::scaled(16, scale)));
+    layout->setSpacing(16);
     layout->addWidget(symbol, 0, Qt::AlignVCenter);
     layout->addWidget(m_title, 0, Qt::AlignVCenter);
-    layout->addSpacerItem(new QSpacerItem(qRound(TextStyles::scaled(20, scale)), 0, QSizePolicy::Expanding,
-                                          QSizePolicy::Minimum));
+    layout->addSpacerItem(new QSpacerItem(20, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     content->setParent(this);
     layout->addWidget(content);
 }

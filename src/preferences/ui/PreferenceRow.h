@@ -12,8 +12,7 @@ class PreferenceRow : public QWidget {
     Q_OBJECT
 
 public:
-    PreferenceRow(const QString& icon, const QString& title, QWidget* content, qreal scale,
-                  QWidget* parent = nullptr);
+    PreferenceRow(const QString& icon, const QString& title, QWidget* content, QWidget* parent = nullptr);
 
     QLabel* titleLabel() const { return m_title; }
     QWidget* content() const { return m_content; }

@@ -31,14 +31,14 @@ private:
     qreal m_radius;
 };
 
-PreferenceSection::PreferenceSection(const QString& title, qreal scale, QWidget* parent)
+PreferenceSection::PreferenceSection(const QString& title, QWidget* parent)
     : QWidget(parent)
     , m_title(new QLabel(title, this))
-    , m_card(new Card(TextStyles::scaled(10, scale), this))
+    , m_card(new Card(10, this))
     , m_rows(new QVBoxLayout(m_card)) {
-    const int padding = qRound(TextStyles::scaled(16, scale));
+    const int padding = 16;
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(TextStyles::font(TextStyles::Style::headline, scale));
+    m_title->setFont(TextStyles::font(TextStyles::Style::headline));
     setTextColor(m_title, Colors::Name::primary);
 
     m_rows->setContentsMargins(padding, padding, padding, padding);

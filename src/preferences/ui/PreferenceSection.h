@@ -13,7 +13,7 @@ class PreferenceSection : public QWidget {
     Q_OBJECT
 
 public:
-    PreferenceSection(const QString& title, qreal scale, QWidget* parent = nullptr);
+    PreferenceSection(const QString& title, QWidget* parent = nullptr);
 
     // Appends a row (or any widget) to the card.
     void addRow(QWidget* row);

@@ -97,7 +97,6 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     , m_launchAtLogin(std::make_unique<LaunchAtLoginModel>(services.loginItems))
     , m_dismissAction(std::move(dismissAction))
     , m_updater(services.updater) {
-    const qreal scale = services.settings.contentScale();
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     setMinimumSize(500, 600);
@@ -105,20 +104,20 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(makeHeader(scale));
-    layout->addSpacing(qRound(TextStyles::scaled(10, scale)));
+    layout->addWidget(makeHeader());
+    layout->addSpacing(10);
     layout->addWidget(new Divider(this));
     auto* scroll = new QScrollArea(this);
     scroll->setFocusPolicy(Qt::NoFocus); // a frame; the Tab stops are the controls in it
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(makeSections(services, scale));
+    scroll->setWidget(makeSections(services));
     scroll->viewport()->setAutoFillBackground(false);
     scroll->widget()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
     layout->addWidget(new Divider(this));
-    layout->addWidget(makeFooter(scale));
+    layout->addWidget(makeFooter());
 
     // Return saves and Escape closes, except while a shortcut is recorded (then the recorder has them).
     m_returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
@@ -131,7 +130,7 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     m_escapeKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(m_escapeKey, &QShortcut::activated, this, [this] { m_dismissAction(); });
 
-    m_overlay = new RecordingOverlay(scale, this);
+    m_overlay = new RecordingOverlay(this);
     KeyRecorder& recorder = m_overlay->recorderView()->recorder();
     connect(m_overlay, &RecordingOverlay::cancelRequested, this,
             [this] { m_viewModel->setRecording(false); });
@@ -173,10 +172,10 @@ QAbstractButton* PreferencesView::contentSizeButton(int index) const {
     return m_contentSizes->segment(index);
 }
 
-QWidget* PreferencesView::makeHeader(qreal scale) {
+QWidget* PreferencesView::makeHeader() {
     auto* header = new QWidget(this);
     m_back = makePlainButton(tr("Back", "Navigation back button"), header);
-    QFont backFont = TextStyles::font(TextStyles::Style::body, scale, QFont::Medium);
+    QFont backFont = TextStyles::font(TextStyles::Style::body, 1.0, QFont::Medium);
     m_back->setFont(backFont);
     m_back->setIcon(Icons::icon(QStringLiteral("chevron.left"),
                                 Colors::color(Colors::Name::primary, palette()),
@@ -184,13 +183,13 @@ QWidget* PreferencesView::makeHeader(qreal scale) {
     connect(m_back, &QPushButton::clicked, this, [this] { m_dismissAction(); });
 
     auto* title = plainLabel(tr("Preferences", "Preferences view title"),
-                             TextStyles::font(TextStyles::Style::headline, scale, QFont::DemiBold), header);
+                             TextStyles::font(TextStyles::Style::headline, 1.0, QFont::DemiBold), header);
     // Balances the back button, so that the title stays centred.
     auto* balance = new QWidget(header);
-    balance->setFixedWidth(qRound(TextStyles::scaled(60, scale)));
+    balance->setFixedWidth(60);
 
     auto* layout = new QHBoxLayout(header);
-    const int padding = qRound(TextStyles::scaled(16, scale));
+    const int padding = 16;
     layout->setContentsMargins(padding, padding, padding, 0);
     layout->addWidget(m_back);
     layout->addStretch(1);
@@ -203,32 +202,29 @@ QWidget* PreferencesView::makeHeader(qreal scale) {
     return header;
 }
 
-QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
-    const auto points = [scale](qreal value) {
-        return qRound(TextStyles::scaled(value, scale));
-    };
-    const int controlWidth = points(180);
-    const QFont body = TextStyles::font(TextStyles::Style::body, scale);
-    const QFont subheadline = TextStyles::font(TextStyles::Style::subheadline, scale);
-    const QFont caption = TextStyles::font(TextStyles::Style::caption, scale);
+QWidget* PreferencesView::makeSections(const Services& services) {
+    const int controlWidth = 180;
+    const QFont body = TextStyles::font(TextStyles::Style::body);
+    const QFont subheadline = TextStyles::font(TextStyles::Style::subheadline);
+    const QFont caption = TextStyles::font(TextStyles::Style::caption);
 
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(points(16), points(20), points(16), points(20));
-    layout->setSpacing(points(24));
+    layout->setContentsMargins(16, 20, 16, 20);
+    layout->setSpacing(24);
 
     // General: warehouse, prices, account.
-    auto* general = new PreferenceSection(tr("General", "General preferences section"), scale, content);
+    auto* general = new PreferenceSection(tr("General", "General preferences section"), content);
     m_warehouseControl = new QStackedWidget(general);
     m_warehouseControl->setFixedWidth(controlWidth);
     auto* loading = new QWidget(m_warehouseControl);
     auto* loadingLayout = new QHBoxLayout(loading);
     loadingLayout->setContentsMargins(0, 0, 0, 0);
-    loadingLayout->setSpacing(points(8));
+    loadingLayout->setSpacing(8);
     // A small indicator at 0.7 in a 16-point frame.
-    auto* spinner = new ActivityIndicator(ActivityIndicator::side(0.7 * scale), loading);
+    auto* spinner = new ActivityIndicator(ActivityIndicator::side(0.7), loading);
     auto* spinnerFrame = new QWidget(loading);
-    spinnerFrame->setFixedSize(points(16), points(16));
+    spinnerFrame->setFixedSize(16, 16);
     auto* spinnerFrameLayout = new QHBoxLayout(spinnerFrame);
     spinnerFrameLayout->setContentsMargins(0, 0, 0, 0);
     spinnerFrameLayout->addWidget(spinner, 0, Qt::AlignCenter);
@@ -245,7 +241,6 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     }
     m_warehousePicker = new DropdownField(
         *menu, QString(), [this] { return warehouseEntries(); }, m_warehouseControl);
-    m_warehousePicker->setContentScale(scale);
     m_warehouseError = plainLabel(QString(), subheadline, m_warehouseControl);
     m_warehouseError->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setTextColor(m_warehouseError, Colors::Name::red);
@@ -254,7 +249,7 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     m_warehouseControl->addWidget(m_warehouseError);
     general->addRow(new PreferenceRow(QStringLiteral("building.2"),
                                       tr("Default Warehouse", "Default warehouse selection field label"),
-                                      m_warehouseControl, scale));
+                                      m_warehouseControl));
 
     m_vatSwitch = new QCheckBox(tr("With VAT included", "Option to show prices with VAT"), general);
     ControlContrast::apply(m_vatSwitch);
@@ -264,7 +259,7 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     connect(m_vatSwitch, &QCheckBox::toggled, this,
             [this](bool on) { m_viewModel->setShowPriceWithVAT(on); });
     general->addRow(new PreferenceRow(QStringLiteral("banknote"),
-                                      tr("Show prices:", "Price display setting label"), m_vatSwitch, scale));
+                                      tr("Show prices:", "Price display setting label"), m_vatSwitch));
 
     auto* account = new QWidget(general);
     account->setMinimumWidth(controlWidth);
@@ -272,10 +267,10 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     account->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* accountLayout = new QHBoxLayout(account);
     accountLayout->setContentsMargins(0, 0, 0, 0);
-    accountLayout->setSpacing(points(12));
+    accountLayout->setSpacing(12);
     m_email = new MiddleElidedLabel(account);
     m_email->setFont(subheadline);
-    m_email->setMinimumWidth(points(80));
+    m_email->setMinimumWidth(80);
     setTextColor(m_email, Colors::Name::secondary);
     m_signOut = makePlainButton(QString(), account);
     m_signOut->setFont(body);
@@ -284,11 +279,11 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     accountLayout->addWidget(m_email, 1);
     accountLayout->addWidget(m_signOut);
     general->addRow(new PreferenceRow(QStringLiteral("person.crop.circle"),
-                                      tr("Account", "Account section label"), account, scale));
+                                      tr("Account", "Account section label"), account));
     layout->addWidget(general);
 
     // Interface: content size.
-    auto* interface = new PreferenceSection(tr("Interface", "Interface preferences section"), scale, content);
+    auto* interface = new PreferenceSection(tr("Interface", "Interface preferences section"), content);
     m_contentSizes = new SegmentedControl({tr("Small", "Small content size option"),
                                            tr("Medium", "Medium content size option"),
                                            tr("Large", "Large content size option")},
@@ -298,24 +293,23 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     connect(m_contentSizes, &SegmentedControl::activated, this,
             [this](int id) { m_viewModel->setContentScale(PreferencesViewModel::contentScales.at(id)); });
     interface->addRow(new PreferenceRow(QStringLiteral("textformat.size"),
-                                        tr("Content Size:", "Content size setting label"), m_contentSizes,
-                                        scale));
+                                        tr("Content Size:", "Content size setting label"), m_contentSizes));
     layout->addWidget(interface);
 
     // Behavior: shortcut, open at login, updates.
-    auto* behavior = new PreferenceSection(tr("Behavior", "Behavior preferences section"), scale, content);
+    auto* behavior = new PreferenceSection(tr("Behavior", "Behavior preferences section"), content);
     auto* shortcut = new QWidget(behavior);
     shortcut->setMinimumWidth(controlWidth);
     auto* shortcutLayout = new QGridLayout(shortcut);
     shortcutLayout->setContentsMargins(0, 0, 0, 0);
-    shortcutLayout->setHorizontalSpacing(points(8));
-    shortcutLayout->setVerticalSpacing(points(2));
+    shortcutLayout->setHorizontalSpacing(8);
+    shortcutLayout->setVerticalSpacing(2);
     m_shortcut = plainLabel(QString(), QFontDatabase::systemFont(QFontDatabase::FixedFont), shortcut);
     QFont mono = m_shortcut->font();
     mono.setPointSizeF(body.pointSizeF());
     m_shortcut->setFont(mono);
-    m_shortcut->setMinimumWidth(points(80));
-    m_shortcut->setContentsMargins(points(8), points(3), points(8), points(3));
+    m_shortcut->setMinimumWidth(80);
+    m_shortcut->setContentsMargins(8, 3, 8, 3);
     m_shortcut->setAutoFillBackground(true);
     // The text-background box, set apart from the card it sits on.
     m_shortcut->setBackgroundRole(QPalette::AlternateBase);
@@ -331,14 +325,13 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     shortcutLayout->addWidget(m_shortcut, 0, 0);
     shortcutLayout->addWidget(m_record, 0, 1);
     shortcutLayout->addWidget(m_shortcutError, 1, 0, 1, 2);
-    behavior->addRow(new PreferenceRow(QStringLiteral("command"),
-                                       tr("Global Shortcut:", "Global keyboard shortcut field label"),
-                                       shortcut, scale));
+    behavior->addRow(new PreferenceRow(
+        QStringLiteral("command"), tr("Global Shortcut:", "Global keyboard shortcut field label"), shortcut));
 
-    auto* toggle = new LaunchAtLoginToggle(*m_launchAtLogin, scale, behavior);
+    auto* toggle = new LaunchAtLoginToggle(*m_launchAtLogin, behavior);
     toggle->setMinimumWidth(controlWidth);
     behavior->addRow(new PreferenceRow(QStringLiteral("power"),
-                                       tr("Open at Login:", "Launch at login setting label"), toggle, scale));
+                                       tr("Open at Login:", "Launch at login setting label"), toggle));
 
     m_checkForUpdates = makePlainButton(tr("Check for Updates", "Check for updates button"), behavior);
     m_checkForUpdates->setFont(body);
@@ -356,14 +349,14 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     updatesLayout->addStretch(1);
     updatesLayout->addWidget(m_checkForUpdates);
     behavior->addRow(new PreferenceRow(QStringLiteral("arrow.clockwise"),
-                                       tr("Updates:", "Updates section label"), updates, scale));
+                                       tr("Updates:", "Updates section label"), updates));
     layout->addWidget(behavior);
 
     // Reset, Cancel and Save.
     auto* buttons = new QWidget(content);
     auto* buttonsLayout = new QHBoxLayout(buttons);
-    buttonsLayout->setContentsMargins(0, points(16), 0, 0);
-    buttonsLayout->setSpacing(points(12));
+    buttonsLayout->setContentsMargins(0, 16, 0, 0);
+    buttonsLayout->setSpacing(12);
     m_reset = makePlainButton(tr("Reset to Defaults", "Reset preferences to default values"), buttons);
     m_reset->setFont(body);
     setTextColor(m_reset, Colors::Name::red);
@@ -386,16 +379,16 @@ QWidget* PreferencesView::makeSections(const Services& services, qreal scale) {
     return content;
 }
 
-QWidget* PreferencesView::makeFooter(qreal scale) {
+QWidget* PreferencesView::makeFooter() {
     auto* footer = new QWidget(this);
-    const QFont caption = TextStyles::font(TextStyles::Style::caption, scale);
+    const QFont caption = TextStyles::font(TextStyles::Style::caption);
     m_signOutError = plainLabel(QString(), caption, footer);
     setTextColor(m_signOutError, Colors::Name::red);
     auto* version = plainLabel(versionText(), caption, footer);
     setTextColor(version, Colors::Name::secondary);
     auto* layout = new QHBoxLayout(footer);
-    const int vertical = qRound(TextStyles::scaled(12, scale));
-    const int horizontal = qRound(TextStyles::scaled(16, scale));
+    const int vertical = 12;
+    const int horizontal = 16;
     layout->setContentsMargins(horizontal, vertical, horizontal, vertical);
     layout->addWidget(m_signOutError);
     layout->addStretch(1);

@@ -36,6 +36,9 @@ class UserSettings;
 // The preferences screen, shown by the panel's main content as a layer over its own content. It edits
 // the working values of a PreferencesViewModel and writes them into the settings only on Save; every
 // way out (Back, Cancel, Escape, Save, a finished sign-out) calls the host's dismiss action.
+//
+// Its sizes are fixed points: the content size chosen here zooms the result list, not this screen, which
+// looks the same at every content size.
 class PreferencesView : public QWidget {
     Q_OBJECT
 
@@ -90,9 +93,9 @@ public:
     void endSession();
 
 private:
-    QWidget* makeHeader(qreal scale);
-    QWidget* makeSections(const Services& services, qreal scale);
-    QWidget* makeFooter(qreal scale);
+    QWidget* makeHeader();
+    QWidget* makeSections(const Services& services);
+    QWidget* makeFooter();
     void confirmReset();
     void save();
     void refresh();

@@ -46,10 +46,9 @@ private:
 // The recording mark: a red dot of 12 with padding 8, inside a red ring of line width 2.
 class RecordingMark : public QWidget {
 public:
-    RecordingMark(qreal scale, QWidget* parent)
-        : QWidget(parent)
-        , m_scale(scale) {
-        const int side = qRound(TextStyles::scaled(12 + 2 * 8, scale));
+    explicit RecordingMark(QWidget* parent)
+        : QWidget(parent) {
+        const int side = 12 + 2 * 8;
         setFixedSize(side, side);
     }
 
@@ -58,64 +57,57 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor red = Colors::color(Colors::Name::red, palette());
-        const qreal line = TextStyles::scaled(2, m_scale);
+        const qreal line = 2;
         painter.setPen(QPen(red, line));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2));
-        const qreal dot = TextStyles::scaled(12, m_scale);
+        const qreal dot = 12;
         painter.setPen(Qt::NoPen);
         painter.setBrush(red);
         painter.drawEllipse(
             QRectF(QPointF(width() / 2.0 - dot / 2, height() / 2.0 - dot / 2), QSizeF(dot, dot)));
     }
-
-private:
-    qreal m_scale;
 };
 
 } // namespace
 
-RecordingOverlay::RecordingOverlay(qreal scale, QWidget* parent)
+RecordingOverlay::RecordingOverlay(QWidget* parent)
     : QWidget(parent)
-    , m_card(new Card(TextStyles::scaled(12, scale), this))
+    , m_card(new Card(12, this))
     , m_recorder(new KeyRecorderView(m_card))
     , m_cancel(new QPushButton(tr("Cancel", "Cancel button for shortcut recording"), m_card))
     , m_opacity(new QGraphicsOpacityEffect(this))
     , m_fade(new QPropertyAnimation(m_opacity, "opacity", this)) {
-    const auto points = [scale](qreal value) {
-        return qRound(TextStyles::scaled(value, scale));
-    };
-
     auto* shadow = new QGraphicsDropShadowEffect(m_card);
     shadow->setColor(QColor(0, 0, 0, qRound(0.2 * 255)));
-    shadow->setBlurRadius(TextStyles::scaled(10, scale) * 2);
-    shadow->setOffset(0, TextStyles::scaled(2, scale));
+    shadow->setBlurRadius(10 * 2);
+    shadow->setOffset(0, 2);
     m_card->setGraphicsEffect(shadow);
-    m_card->setMaximumWidth(points(300));
+    m_card->setMaximumWidth(300);
 
     auto* title = centredLabel(tr("Recording Keyboard Shortcut", "Title for shortcut recording dialog"),
-                               TextStyles::font(TextStyles::Style::headline, scale),
+                               TextStyles::font(TextStyles::Style::headline),
                                Colors::color(Colors::Name::primary, m_card->palette()), m_card);
     auto* instruction =
         centredLabel(tr("Press a key combination", "Instruction for recording keyboard shortcut"),
-                     TextStyles::font(TextStyles::Style::subheadline, scale),
+                     TextStyles::font(TextStyles::Style::subheadline),
                      Colors::color(Colors::Name::secondary, m_card->palette()), m_card);
     instruction->setWordWrap(true);
     auto* hint = centredLabel(tr("Or press Escape to cancel", "Alternative way to cancel shortcut recording"),
-                              TextStyles::font(TextStyles::Style::caption, scale),
+                              TextStyles::font(TextStyles::Style::caption),
                               Colors::color(Colors::Name::secondary, m_card->palette()), m_card);
     hint->setWordWrap(true);
     m_cancel->setFocusPolicy(Qt::NoFocus); // the keyboard stays with the recorder
 
     auto* mark = new QVBoxLayout();
-    mark->setSpacing(points(16));
-    mark->setContentsMargins(0, points(10), 0, points(10));
-    mark->addWidget(new RecordingMark(scale, m_card), 0, Qt::AlignHCenter);
+    mark->setSpacing(16);
+    mark->setContentsMargins(0, 10, 0, 10);
+    mark->addWidget(new RecordingMark(m_card), 0, Qt::AlignHCenter);
     mark->addWidget(instruction);
 
     auto* card = new QVBoxLayout(m_card);
-    card->setContentsMargins(points(24), points(24), points(24), points(24));
-    card->setSpacing(points(20));
+    card->setContentsMargins(24, 24, 24, 24);
+    card->setSpacing(20);
     card->addWidget(title);
     card->addLayout(mark);
     card->addWidget(m_recorder, 0, Qt::AlignHCenter);
@@ -123,7 +115,7 @@ RecordingOverlay::RecordingOverlay(qreal scale, QWidget* parent)
     card->addWidget(hint);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(points(16), points(16), points(16), points(16));
+    layout->setContentsMargins(16, 16, 16, 16);
     layout->addStretch(1);
     layout->addWidget(m_card, 0, Qt::AlignHCenter);
     layout->addStretch(1);

@@ -18,7 +18,7 @@ class RecordingOverlay : public QWidget {
     Q_OBJECT
 
 public:
-    RecordingOverlay(qreal scale, QWidget* parent);
+    explicit RecordingOverlay(QWidget* parent);
 
     KeyRecorderView* recorderView() const { return m_recorder; }
     QPushButton* cancelButton() const { return m_cancel; }
