@@ -7,12 +7,21 @@
 namespace tivora {
 
 namespace {
-// Workaround: Debian's Swedish Qt catalogue (qt_sv of qt6-translations-l10n) predates Qt 6 and lacks two
-// texts of the windows the program shows: the file dialog's folder label and the standard Cancel
-// button. Listed here, lupdate puts them in Tivora's own catalogue, which Qt's own texts fall back to.
+// Workaround: Debian's Swedish Qt catalogue (qt_sv of qt6-translations-l10n) predates Qt 6 and lacks a
+// few texts of the file dialog the program shows: its folder label, the standard Cancel button and the
+// names of the computer and of a folder. Listed here, lupdate puts them in Tivora's own catalogue, which
+// Qt's own texts fall back to.
 [[maybe_unused]] const char* const qtTextsMissingFromSystemCatalogues[] = {
     QT_TRANSLATE_NOOP("QFileDialog", "Look in:"),
     QT_TRANSLATE_NOOP("QPlatformTheme", "Cancel"),
+    QT_TRANSLATE_NOOP("QFileSystemModel", "Computer"),
+};
+struct QtText {
+    const char* source;
+    const char* comment;
+};
+[[maybe_unused]] const QtText qtTextsWithCommentMissingFromSystemCatalogues[] = {
+    QT_TRANSLATE_NOOP3("QAbstractFileIconProvider", "Folder", "All other platforms"),
 };
 } // namespace
 

@@ -2,11 +2,14 @@
 
 #include "preferences/ui/UpdateAlert.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -46,8 +49,8 @@ TEST_F(AppTranslationsTest, ASwedishLocaleGetsTheSwedishTexts) {
 }
 
 // Qt's own windows as the program shows them: the export's file dialog and a text field's menu. The
-// file dialog's folder label and its Cancel button come from Tivora's catalogue where the system's lacks
-// them; the rest needs the system's Swedish Qt catalogue (qt6-translations-l10n).
+// texts Debian's Swedish Qt catalogue lacks come from Tivora's; the rest needs the system's Swedish Qt
+// catalogue (qt6-translations-l10n).
 TEST_F(AppTranslationsTest, QtsOwnTextsAreSwedishToo) {
     ASSERT_TRUE(
         AppTranslations::install(*QCoreApplication::instance(), QLocale(QLocale::Swedish, QLocale::Sweden)));
@@ -61,6 +64,9 @@ TEST_F(AppTranslationsTest, QtsOwnTextsAreSwedishToo) {
     ASSERT_NE(buttons, nullptr);
     ASSERT_NE(buttons->button(QDialogButtonBox::Cancel), nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Avbryt"));
+    // The side bar's computer and the type column of a folder.
+    EXPECT_EQ(QFileSystemModel().myComputer().toString(), QStringLiteral("Dator"));
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Mapp"));
 
     if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
                            QStringLiteral("/qt_sv.qm"))) {
