@@ -192,6 +192,35 @@
     </message>
 </context>
 <context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <comment>All other platforms</comment>
+        <translation>Mapp</translation>
+    </message>
+</context>
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Look in:</source>
+        <translation>Leta i:</translation>
+    </message>
+</context>
+<context>
+    <name>QFileSystemModel</name>
+    <message>
+        <source>Computer</source>
+        <translation>Dator</translation>
+    </message>
+</context>
+<context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Avbryt</translation>
+    </message>
+</context>
+<context>
     <name>SerialNumbersView</name>
     <message>
         <source>Copied</source>
@@ -1383,6 +1412,16 @@
         <source>The sign-in page could not be loaded. Check the network connection.</source>
         <extracomment>The web sign-in sheet could not fetch the sign-in page</extracomment>
         <translation>Inloggningssidan kunde inte läsas in. Kontrollera nätverksanslutningen.</translation>
+    </message>
+    <message>
+        <source>Tivora sign-in</source>
+        <comment>Sign-in window title</comment>
+        <translation>Tivora-inloggning</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <comment>Sign-in window button that closes it without signing in</comment>
+        <translation>Avbryt</translation>
     </message>
 </context>
 <context>

@@ -6,8 +6,9 @@ class QCoreApplication;
 
 namespace tivora {
 
-// The program's texts in the user's language: the Qt Linguist catalogue of the locale (Tivora's own and
-// Qt's) when there is one. English, the source language, needs none.
+// The program's texts in the user's language: the Qt Linguist catalogues of the locale, Tivora's own and
+// the system's for Qt's texts (its dialogs, the text fields' menu), when there are. English, the source
+// language, needs none.
 class AppTranslations {
 public:
     // Installs the catalogues for `locale` on `app` (which owns them). Tivora's catalogue is looked up

@@ -1,5 +1,6 @@
 #include "app/SignInSheetProcess.h"
 
+#include "app/AppTranslations.h"
 #include "backend/ui/SignInCallbackScheme.h"
 #include "backend/ui/WebSignInSheet.h"
 #include "platform/ClickMonitor.h"
@@ -364,6 +365,8 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
     QApplication::setApplicationName(QStringLiteral("Tivora"));
     QApplication::setDesktopFileName(QStringLiteral("com.kelmo.Tivora"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The sheet speaks the user's language as the program that asked for it does.
+    AppTranslations::install(app);
 
     const auto report = [](const WebAuthResult& result) {
         const QByteArray line = encode(result) + '\n';

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -206,6 +207,36 @@ TEST(SignInSheetProcessTest, TheHelperIsToldWhereToPlaceTheSheetAndWhenToRaiseIt
     EXPECT_EQ(result->error,
               QStringLiteral("raise --place-in %1").arg(SignInSheetProcess::encodeArea(screen)));
 }
+
+#ifdef TIVORA_APP_PATH
+// The sheet's helper is the program itself: it shows its texts in the user's language as the program
+// does (here the failure it reports for an address it will not open).
+TEST(SignInSheetProcessTest, TheHelperSpeaksTheUsersLanguage) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.remove(QStringLiteral("LC_MESSAGES"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("sv_SE.UTF-8"));
+    SignInSheetProcess::setHelperEnvironment(environment);
+    SignInSheetProcess presenter(nullptr, {QStringLiteral(TIVORA_APP_PATH), {}});
+    std::unique_ptr<WebAuthSession> session;
+    std::optional<WebAuthResult> result;
+    QEventLoop loop;
+    session = presenter.open(QUrl(QStringLiteral("ftp://127.0.0.1/auth/app")), QStringLiteral("tivoraapp"),
+                             [&](const WebAuthResult& outcome) {
+                                 result = outcome;
+                                 session.reset();
+                                 loop.quit();
+                             });
+    ASSERT_NE(session, nullptr);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    SignInSheetProcess::setHelperEnvironment(QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->outcome, WebAuthResult::Outcome::failed);
+    EXPECT_EQ(result->error, QStringLiteral("Inloggningssidan kunde inte visas."));
+}
+#endif
 
 } // namespace
 } // namespace tivora

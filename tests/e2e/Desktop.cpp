@@ -342,8 +342,11 @@ bool Desktop::waitForSignInPage(const Window& sheet) const {
         const std::optional<QString> colours =
             run(QStringLiteral("import"),
                 {QStringLiteral("-display"), m_display, QStringLiteral("-window"), sheet.id,
-                 QStringLiteral("-format"), QStringLiteral("%k"), QStringLiteral("info:-")});
-        // A blank or half-drawn sheet has a handful of colours; the page's anti-aliased text has hundreds.
+                 QStringLiteral("-crop"), QStringLiteral("100%x50%+0+0"), QStringLiteral("-format"),
+                 QStringLiteral("%k"), QStringLiteral("info:-")});
+        // A blank or half-drawn page has a handful of colours; its anti-aliased text has hundreds. Only
+        // the sheet's upper half counts, where the page's text begins: the button row at its foot is
+        // drawn before the page is.
         return colours && colours->toInt() >= 64;
     });
 }

@@ -95,8 +95,8 @@ public:
     // Presses the sign-in panel's button and waits for the sheet to show its page; the sheet, or none
     // with error() set.
     std::optional<Window> openSignInSheet(const QRect& loginPanel);
-    // Waits until the web sign-in sheet `sheet` shows its page (the title comes with the page's head,
-    // before the links are laid out and can take the keyboard or a click); false when it does not in time.
+    // Waits until the web sign-in sheet `sheet` shows its page (the window, with its title, comes before
+    // the page's links are laid out and can take the keyboard or a click); false when it does not in time.
     bool waitForSignInPage(const Window& sheet) const;
 
     bool click(QPoint position, int button = 1) const;

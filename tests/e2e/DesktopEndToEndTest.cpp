@@ -56,6 +56,32 @@ TEST_F(DesktopEndToEndTest, AClickInTheSignInSheetLeavesThePanelShown) {
     EXPECT_TRUE(waitForPanelHidden()) << "a click elsewhere did not hide the panel";
 }
 
+// On a Swedish desktop the sign-in window, a window of its own process, is in Swedish too: its title
+// (and its Cancel button, in the screenshot).
+class SwedishDesktopEndToEndTest : public DesktopEndToEndTest {
+protected:
+    Desktop::Options desktopOptions() const override {
+        Desktop::Options options;
+        options.environment = {QStringLiteral("LANG=sv_SE.UTF-8")};
+        return options;
+    }
+};
+
+TEST_F(SwedishDesktopEndToEndTest, TheSignInWindowIsInSwedish) {
+    launchApp();
+    const QRect login = underIcon(trayIcon(), QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    ASSERT_TRUE(m_desktop->click(login.topLeft() + QPoint(250, 369))); // "Logga in med din Kelmo-adress"
+    std::optional<Desktop::Window> sheet;
+    ASSERT_TRUE(Desktop::waitUntil([&] {
+        const auto found = m_desktop->windows(QStringLiteral("^Tivora-inloggning$"));
+        sheet = found.empty() ? std::nullopt : std::optional(found.front());
+        return sheet.has_value();
+    })) << "no sign-in window with a Swedish title";
+    ASSERT_TRUE(m_desktop->waitForSignInPage(*sheet)) << "the sign-in page did not show";
+    m_desktop->screenshot(QStringLiteral("swedish-sign-in-sheet"));
+}
+
 // At scale 2 on a 1920 × 1080 screen the sign-in form (1100 device pixels high) takes the room under the
 // icon and scrolls; a click inside the panel keeps it, one outside hides it.
 class ScaledDesktopEndToEndTest : public DesktopEndToEndTest {

@@ -38,12 +38,17 @@ WebSignInSheet::WebSignInSheet(const QUrl& address, QWidget* parent)
     m_page = new QWebEnginePage(m_profile, m_view);
     m_view->setPage(m_page);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebSignInSheet::onLoadingChanged);
-    connect(m_page, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
+    // The window is the program's, so its title is too, in the user's language, whatever the page calls
+    // itself.
+    setWindowTitle(tr("Tivora sign-in", "Sign-in window title"));
 
     // A way out that needs no window manager: the sheet has no other close button where none runs.
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("signInSheetButtons"));
     buttons->setContentsMargins(12, 8, 12, 12);
+    // The program's own text rather than the platform's, which not every system's Qt catalogue has.
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(tr("Cancel", "Sign-in window button that closes it without signing in"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // The page holds the keyboard and takes every key it is given, so the dialog's own Escape never
     // comes: a shortcut of the window sees the key first.
