@@ -348,6 +348,9 @@ TEST_F(PanelKeyboardTest, TheEditorTakesTheNameAndGivesTheKeyboardBack) {
 // closed by Escape. One that closes on its own while another program has the keyboard leaves it there:
 // the editor closed by a refresh the backend answers 401.
 TEST_F(PanelKeyboardTest, AClosingWindowGivesThePanelTheKeyboardOnlyWhenItHadIt) {
+    // The launch's refresh has ended: the refresh the backend answers 401 is the test's own.
+    QFuture<CatalogStore::IndexPointer> launchRefresh = m_context.catalogStore().index();
+    ASSERT_TRUE(QTest::qWaitFor([&launchRefresh] { return launchRefresh.isFinished(); }, 20000));
     type(QStringLiteral("mac"));
     QPointer<AboutView> about = AboutView::showInWindow({});
     ASSERT_TRUE(QTest::qWaitForWindowActive(about));
