@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
+#include "platform/UserDefaults.h"
 #include "preferences/PreferencesViewModel.h"
 #include "preferences/ui/AboutView.h"
 #include "preferences/ui/PreferencesView.h"
@@ -232,6 +233,32 @@ TEST_F(PanelKeyboardTest, TypingAfterEveryWayOfShowingReplacesTheSearchText) {
     EXPECT_EQ(searchField()->text(), QStringLiteral("watch"));
 }
 
+// A search link while nobody is signed in: its term waits for the sign-in, then stands in the search
+// field of the panel brought forward, and the next word replaces it.
+TEST_F(PanelKeyboardTest, ALinksTermWaitingForTheSignInIsReplacedByTyping) {
+    m_delegate.signOut();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_delegate.hostsMainContent(); }, 10000));
+    openLink(QStringLiteral("tivoraapp://searchTrigger?searchTerm=USB%2DC"));
+    ASSERT_EQ(m_context.defaults().string(QStringLiteral("pendingSearchTerm")), QStringLiteral("USB-C"));
+
+    // Signed in again, as the sign-in sheet's callback leaves it.
+    ASSERT_TRUE(m_backend.storeSession());
+    AuthManager& auth = m_context.authManager();
+    auth.setCurrentUser(AppUser{test::DevBackend::email(), true});
+    auth.setIsAuthenticated(true);
+    // The panel is brought forward on its schedule, and the term delivered once the content is up.
+    for (int step = 0; step < 40 && !(content() && searchField()->text() == u"USB-C"); ++step) {
+        m_scheduler.advanceBy(100ms);
+        QTest::qWait(20);
+    }
+    m_scheduler.advanceBy(3s);
+    ASSERT_TRUE(content());
+    ASSERT_EQ(searchField()->text(), QStringLiteral("USB-C"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    type(QStringLiteral("ipad"));
+    EXPECT_EQ(searchField()->text(), QStringLiteral("ipad"));
+}
+
 // Chips, drop-downs, the header and empty spots are not places to type: a click on them leaves the
 // keyboard in the search field, and Return searches wherever the keyboard is on the search screen.
 TEST_F(PanelKeyboardTest, ClicksBesideTheFieldsLeaveTheKeyboardAndReturnSearches) {
@@ -409,6 +436,9 @@ TEST_F(PanelKeyboardTest, TheEditorTakesTheNameAndGivesTheKeyboardBack) {
 // closed by Escape. One that closes on its own while another program has the keyboard leaves it there:
 // the editor closed by a refresh the backend answers 401.
 TEST_F(PanelKeyboardTest, AClosingWindowGivesThePanelTheKeyboardOnlyWhenItHadIt) {
+    // The launch's refresh has ended: the refresh the backend answers 401 is the test's own.
+    QFuture<CatalogStore::IndexPointer> launchRefresh = m_context.catalogStore().index();
+    ASSERT_TRUE(QTest::qWaitFor([&launchRefresh] { return launchRefresh.isFinished(); }, 20000));
     type(QStringLiteral("mac"));
     QPointer<AboutView> about = AboutView::showInWindow({});
     ASSERT_TRUE(QTest::qWaitForWindowActive(about));
