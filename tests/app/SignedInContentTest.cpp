@@ -8,6 +8,8 @@
 #include "catalog/CatalogStore.h"
 #include "details/ui/PopularAccessoriesPopover.h"
 #include "details/ui/ServicePriceView.h"
+#include "details/ui/StockHoverView.h"
+#include "details/ui/StockPopoverView.h"
 #include "financing/FinancingCache.h"
 #include "financing/FinancingPriceFactor.h"
 #include "financing/ui/FinancingBreakdownPopover.h"
@@ -35,6 +37,7 @@
 #include "support/DevBackend.h"
 #include "support/ManualScheduler.h"
 #include "support/PointerDriver.h"
+#include "ui/AnchoredPopover.h"
 #include "ui/Colors.h"
 #include "ui/IconTextButton.h"
 
@@ -43,6 +46,7 @@
 #include <QCheckBox>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QUuid>
@@ -384,6 +388,70 @@ TEST_F(SignedInContentTest, FinancingBreakdownShowsTheCurrentCalculation) {
     ASSERT_FALSE(monthly().has_value());
     EXPECT_EQ(breakdownShown(), nullptr);
     leaveList();
+}
+
+// A row near the screen's foot (the panel's foot there, on a laptop screen): its stock popover opens with
+// "Loading..." above or below the cell and grows with the warehouse lines to its place above it. At no
+// moment may it lie over the cell, where the pointer rests: the pointer would leave the cell for the
+// popover, which then closes before it was ever seen.
+TEST_F(SignedInContentTest, StockPopoverNearTheScreensFootNeverCoversItsCell) {
+    signIn(true);
+    build();
+    search(QStringLiteral("iphone 15 128"));
+    const int row = rowOf(QStringLiteral("MTP03"));
+    ASSERT_GE(row, 0);
+    const QString line = model().results().index(row).data(SearchResultModel::idRole).toString();
+    const auto popover = [&]() -> AnchoredPopover* {
+        StockHoverView* hover = list().stockCell(line);
+        return hover ? hover->popover() : nullptr;
+    };
+
+    // Every place and size a popover window takes, as it takes it.
+    struct Recorder : QObject {
+        QList<QRect> geometries;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* popover = qobject_cast<AnchoredPopover*>(watched);
+            if (popover && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                            event->type() == QEvent::Show)) {
+                geometries << popover->geometry();
+            }
+            return false;
+        }
+    } recorder;
+    qApp->installEventFilter(&recorder);
+
+    const QRect available = m_window->screen()->availableGeometry();
+    // The room under the cell: none, less than "Loading..." takes, and room for it but not the lines.
+    for (const int room : {2, 40, 120}) {
+        SCOPED_TRACE(room);
+        const QRect local = list().cellRect(row, Column::stock);
+        m_window->move(m_window->x(), m_window->y() + available.bottom() - room -
+                                          viewport()->mapToGlobal(local.bottomLeft()).y());
+        const QRect cell(viewport()->mapToGlobal(local.topLeft()), local.size());
+        ASSERT_EQ(available.bottom() - cell.bottom(), room);
+        recorder.geometries.clear();
+        moveTo(local.center());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto* view = popover() ? popover()->findChild<StockPopoverView*>() : nullptr;
+                return view && view->state().content() == StockPopoverState::Content::rows;
+            },
+            5000))
+            << "no popover with the warehouse lines";
+        QTest::qWait(50); // placed again for its lines
+        ASSERT_FALSE(recorder.geometries.isEmpty());
+        for (const QRect& geometry : std::as_const(recorder.geometries)) {
+            EXPECT_FALSE(geometry.intersects(cell))
+                << "the popover at " << geometry.x() << "," << geometry.y() << " " << geometry.width() << "x"
+                << geometry.height() << " covers its cell at " << cell.top() << "-" << cell.bottom();
+        }
+        EXPECT_LT(popover()->geometry().bottom(), cell.top());
+        EXPECT_TRUE(available.contains(popover()->geometry()));
+        EXPECT_GE(popover()->height(), popover()->content()->sizeHint().height());
+        leaveList();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popover() == nullptr; }, 1000));
+    }
+    qApp->removeEventFilter(&recorder);
 }
 
 // A content size saved in the preferences, whose overlay disables everything beneath it, leaves the
