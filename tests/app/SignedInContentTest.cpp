@@ -2,6 +2,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainContentFactory.h"
 #include "app/PopoverWindow.h"
+#include "app/SignedInPanelFixture.h"
 #include "backend/AuthManager.h"
 #include "backend/KeychainSession.h"
 #include "backend/SessionInfo.h"
@@ -24,6 +25,7 @@
 #include "search/PanelHost.h"
 #include "search/ProductListInputs.h"
 #include "search/SearchResultModel.h"
+#include "search/ui/CatalogStatusView.h"
 #include "search/ui/FilterChipButton.h"
 #include "search/ui/FilterOptionsView.h"
 #include "search/ui/FooterView.h"
@@ -44,6 +46,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
@@ -493,6 +496,111 @@ TEST_F(SignedInContentTest, ListKeepsItsColoursAfterAContentSizeSave) {
         EXPECT_EQ(Colors::color(Colors::Name::primary, style.palette), primary); // stock figures
         search(QStringLiteral("iphone 15"));
     }
+}
+
+// The panel as the program assembles it, for what an overlay leaves behind on the search screen.
+class PanelOverlayTest : public ::testing::Test, protected test::SignedInPanelFixture {
+protected:
+    void SetUp() override {
+        launchSignedIn();
+        if (!HasFatalFailure()) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+        }
+    }
+
+    // The colour of every text of the footer (the status line's and any other label's), as drawn in
+    // the active and in an inactive panel.
+    std::string footerTexts() const {
+        QStringList colours;
+        for (const QLabel* label : content()->footer()->findChildren<QLabel*>()) {
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                colours << label->palette().color(group, QPalette::WindowText).name();
+            }
+        }
+        return colours.join(QLatin1Char(' ')).toStdString();
+    }
+    // The widgets of the search screen that take no input.
+    std::string disabledWidgets() const {
+        QStringList names;
+        for (const QWidget* widget : content()->column()->findChildren<QWidget*>()) {
+            if (!widget->isEnabled() && !widget->isWindow()) {
+                names << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                             widget->objectName();
+            }
+        }
+        if (!content()->column()->isEnabled()) {
+            names << QStringLiteral("the column");
+        }
+        return names.join(QStringLiteral(", ")).toStdString();
+    }
+    // What the catalogue store posts when an answer of the backend changes its status.
+    void catalogueStatusChanges() {
+        m_context.notifications().post(NotificationNames::catalogStatusDidChange);
+        QTest::qWait(20);
+    }
+    void waitForNoOverlay() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !content()->state().isOverlayShown() && content()->column()->isEnabled(); }, 2000));
+        QTest::qWait(MainContentView::fadeMilliseconds + 50);
+    }
+};
+
+// The preferences open, the panel hidden and shown again (a glance at another program), Save;
+// then a stock overview and Back; then a content-size Save. The catalogue's status changes while each
+// overlay shows. Afterwards the footer's texts have their own colours, and nothing of the search screen
+// is left disabled.
+TEST_F(PanelOverlayTest, FooterKeepsItsColoursAndTheSearchScreenItsInputAfterOverlays) {
+    CatalogStatusView* status = content()->footer()->statusView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !status->text().isEmpty(); }, 10000)) << "no status line";
+    const std::string before = footerTexts();
+    ASSERT_EQ(disabledWidgets(), "");
+
+    m_context.notifications().post(NotificationNames::showPreferences);
+    auto* preferences = qobject_cast<PreferencesView*>(content()->preferencesOverlay());
+    ASSERT_NE(preferences, nullptr);
+    m_delegate.hideWindow();
+    ASSERT_FALSE(panel()->isVisible());
+    catalogueStatusChanges();
+    m_delegate.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    catalogueStatusChanges();
+    preferences->saveButton()->click();
+    ASSERT_NO_FATAL_FAILURE(waitForNoOverlay());
+    EXPECT_EQ(footerTexts(), before) << "after the preferences";
+
+    Product product;
+    product.name = QStringLiteral("iPhone 15 128GB Black");
+    product.mpn = QStringLiteral("MTP03");
+    m_context.notifications().post(NotificationNames::showStockDetails, QVariant::fromValue(product));
+    ASSERT_NE(content()->stockOverlay(), nullptr);
+    catalogueStatusChanges();
+    QAbstractButton* back = nullptr;
+    for (QAbstractButton* button : content()->stockOverlay()->findChildren<QAbstractButton*>()) {
+        if (button->text() == QStringLiteral("Back")) {
+            back = button;
+        }
+    }
+    ASSERT_NE(back, nullptr);
+    back->click();
+    ASSERT_NO_FATAL_FAILURE(waitForNoOverlay());
+    EXPECT_EQ(footerTexts(), before) << "after the stock overview";
+
+    m_context.notifications().post(NotificationNames::showPreferences);
+    preferences = qobject_cast<PreferencesView*>(content()->preferencesOverlay());
+    ASSERT_NE(preferences, nullptr);
+    QAbstractButton* other = preferences->contentSizeButton(0)->isChecked()
+                                 ? preferences->contentSizeButton(2)
+                                 : preferences->contentSizeButton(0);
+    other->click();
+    catalogueStatusChanges();
+    preferences->saveButton()->click();
+    ASSERT_NO_FATAL_FAILURE(waitForNoOverlay());
+    EXPECT_EQ(footerTexts(), before) << "after a content-size Save";
+    EXPECT_EQ(disabledWidgets(), "");
+    // A control that is off by itself still looks so.
+    const QPalette column = content()->column()->palette();
+    EXPECT_NE(column.color(QPalette::Disabled, QPalette::WindowText),
+              column.color(QPalette::Active, QPalette::WindowText));
 }
 
 // Every auth-state change loads a settings object; the replaced ones go once no content holds them,
