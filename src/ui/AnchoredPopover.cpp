@@ -45,7 +45,10 @@ AnchoredPopover::AnchoredPopover(Kind kind, QWidget* content, QWidget* anchor)
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1); // room for the border painted below
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The popover's size and place change together, only in place(): resized where it stands, a
+    // popover above its cell would grow down over the cell before being moved up, and the pointer
+    // resting on the cell would leave it for the popover, which then closes.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     if (content) {
         m_cornerRadius = content->property(cornerRadiusProperty).toReal();
         layout->addWidget(content);
@@ -141,7 +144,11 @@ QSize AnchoredPopover::naturalSize() const {
     if (m_content == nullptr) {
         return {2, 2};
     }
-    const QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSizeHint());
+    // Within the content's own limits, as a layout would give it (a column of a fixed width).
+    const QSize hint = m_content->sizeHint()
+                           .expandedTo(m_content->minimumSizeHint())
+                           .expandedTo(m_content->minimumSize())
+                           .boundedTo(m_content->maximumSize());
     const int height =
         m_content->hasHeightForWidth() ? m_content->heightForWidth(hint.width()) : hint.height();
     return QSize(hint.width(), std::max(height, hint.height())) + QSize(2, 2);
@@ -163,7 +170,7 @@ void AnchoredPopover::scrollContent(const QSize& size) {
 
 void AnchoredPopover::popUp(const QRect& anchorGlobalRect) {
     m_anchorRect = anchorGlobalRect;
-    adjustSize();
+    ensurePolished();
     place();
     show();
 }
@@ -186,8 +193,8 @@ void AnchoredPopover::place() {
     if (m_scroll || fitted.height() < natural.height()) {
         scrollContent(fitted);
     }
-    layout()->activate();
-    setGeometry(placement(size(), m_anchorRect, available, 2, m_edge));
+    // Size and place at once (see the constructor).
+    setGeometry(placement(fitted, m_anchorRect, available, 2, m_edge));
 }
 
 bool AnchoredPopover::eventFilter(QObject* watched, QEvent* event) {

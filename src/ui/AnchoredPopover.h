@@ -12,7 +12,8 @@ namespace tivora {
 // A small window that shows `content` next to a cell: below the cell's rectangle (or above it, for
 // popovers that open upwards), on the other side when that one has no room, always inside the screen's
 // available area. It takes the content's height for its width; what does not fit the screen scrolls.
-// When the content changes its size (its rows arrive), the popover is sized and placed again.
+// When the content changes its size (its rows arrive), the popover is sized and placed again, both in one
+// step: a content never resizes the popover's window itself, which would grow it over its cell.
 //
 // Two flavours:
 // - hover: a frameless window that takes no input, no focus and no grab (X11: an override-redirect

@@ -2,12 +2,15 @@
 #include "app/AppDelegate.h"
 #include "app/MainContentFactory.h"
 #include "app/PopoverWindow.h"
+#include "app/SignedInPanelFixture.h"
 #include "backend/AuthManager.h"
 #include "backend/KeychainSession.h"
 #include "backend/SessionInfo.h"
 #include "catalog/CatalogStore.h"
 #include "details/ui/PopularAccessoriesPopover.h"
 #include "details/ui/ServicePriceView.h"
+#include "details/ui/StockHoverView.h"
+#include "details/ui/StockPopoverView.h"
 #include "financing/FinancingCache.h"
 #include "financing/FinancingPriceFactor.h"
 #include "financing/ui/FinancingBreakdownPopover.h"
@@ -22,6 +25,7 @@
 #include "search/PanelHost.h"
 #include "search/ProductListInputs.h"
 #include "search/SearchResultModel.h"
+#include "search/ui/CatalogStatusView.h"
 #include "search/ui/FilterChipButton.h"
 #include "search/ui/FilterOptionsView.h"
 #include "search/ui/FooterView.h"
@@ -35,14 +39,17 @@
 #include "support/DevBackend.h"
 #include "support/ManualScheduler.h"
 #include "support/PointerDriver.h"
+#include "ui/AnchoredPopover.h"
 #include "ui/Colors.h"
 #include "ui/IconTextButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -421,6 +428,70 @@ TEST_F(SignedInContentTest, FinancingBreakdownShowsTheCurrentCalculation) {
     leaveList();
 }
 
+// A row near the screen's foot (the panel's foot there, on a laptop screen): its stock popover opens with
+// "Loading..." above or below the cell and grows with the warehouse lines to its place above it. At no
+// moment may it lie over the cell, where the pointer rests: the pointer would leave the cell for the
+// popover, which then closes before it was ever seen.
+TEST_F(SignedInContentTest, StockPopoverNearTheScreensFootNeverCoversItsCell) {
+    signIn(true);
+    build();
+    search(QStringLiteral("iphone 15 128"));
+    const int row = rowOf(QStringLiteral("MTP03"));
+    ASSERT_GE(row, 0);
+    const QString line = model().results().index(row).data(SearchResultModel::idRole).toString();
+    const auto popover = [&]() -> AnchoredPopover* {
+        StockHoverView* hover = list().stockCell(line);
+        return hover ? hover->popover() : nullptr;
+    };
+
+    // Every place and size a popover window takes, as it takes it.
+    struct Recorder : QObject {
+        QList<QRect> geometries;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* popover = qobject_cast<AnchoredPopover*>(watched);
+            if (popover && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                            event->type() == QEvent::Show)) {
+                geometries << popover->geometry();
+            }
+            return false;
+        }
+    } recorder;
+    qApp->installEventFilter(&recorder);
+
+    const QRect available = m_window->screen()->availableGeometry();
+    // The room under the cell: none, less than "Loading..." takes, and room for it but not the lines.
+    for (const int room : {2, 40, 120}) {
+        SCOPED_TRACE(room);
+        const QRect local = list().cellRect(row, Column::stock);
+        m_window->move(m_window->x(), m_window->y() + available.bottom() - room -
+                                          viewport()->mapToGlobal(local.bottomLeft()).y());
+        const QRect cell(viewport()->mapToGlobal(local.topLeft()), local.size());
+        ASSERT_EQ(available.bottom() - cell.bottom(), room);
+        recorder.geometries.clear();
+        moveTo(local.center());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto* view = popover() ? popover()->findChild<StockPopoverView*>() : nullptr;
+                return view && view->state().content() == StockPopoverState::Content::rows;
+            },
+            5000))
+            << "no popover with the warehouse lines";
+        QTest::qWait(50); // placed again for its lines
+        ASSERT_FALSE(recorder.geometries.isEmpty());
+        for (const QRect& geometry : std::as_const(recorder.geometries)) {
+            EXPECT_FALSE(geometry.intersects(cell))
+                << "the popover at " << geometry.x() << "," << geometry.y() << " " << geometry.width() << "x"
+                << geometry.height() << " covers its cell at " << cell.top() << "-" << cell.bottom();
+        }
+        EXPECT_LT(popover()->geometry().bottom(), cell.top());
+        EXPECT_TRUE(available.contains(popover()->geometry()));
+        EXPECT_GE(popover()->height(), popover()->content()->sizeHint().height());
+        leaveList();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popover() == nullptr; }, 1000));
+    }
+    qApp->removeEventFilter(&recorder);
+}
+
 // A content size saved in the preferences, whose overlay disables everything beneath it, leaves the
 // result list in its own colours once the overlay is gone: rows, group headers and stock figures.
 TEST_F(SignedInContentTest, ListKeepsItsColoursAfterAContentSizeSave) {
@@ -460,6 +531,111 @@ TEST_F(SignedInContentTest, ListKeepsItsColoursAfterAContentSizeSave) {
         EXPECT_EQ(Colors::color(Colors::Name::primary, style.palette), primary); // stock figures
         search(QStringLiteral("iphone 15"));
     }
+}
+
+// The panel as the program assembles it, for what an overlay leaves behind on the search screen.
+class PanelOverlayTest : public ::testing::Test, protected test::SignedInPanelFixture {
+protected:
+    void SetUp() override {
+        launchSignedIn();
+        if (!HasFatalFailure()) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+        }
+    }
+
+    // The colour of every text of the footer (the status line's and any other label's), as drawn in
+    // the active and in an inactive panel.
+    std::string footerTexts() const {
+        QStringList colours;
+        for (const QLabel* label : content()->footer()->findChildren<QLabel*>()) {
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                colours << label->palette().color(group, QPalette::WindowText).name();
+            }
+        }
+        return colours.join(QLatin1Char(' ')).toStdString();
+    }
+    // The widgets of the search screen that take no input.
+    std::string disabledWidgets() const {
+        QStringList names;
+        for (const QWidget* widget : content()->column()->findChildren<QWidget*>()) {
+            if (!widget->isEnabled() && !widget->isWindow()) {
+                names << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                             widget->objectName();
+            }
+        }
+        if (!content()->column()->isEnabled()) {
+            names << QStringLiteral("the column");
+        }
+        return names.join(QStringLiteral(", ")).toStdString();
+    }
+    // What the catalogue store posts when an answer of the backend changes its status.
+    void catalogueStatusChanges() {
+        m_context.notifications().post(NotificationNames::catalogStatusDidChange);
+        QTest::qWait(20);
+    }
+    void waitForNoOverlay() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !content()->state().isOverlayShown() && content()->column()->isEnabled(); }, 2000));
+        QTest::qWait(MainContentView::fadeMilliseconds + 50);
+    }
+};
+
+// The preferences open, the panel hidden and shown again (a glance at another program), Save;
+// then a stock overview and Back; then a content-size Save. The catalogue's status changes while each
+// overlay shows. Afterwards the footer's texts have their own colours, and nothing of the search screen
+// is left disabled.
+TEST_F(PanelOverlayTest, FooterKeepsItsColoursAndTheSearchScreenItsInputAfterOverlays) {
+    CatalogStatusView* status = content()->footer()->statusView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !status->text().isEmpty(); }, 10000)) << "no status line";
+    const std::string before = footerTexts();
+    ASSERT_EQ(disabledWidgets(), "");
+
+    m_context.notifications().post(NotificationNames::showPreferences);
+    auto* preferences = qobject_cast<PreferencesView*>(content()->preferencesOverlay());
+    ASSERT_NE(preferences, nullptr);
+    m_delegate.hideWindow();
+    ASSERT_FALSE(panel()->isVisible());
+    catalogueStatusChanges();
+    m_delegate.showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    catalogueStatusChanges();
+    preferences->saveButton()->click();
+    ASSERT_NO_FATAL_FAILURE(waitForNoOverlay());
+    EXPECT_EQ(footerTexts(), before) << "after the preferences";
+
+    Product product;
+    product.name = QStringLiteral("iPhone 15 128GB Black");
+    product.mpn = QStringLiteral("MTP03");
+    m_context.notifications().post(NotificationNames::showStockDetails, QVariant::fromValue(product));
+    ASSERT_NE(content()->stockOverlay(), nullptr);
+    catalogueStatusChanges();
+    QAbstractButton* back = nullptr;
+    for (QAbstractButton* button : content()->stockOverlay()->findChildren<QAbstractButton*>()) {
+        if (button->text() == QStringLiteral("Back")) {
+            back = button;
+        }
+    }
+    ASSERT_NE(back, nullptr);
+    back->click();
+    ASSERT_NO_FATAL_FAILURE(waitForNoOverlay());
+    EXPECT_EQ(footerTexts(), before) << "after the stock overview";
+
+    m_context.notifications().post(NotificationNames::showPreferences);
+    preferences = qobject_cast<PreferencesView*>(content()->preferencesOverlay());
+    ASSERT_NE(preferences, nullptr);
+    QAbstractButton* other = preferences->contentSizeButton(0)->isChecked()
+                                 ? preferences->contentSizeButton(2)
+                                 : preferences->contentSizeButton(0);
+    other->click();
+    catalogueStatusChanges();
+    preferences->saveButton()->click();
+    ASSERT_NO_FATAL_FAILURE(waitForNoOverlay());
+    EXPECT_EQ(footerTexts(), before) << "after a content-size Save";
+    EXPECT_EQ(disabledWidgets(), "");
+    // A control that is off by itself still looks so.
+    const QPalette column = content()->column()->palette();
+    EXPECT_NE(column.color(QPalette::Disabled, QPalette::WindowText),
+              column.color(QPalette::Active, QPalette::WindowText));
 }
 
 // Every auth-state change loads a settings object; the replaced ones go once no content holds them,

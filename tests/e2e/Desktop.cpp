@@ -399,6 +399,12 @@ bool Desktop::click(QPoint position, int button) const {
         .has_value();
 }
 
+bool Desktop::moveTo(QPoint position) const {
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(position.x()), QString::number(position.y())})
+        .has_value();
+}
+
 bool Desktop::drag(QPoint from, QPoint to, int steps, const QString& focusOnPress) const {
     QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
                           QStringLiteral("mousedown"), QStringLiteral("1")};

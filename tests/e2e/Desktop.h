@@ -100,6 +100,8 @@ public:
     bool waitForSignInPage(const Window& sheet) const;
 
     bool click(QPoint position, int button = 1) const;
+    // Moves the pointer to `position` and leaves it resting there.
+    bool moveTo(QPoint position) const;
     // Presses the left button at `from`, moves to `to` in `steps` even steps a moment apart, and releases
     // it there, as a hand drags. With `focusOnPress`, that window gets the keyboard as the button goes
     // down, as a window manager that focuses on a click gives it.

@@ -192,6 +192,55 @@ TEST_F(SmallScreenEndToEndTest, FormsStayOnTheScreenAndTheFooterInReach) {
     EXPECT_EQ(settings.string(QStringLiteral("MainContentWindowSize")), QStringLiteral("{600, 550}"));
 }
 
+// The panel's foot at the screen's foot: resting on the stock figure of each of the last rows opens its
+// popover, above the row (there is no room below it), whole on the screen, and it stays while the
+// pointer rests there.
+TEST_F(SmallScreenEndToEndTest, TheLastRowsOpenTheirStockPopoverAbove) {
+    const QRect icon = launchAndSignIn();
+    ASSERT_FALSE(HasFailure());
+    const QRect panel = waitForPanel(mainSize(icon));
+    ASSERT_FALSE(panel.isEmpty()) << "the signed-in content did not show";
+    ASSERT_EQ(panel.bottom(), 767);
+    ASSERT_TRUE(m_desktop->click(panel.topLeft() + QPoint(150, 70))); // the search field
+    ASSERT_TRUE(
+        m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("o"),
+                        QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
+    QThread::msleep(500);
+
+    // The popover: the program's window beside the panel and the tray icon.
+    const auto popover = [&]() -> std::optional<Desktop::Window> {
+        for (const Desktop::Window& window : m_desktop->windowsOfClass(QStringLiteral("tivora"))) {
+            if (window.geometry != panel && window.geometry.height() > 100 &&
+                window.geometry.width() < panel.width()) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    };
+    // The stock figures of the last two rows, 64 and 88 pixels above the foot (the footer lies below
+    // them).
+    for (const int up : {64, 88}) {
+        SCOPED_TRACE(up);
+        const QPoint figure(panel.left() + 560, panel.bottom() - up);
+        ASSERT_TRUE(m_desktop->moveTo(figure));
+        std::optional<Desktop::Window> shown;
+        ASSERT_TRUE(Desktop::waitUntil([&] { return (shown = popover()).has_value(); }, 5s))
+            << "no stock popover opened";
+        // Still there once it has its lines.
+        QThread::msleep(1000);
+        shown = popover();
+        ASSERT_TRUE(shown.has_value()) << "the stock popover closed while the pointer rested on the figure";
+        m_desktop->screenshot(QStringLiteral("stock-popover-%1").arg(up));
+        EXPECT_LT(shown->geometry.bottom(), figure.y()) << qPrintable(rectText(shown->geometry));
+        EXPECT_GE(shown->geometry.top(), 0);
+        EXPECT_LE(shown->geometry.bottom(), 767);
+        ASSERT_TRUE(m_desktop->moveTo(panel.topLeft() + QPoint(300, 200)));
+        EXPECT_TRUE(Desktop::waitUntil([&] { return !popover().has_value(); }))
+            << "the popover did not close when the pointer left";
+    }
+}
+
 // Without a tray host the program says how to reach the panel; when a tray host comes, the icon moves
 // into it and the program says so.
 class TraylessDesktopEndToEndTest : public DesktopEndToEndTest {

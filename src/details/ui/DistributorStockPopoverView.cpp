@@ -74,10 +74,9 @@ void DistributorStockPopoverView::rebuild() {
             widget->show();
         }
     }
+    // A popover holding the column follows its size itself: resizing the popover's window from here
+    // would grow it downwards, over the cell it hangs above.
     adjustSize();
-    if (QWidget* window = this->window(); window != this) {
-        window->adjustSize();
-    }
 }
 
 } // namespace tivora

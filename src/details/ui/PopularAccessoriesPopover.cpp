@@ -171,12 +171,10 @@ void PopularAccessoriesPopover::rebuild() {
             widget->show();
         }
     }
-    // The popover window follows the content's height as the states change.
+    // The popover window follows the content's height as the states change, by itself: resizing it
+    // from here would grow it downwards, over the cell it hangs above.
     m_body->activate();
     adjustSize();
-    if (window() != this) {
-        window()->adjustSize();
-    }
 }
 
 } // namespace tivora

@@ -153,10 +153,9 @@ void StockPopoverView::rebuild() {
             widget->show();
         }
     }
+    // A popover holding the column follows its size itself: resizing the popover's window from here
+    // would grow it downwards, over the cell it hangs above.
     adjustSize();
-    if (QWidget* window = this->window(); window != this) {
-        window->adjustSize();
-    }
 }
 
 } // namespace tivora

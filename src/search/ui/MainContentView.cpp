@@ -215,7 +215,7 @@ void MainContentView::setVeilTarget(bool dimmed) {
     // one closes; only the dimming follows the fade.
     m_veil->setAttribute(Qt::WA_TransparentForMouseEvents, !dimmed);
     // Nor does a key reach it: Tab cannot walk back into the search fields under an overlay.
-    m_column->setEnabled(!dimmed);
+    setColumnTakesInput(!dimmed);
     if (dimmed) {
         m_veil->setGeometry(rect());
         m_veil->show();
@@ -248,6 +248,30 @@ void MainContentView::setVeilTarget(bool dimmed) {
     m_dimAnimation->setStartValue(m_veil->dim());
     m_dimAnimation->setEndValue(target);
     m_dimAnimation->start();
+}
+
+void MainContentView::setColumnTakesInput(bool takesInput) {
+    if (m_column->isEnabled() == takesInput) {
+        return;
+    }
+    if (takesInput) {
+        m_column->setEnabled(true);
+        // Its own palette again: a control that is off by itself greys out, and every widget takes its
+        // colours anew from the enabled palette.
+        m_column->setPalette(QPalette());
+        return;
+    }
+    // Disabled for input only: the veil and the blur dim the column. A colour its widgets take from
+    // their palette while an overlay shows (the status line redrawn for a catalogue answer, the list
+    // restyled for a saved content size) would otherwise be the disabled group's grey, and would stay
+    // once the overlay has gone.
+    QPalette look = m_column->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colorRole = static_cast<QPalette::ColorRole>(role);
+        look.setBrush(QPalette::Disabled, colorRole, look.brush(QPalette::Active, colorRole));
+    }
+    m_column->setPalette(look);
+    m_column->setEnabled(false);
 }
 
 void MainContentView::applyDim(qreal dim) {

@@ -97,6 +97,8 @@ private:
     void fadeIn(QWidget* overlay);
     void fadeOut(QWidget* overlay);
     void setVeilTarget(bool dimmed);
+    // Lets the column take input, or not while an overlay shows; its colours stay the enabled ones.
+    void setColumnTakesInput(bool takesInput);
     void applyDim(qreal dim);
     void resignFocus();
 

@@ -276,12 +276,7 @@ ProductListInputs::Content ProductListView::content() const {
 
 const ProductRowView::Style& ProductListView::rowStyle() const {
     if (!m_style) {
-        // The rows keep the colours of the enabled list. The style outlives the moment it is made, and
-        // an overlay disables the list beneath it just when a saved content size has it made again:
-        // taken from the disabled colour group, the rows would stay grey once the overlay has gone.
-        QPalette colours = palette();
-        colours.setCurrentColorGroup(QPalette::Active);
-        m_style = std::make_unique<ProductRowView::Style>(m_inputs.contentScale, font(), colours);
+        m_style = std::make_unique<ProductRowView::Style>(m_inputs.contentScale, font(), palette());
     }
     return *m_style;
 }
