@@ -91,6 +91,11 @@ struct ReleaseFreedMemory {
     ~ReleaseFreedMemory() { FreedMemory::releaseToSystem(); }
 };
 
+// The line of a refresh that failed, with its localized reason.
+void logRefreshFailure(const QString& reason) {
+    Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), reason);
+}
+
 // Where an entity tag comes from, for the line that says it was dropped.
 enum class TagOrigin { stored, answer };
 
@@ -450,7 +455,7 @@ void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Ge
         if (auto built = CatalogStoreBackend::buildIndex(std::move(bytes), seesCost)) {
             loaded = std::move(*built);
         } else if (built.error().outOfMemory) {
-            Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), built.error().description);
+            logRefreshFailure(built.error().description);
         }
     }
     IndexPointer result;
@@ -505,7 +510,7 @@ void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Gen
         }
         break;
     case CatalogFetchOutcome::Kind::failed:
-        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), outcome.errorDescription);
+        logRefreshFailure(outcome.errorDescription);
         break;
     }
     complete(flight, generation);
@@ -525,13 +530,13 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
     Expected<Catalog, CatalogStoreBackend::Failure> decoded = decoding.takeResult();
     body = QByteArray();
     if (!decoded) {
-        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), decoded.error().description);
+        logRefreshFailure(decoded.error().description);
         complete(flight, generation);
         return;
     }
     auto indexed = CatalogStoreBackend::makeIndex(std::move(*decoded), seesCost);
     if (!indexed) {
-        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), indexed.error().description);
+        logRefreshFailure(indexed.error().description);
         complete(flight, generation);
         return;
     }
