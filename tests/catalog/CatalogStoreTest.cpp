@@ -826,6 +826,9 @@ void CappedCatalogueChild::runValid(bool inCacheFile) {
             if (row.roomMiB > 0) {
                 return capAddressSpace(row.roomMiB << 20);
             }
+            // The pool's threads are all started first: a task given to a pool thread that cannot start
+            // would never run.
+            { const PoolBlocker everyPoolThreadStarted; }
             noThreads.emplace();
             return true;
         };
