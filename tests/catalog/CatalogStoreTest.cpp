@@ -791,6 +791,9 @@ void CappedCatalogueChild::runValid(bool inCacheFile) {
     QByteArray parsedWhole = valid;
     parsedWhole.replace("\"items\":", "\"\\u0069tems\":");
     ASSERT_NE(parsedWhole, valid);
+    // Where the size does not matter, a small one spares the time of sending 71 MB.
+    const std::string generatedSmall = gen::generateCatalogJson(2000, 12, 7);
+    const QByteArray small(generatedSmall.data(), static_cast<qsizetype>(generatedSmall.size()));
     const QString memoryLine =
         QStringLiteral("CatalogStore: refresh failed: There is not enough memory to read the catalogue.");
 
@@ -812,8 +815,8 @@ void CappedCatalogueChild::runValid(bool inCacheFile) {
         {"cache file: a thread", true, &valid, 0, false},
         {"cache file: room enough", true, &valid, 2048, true},
         {"download: the parser of the whole document", false, &parsedWhole, 250, false},
-        {"download: a thread", false, &valid, 0, false},
-        {"download: room enough", false, &valid, 2048, true},
+        {"download: a thread", false, &small, 0, false},
+        {"download: room enough", false, &parsedWhole, 2048, true},
     };
     QDir().mkpath(QFileInfo(cacheFile).absolutePath());
     for (const Row& row : rows) {
