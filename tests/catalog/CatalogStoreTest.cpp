@@ -102,8 +102,9 @@ protected:
     }
 
     // Runs the event loop until the refresh ends and gives its index.
-    static CatalogStore::IndexPointer await(QFuture<CatalogStore::IndexPointer> future) {
-        EXPECT_TRUE(QTest::qWaitFor([&future] { return future.isFinished(); }, 20000));
+    static CatalogStore::IndexPointer await(QFuture<CatalogStore::IndexPointer> future,
+                                            int timeoutMs = 20000) {
+        EXPECT_TRUE(QTest::qWaitFor([&future] { return future.isFinished(); }, timeoutMs));
         return future.isFinished() ? future.result() : nullptr;
     }
 
@@ -818,6 +819,8 @@ void CappedCatalogueChild::runValid(bool inCacheFile) {
         {"download: a thread", false, &small, 0, false},
         {"download: room enough", false, &parsedWhole, 2048, true},
     };
+    // Sending 71 MB over loopback and reading it take seconds, many on a busy machine.
+    constexpr int slow = 90000;
     QDir().mkpath(QFileInfo(cacheFile).absolutePath());
     for (const Row& row : rows) {
         if (row.inCacheFile != inCacheFile) {
@@ -856,9 +859,9 @@ void CappedCatalogueChild::runValid(bool inCacheFile) {
             auto store = makeStore();
             ASSERT_TRUE(limit());
             store->start(backend.token(), true);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return store->currentIndex() || !lines().isEmpty(); }, 20000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return store->currentIndex() || !lines().isEmpty(); }, slow));
             lift();
-            const auto index = await(store->index());
+            const auto index = await(store->index(), slow);
             ASSERT_TRUE(index);
             if (row.reads) {
                 EXPECT_EQ(index->entries().size(), std::size_t(itemCount));
@@ -871,14 +874,14 @@ void CappedCatalogueChild::runValid(bool inCacheFile) {
         }
         auto store = makeStore();
         store->start(backend.token(), true);
-        const auto before = await(store->index());
+        const auto before = await(store->index(), slow);
         ASSERT_TRUE(before);
         const QByteArray fileBefore = cacheFileBytes();
         const QString tagBefore = defaults.string(CatalogStore::etagKey);
         backend.server().addFault(QStringLiteral("api/catalog"),
                                   dev::Fault{.status = 200, .body = *row.document});
         ASSERT_TRUE(limit());
-        const auto after = await(store->index());
+        const auto after = await(store->index(), slow);
         lift();
         ASSERT_TRUE(after);
         if (row.reads) {
