@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <simdjson.h>
 #include <string>
 #include <unordered_map>
@@ -74,12 +75,23 @@ QString tooManyItems() {
     return QStringLiteral("items: more than the document can hold");
 }
 
+// The parser reports its own failed allocations as an error code: they leave as std::bad_alloc, like
+// every other allocation of a decode, so that running out of memory is never taken for a fault of the
+// document (and a batch that could not be parsed for want of memory never falls back to the whole
+// document, which takes more).
+simdjson::error_code throwIfOutOfMemory(simdjson::error_code error) {
+    if (error == simdjson::MEMALLOC) {
+        throw std::bad_alloc();
+    }
+    return error;
+}
+
 // Parses `text` in place: the parser reads past the end of its input, so the string is given that
 // padding first.
 simdjson::error_code parsePadded(simdjson::dom::parser& parser, std::string& text, element& root) {
     const std::size_t length = text.size();
     text.resize(length + simdjson::SIMDJSON_PADDING, ' ');
-    return parser.parse(text.data(), length, false).get(root);
+    return throwIfOutOfMemory(parser.parse(text.data(), length, false).get(root));
 }
 
 // Names the place of a value for error messages; the text is only made when something fails.
@@ -608,10 +620,10 @@ DocumentReader::BatchResult DocumentReader::readItemBatches(QByteArrayView docum
         [] {
             auto state = std::make_unique<BatchReader>();
             // A batch is parsed one level shallower than it lies in the document.
-            // When this fails, so does the first parse, and the whole document is read instead.
-            const simdjson::error_code allocated = state->parser.allocate(
-                simdjson::dom::MINIMAL_DOCUMENT_CAPACITY, simdjson::DEFAULT_MAX_DEPTH - 1);
-            (void)allocated;
+            // When this fails otherwise than for memory, so does the first parse, and the whole
+            // document is read instead.
+            (void)throwIfOutOfMemory(state->parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY,
+                                                            simdjson::DEFAULT_MAX_DEPTH - 1));
             return state;
         },
         [&](std::unique_ptr<BatchReader>& state, std::size_t index, std::size_t, std::size_t) {
@@ -704,7 +716,8 @@ std::optional<Expected<Catalog, CatalogDecodeError>> decodeInBatches(QByteArrayV
 Expected<Catalog, CatalogDecodeError> decodeWhole(QByteArrayView bytes) {
     simdjson::dom::parser parser;
     element root;
-    const auto parseError = parser.parse(bytes.data(), static_cast<std::size_t>(bytes.size())).get(root);
+    const auto parseError =
+        throwIfOutOfMemory(parser.parse(bytes.data(), static_cast<std::size_t>(bytes.size())).get(root));
     if (parseError != simdjson::SUCCESS) {
         return makeUnexpected(
             CatalogDecodeError{QStringLiteral("not a valid JSON document (%1)")

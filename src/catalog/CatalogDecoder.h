@@ -21,7 +21,8 @@ struct CatalogDecodeError {
 //
 // Safe to call from any thread. The items are parsed in batches on a few threads, so the memory a
 // decode takes beyond the document and its records stays small, and nothing of the parse is kept
-// once the decode has returned.
+// once the decode has returned. Running out of memory throws std::bad_alloc (also when the parser is
+// the one that ran out), and a thread that cannot start throws std::system_error.
 class CatalogDecoder {
 public:
     static Expected<Catalog, CatalogDecodeError> decode(QByteArrayView bytes);

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <limits>
 #include <string.h>
-#include <thread>
 
 // Building the index: name order, entries, keys, stock sums, haystacks and look-ups. The queries are in
 // CatalogIndex.cpp.
@@ -115,14 +114,15 @@ void CatalogIndex::build() {
 
     // Name order first, on a thread of its own: entries are made straight into name order, so they
     // wait for it, but the steps up to them do not.
-    // What the helper threads throw (a failed allocation) comes out of the build once they are joined.
-    ThreadExceptions helpers;
+    // What the helper threads throw (a failed allocation, a thread that cannot start) comes out of the
+    // build once all of them have ended.
     std::vector<std::uint32_t> sortedItems;
-    std::jthread collation(helpers.guarded([this, &items, &sortedItems] {
+    HelperThreads helpers;
+    const std::size_t collation = helpers.start([this, &items, &sortedItems] {
         sortedItems = CollationOrder::sortedPositions(
             items.size(), [&items](std::size_t i) -> const QString& { return items[i].name; },
             m_options.locale);
-    }));
+    });
 
     if (!m_options.keepPurchasePrices) {
         for (Catalog::Item& item : items) {
@@ -219,7 +219,7 @@ void CatalogIndex::build() {
 
     // The look-ups by code and by location name read only the items and locations: they are made
     // meanwhile too.
-    std::jthread lookups(helpers.guarded([this, &items, count] {
+    helpers.start([this, &items, count] {
         std::size_t slots = 16;
         while (slots < count * 2) {
             slots *= 2;
@@ -240,13 +240,12 @@ void CatalogIndex::build() {
         for (std::size_t l = m_catalog.locations.size(); l-- > 0;) {
             m_locationCodeByName.insert(m_catalog.locations[l].name, m_catalog.locations[l].code);
         }
-    }));
+    });
 
     m_entries.reserve(count);
     MemoryPrefault::forWriting(m_entries.data(), count * sizeof(Entry));
     m_entries.resize(count);
-    collation.join();
-    helpers.rethrow();
+    helpers.join(collation);
     m_positionOfItem.resize(count);
     for (std::size_t position = 0; position < count; ++position) {
         m_positionOfItem[sortedItems[position]] = static_cast<std::uint32_t>(position);
@@ -346,8 +345,7 @@ void CatalogIndex::build() {
             std::string_view(m_haystacks.data() + offset, m_haystackOffsets[position + 1] - offset - 1);
     }
 
-    lookups.join();
-    helpers.rethrow();
+    helpers.joinAllAndRethrow();
 }
 
 } // namespace tivora

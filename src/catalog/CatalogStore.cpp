@@ -2,6 +2,7 @@
 
 #include "backend/EntityTag.h"
 #include "catalog/CatalogStoreBackend.h"
+#include "catalog/Parallel.h"
 #include "platform/FreedMemory.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
@@ -19,7 +20,6 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -91,6 +91,11 @@ struct ReleaseFreedMemory {
     ~ReleaseFreedMemory() { FreedMemory::releaseToSystem(); }
 };
 
+// The line of a refresh that failed, with its localized reason.
+void logRefreshFailure(const QString& reason) {
+    Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), reason);
+}
+
 // Where an entity tag comes from, for the line that says it was dropped.
 enum class TagOrigin { stored, answer };
 
@@ -149,6 +154,10 @@ private:
     void sendRequest(const std::shared_ptr<Flight>& flight, Generation generation, bool seesCost,
                      const QString& token);
     void loadCached(const std::shared_ptr<Flight>& cacheLoad, Generation generation, bool seesCost);
+    // The index of the cache file, with its stored tag in `etag`; null when there is no file to read
+    // (or the generation has passed). Throws nothing.
+    Expected<IndexPointer, CatalogStoreBackend::Failure> readCacheFile(Generation generation, bool seesCost,
+                                                                       std::optional<QString>& etag);
     // Deletes the cache file and its tag when a stop asked for it and no later write has replaced
     // them. Only with m_fileLock held.
     void removeSignedOutFile();
@@ -156,6 +165,10 @@ private:
                       CatalogFetchOutcome outcome);
     void storeDownload(const std::shared_ptr<Flight>& flight, Generation generation, bool seesCost,
                        CatalogFetchOutcome outcome);
+    // The index of a downloaded body, with the cache file written to its temporary name in `file` (null
+    // when that failed). Throws nothing.
+    Expected<IndexPointer, CatalogStoreBackend::Failure> readDownload(QByteArray body, bool seesCost,
+                                                                      std::unique_ptr<QSaveFile>& file) const;
     void complete(const std::shared_ptr<Flight>& flight, Generation generation);
     bool isCurrent(Generation generation) const;
     // The cache file written to its temporary name, ready to be committed; null when that failed.
@@ -426,32 +439,14 @@ void CatalogStore::Impl::sendRequest(const std::shared_ptr<Flight>& flight, Gene
 void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Generation generation,
                                     bool seesCost) {
     const ReleaseFreedMemory release; // the file's bytes, and the index when a download came first
-    QByteArray bytes;
     std::optional<QString> etag;
-    {
-        std::lock_guard fileLock(m_fileLock);
-        // A file that a stop wants gone belongs to the user who signed out.
-        removeSignedOutFile();
-        QFile file(m_cacheFilePath);
-        if (isCurrent(generation) && file.open(QIODevice::ReadOnly)) {
-            bytes = file.readAll();
-            if (m_defaults.contains(CatalogStore::etagKey)) {
-                etag = usableTag(m_defaults.string(CatalogStore::etagKey), TagOrigin::stored);
-                if (!etag) {
-                    m_defaults.remove(CatalogStore::etagKey);
-                }
-            }
-        }
-    }
     // A file that does not read is not reported: without it the store simply waits for the first
     // download. Running out of memory on it is, like any refresh that does.
     IndexPointer loaded;
-    if (!bytes.isEmpty()) {
-        if (auto built = CatalogStoreBackend::buildIndex(std::move(bytes), seesCost)) {
-            loaded = std::move(*built);
-        } else if (built.error().outOfMemory) {
-            Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), built.error().description);
-        }
+    if (auto read = readCacheFile(generation, seesCost, etag)) {
+        loaded = std::move(*read);
+    } else if (read.error().outOfMemory) {
+        logRefreshFailure(read.error().description);
     }
     IndexPointer result;
     {
@@ -470,6 +465,36 @@ void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Ge
         }
     }
     cacheLoad->finish(std::move(result));
+}
+
+Expected<CatalogStore::IndexPointer, CatalogStoreBackend::Failure>
+CatalogStore::Impl::readCacheFile(Generation generation, bool seesCost, std::optional<QString>& etag) {
+    // A file larger than the memory left must fail its start like a download would, not the program
+    // (and every later start with it, while the file stays).
+    try {
+        QByteArray bytes;
+        {
+            std::lock_guard fileLock(m_fileLock);
+            // A file that a stop wants gone belongs to the user who signed out.
+            removeSignedOutFile();
+            QFile file(m_cacheFilePath);
+            if (isCurrent(generation) && file.open(QIODevice::ReadOnly)) {
+                bytes = file.readAll();
+                if (m_defaults.contains(CatalogStore::etagKey)) {
+                    etag = usableTag(m_defaults.string(CatalogStore::etagKey), TagOrigin::stored);
+                    if (!etag) {
+                        m_defaults.remove(CatalogStore::etagKey);
+                    }
+                }
+            }
+        }
+        if (bytes.isEmpty()) {
+            return IndexPointer();
+        }
+        return CatalogStoreBackend::buildIndex(std::move(bytes), seesCost);
+    } catch (...) {
+        return makeUnexpected(CatalogStoreBackend::failureOf(std::current_exception()));
+    }
 }
 
 void CatalogStore::Impl::removeSignedOutFile() {
@@ -505,7 +530,7 @@ void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Gen
         }
         break;
     case CatalogFetchOutcome::Kind::failed:
-        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), outcome.errorDescription);
+        logRefreshFailure(outcome.errorDescription);
         break;
     }
     complete(flight, generation);
@@ -514,24 +539,10 @@ void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Gen
 void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Generation generation,
                                        bool seesCost, CatalogFetchOutcome outcome) {
     const ReleaseFreedMemory release; // the body, the decode's leftovers and the replaced index
-    // The body is decoded on another pool thread while this one writes the cache file, so that the
-    // body can go before the index is built: the body, the decoded records and the index are never
-    // all held at once. The slow part of the cache write happens before any lock is taken; stop waits
-    // at most for the rename below. A file whose body does not decode is discarded unwritten.
-    QByteArray body = std::move(outcome.answer.data);
-    QFuture<Expected<Catalog, CatalogStoreBackend::Failure>> decoding =
-        QtConcurrent::run([&body] { return CatalogStoreBackend::decode(body); });
-    std::unique_ptr<QSaveFile> file = prepareCacheFile(body);
-    Expected<Catalog, CatalogStoreBackend::Failure> decoded = decoding.takeResult();
-    body = QByteArray();
-    if (!decoded) {
-        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), decoded.error().description);
-        complete(flight, generation);
-        return;
-    }
-    auto indexed = CatalogStoreBackend::makeIndex(std::move(*decoded), seesCost);
+    std::unique_ptr<QSaveFile> file;
+    auto indexed = readDownload(std::move(outcome.answer.data), seesCost, file);
     if (!indexed) {
-        Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), indexed.error().description);
+        logRefreshFailure(indexed.error().description);
         complete(flight, generation);
         return;
     }
@@ -569,6 +580,33 @@ void CatalogStore::Impl::storeDownload(const std::shared_ptr<Flight>& flight, Ge
         }
         self->complete(flight, generation);
     });
+}
+
+Expected<CatalogStore::IndexPointer, CatalogStoreBackend::Failure>
+CatalogStore::Impl::readDownload(QByteArray body, bool seesCost, std::unique_ptr<QSaveFile>& file) const {
+    // The body is decoded on a thread of its own while this one writes the cache file, so that the
+    // body can go before the index is built: the body, the decoded records and the index are never
+    // all held at once. The slow part of the cache write happens here, before any lock is taken; stop
+    // waits at most for the commit. A file whose body does not decode is discarded unwritten. Not a
+    // pool thread: one the pool cannot start would leave its work undone, and this wait unended.
+    try {
+        std::optional<Expected<Catalog, CatalogStoreBackend::Failure>> decoded;
+        {
+            HelperThreads decoder;
+            decoder.start([&body, &decoded] { decoded = CatalogStoreBackend::decode(body); });
+            file = prepareCacheFile(body);
+            decoder.joinAllAndRethrow();
+        }
+        body = QByteArray();
+        if (!*decoded) {
+            file.reset();
+            return makeUnexpected(std::move(decoded->error()));
+        }
+        return CatalogStoreBackend::makeIndex(std::move(**decoded), seesCost);
+    } catch (...) {
+        file.reset();
+        return makeUnexpected(CatalogStoreBackend::failureOf(std::current_exception()));
+    }
 }
 
 void CatalogStore::Impl::complete(const std::shared_ptr<Flight>& flight, Generation generation) {

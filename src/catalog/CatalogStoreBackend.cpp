@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <new>
+#include <system_error>
 
 namespace tivora {
 
@@ -38,20 +39,42 @@ CatalogStoreBackend::Failure outOfMemory() {
             true};
 }
 
+CatalogStoreBackend::Failure unreadable(const QString& reason) {
+    return {QCoreApplication::translate("CatalogStore", "The catalogue could not be read (%1).",
+                                        "Undecodable catalogue")
+                .arg(reason)};
+}
+
 } // namespace
+
+CatalogStoreBackend::Failure CatalogStoreBackend::failureOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    } catch (const std::system_error& failure) {
+        // A thread whose stack cannot be mapped fails to start with "resource unavailable".
+        if (failure.code() == std::errc::resource_unavailable_try_again ||
+            failure.code() == std::errc::not_enough_memory) {
+            return outOfMemory();
+        }
+        return unreadable(QString::fromLocal8Bit(failure.what()));
+    } catch (const std::exception& failure) {
+        return unreadable(QString::fromLocal8Bit(failure.what()));
+    } catch (...) {
+        return unreadable(QStringLiteral("unknown exception"));
+    }
+}
 
 Expected<Catalog, CatalogStoreBackend::Failure> CatalogStoreBackend::decode(QByteArrayView bytes) {
     try {
         auto catalog = CatalogDecoder::decode(bytes);
         if (!catalog) {
-            return makeUnexpected(
-                Failure{QCoreApplication::translate("CatalogStore", "The catalogue could not be read (%1).",
-                                                    "Undecodable catalogue")
-                            .arg(catalog.error().message)});
+            return makeUnexpected(unreadable(catalog.error().message));
         }
         return std::move(*catalog);
-    } catch (const std::bad_alloc&) {
-        return makeUnexpected(outOfMemory());
+    } catch (...) {
+        return makeUnexpected(failureOf(std::current_exception()));
     }
 }
 
@@ -61,8 +84,8 @@ CatalogStoreBackend::makeIndex(Catalog catalog, bool seesCost) {
         CatalogIndex::Options options;
         options.keepPurchasePrices = seesCost;
         return std::make_shared<const CatalogIndex>(std::move(catalog), options);
-    } catch (const std::bad_alloc&) {
-        return makeUnexpected(outOfMemory());
+    } catch (...) {
+        return makeUnexpected(failureOf(std::current_exception()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -39,13 +40,18 @@ public:
         bool outOfMemory = false;
     };
 
-    // Decodes catalogue bytes.
+    // The failure of reading a catalogue that threw `error`: a failed allocation, or a thread that could
+    // not start for want of memory or resources, is running out of memory; anything else a read that
+    // failed.
+    static Failure failureOf(const std::exception_ptr& error);
+
+    // Decodes catalogue bytes. Throws nothing.
     static Expected<Catalog, Failure> decode(QByteArrayView bytes);
     // Indexes a decoded catalogue; without `seesCost` the index carries no purchase prices. Fails only
-    // when the memory runs out.
+    // when the memory runs out (or its threads cannot start). Throws nothing.
     static Expected<CatalogStore::IndexPointer, Failure> makeIndex(Catalog catalog, bool seesCost);
     // Both, letting go of `bytes` before the index is built (when nothing else shares them), so the
-    // document and the whole index are never held at once.
+    // document and the whole index are never held at once. Throws nothing.
     static Expected<CatalogStore::IndexPointer, Failure> buildIndex(QByteArray bytes, bool seesCost);
 
     // The product's cache file, "catalog.json" in the application's cache folder.

@@ -51,6 +51,52 @@ private:
     std::atomic<bool> m_failed = false;
 };
 
+// Work on threads of its own beside the caller, joined where the caller needs its results. What any of
+// them throws comes out of a join only once every one of them has ended, so that none is still running
+// (or keeping an exception of its own) when it does. A thread that cannot start throws from `start`
+// (std::system_error) and runs nothing; the threads started before are joined as usual.
+class HelperThreads {
+public:
+    HelperThreads() = default;
+    HelperThreads(const HelperThreads&) = delete;
+    HelperThreads& operator=(const HelperThreads&) = delete;
+    // Joins whatever still runs, throwing nothing: the caller is leaving on an exception of its own.
+    ~HelperThreads() { joinAll(); }
+
+    // Runs `work` on a new thread; its number is the count of threads started before.
+    template <typename Work>
+    std::size_t start(Work work) {
+        m_threads.emplace_back(m_exceptions.guarded(std::move(work)));
+        return m_threads.size() - 1;
+    }
+    // Waits for thread `number`; when it or any other has thrown, waits for them all and throws the
+    // first exception kept.
+    void join(std::size_t number) {
+        m_threads.at(number).join();
+        if (m_exceptions.failed()) {
+            joinAll();
+            m_exceptions.rethrow();
+        }
+    }
+    // Waits for every thread and throws the first exception kept, if any.
+    void joinAllAndRethrow() {
+        joinAll();
+        m_exceptions.rethrow();
+    }
+
+private:
+    void joinAll() noexcept {
+        for (std::jthread& thread : m_threads) {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    }
+
+    ThreadExceptions m_exceptions;
+    std::vector<std::jthread> m_threads;
+};
+
 // The most chunks parallelFor splits work into.
 inline constexpr std::size_t maxParallelChunks = 8;
 

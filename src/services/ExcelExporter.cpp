@@ -88,8 +88,11 @@ QString ExcelExporter::stockStatus(const Product& product) {
 }
 
 QString ExcelExporter::escapeField(const QString& field) {
+    // A bare carriage return ends the row in spreadsheet programs just as a line feed does, so it is
+    // quoted too: unquoted, the rest of the cell would land in a new row (and a guarded formula after
+    // it would start a cell unguarded).
     if (!field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('\n')) &&
-        !field.contains(QLatin1Char('"'))) {
+        !field.contains(QLatin1Char('\r')) && !field.contains(QLatin1Char('"'))) {
         return field;
     }
     QString quoted = field;

@@ -30,8 +30,8 @@ public:
     // "Low Stock" or "In Stock" by what is available here plus the distributor's stock.
     static QString stockStatus(const Product& product);
 
-    // Quoted (with inner quotes doubled) only when the field holds a comma, a line feed or a double
-    // quote; a carriage return alone does not quote.
+    // Quoted (with inner quotes doubled) only when the field holds a comma, a line feed, a carriage
+    // return or a double quote.
     static QString escapeField(const QString& field);
 
     // A text from the catalogue as a spreadsheet must read it: one that begins with '=', '+', '-', '@',

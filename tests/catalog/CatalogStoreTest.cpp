@@ -1,5 +1,6 @@
 #include "catalog/CatalogStore.h"
 
+#include "catalog-gen/CatalogGenerator.h"
 #include "catalog/CatalogIndex.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
@@ -7,6 +8,7 @@
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
 #include "support/DevBackend.h"
+#include "support/ThreadStartFailure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,9 +19,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
+#include <sched.h>
 #include <sys/resource.h>
 
 using namespace tivora;
@@ -97,8 +102,9 @@ protected:
     }
 
     // Runs the event loop until the refresh ends and gives its index.
-    static CatalogStore::IndexPointer await(QFuture<CatalogStore::IndexPointer> future) {
-        EXPECT_TRUE(QTest::qWaitFor([&future] { return future.isFinished(); }, 20000));
+    static CatalogStore::IndexPointer await(QFuture<CatalogStore::IndexPointer> future,
+                                            int timeoutMs = 20000) {
+        EXPECT_TRUE(QTest::qWaitFor([&future] { return future.isFinished(); }, timeoutMs));
         return future.isFinished() ? future.result() : nullptr;
     }
 
@@ -577,21 +583,39 @@ constexpr bool underAddressSanitizer = false;
 constexpr bool underAddressSanitizer = false;
 #endif
 
-constexpr char hostileChildVariable[] = "TIVORA_HOSTILE_CATALOG_CHILD";
+// Names the table a child process runs (CatalogStoreUnderAnAddressSpaceLimit).
+constexpr char cappedChildVariable[] = "TIVORA_CAPPED_CATALOG_CHILD";
 
-// An item list of twenty million zeros (40 MB) or empty objects (60 MB) once asked for 4 GB of item
-// records before reading one, and the failed allocation ended the program. The store runs in a child
-// process (CatalogStoreUnderAnAddressSpaceLimit) whose address space is capped at 2 GiB above what it
-// holds: each such catalogue, downloaded or in the cache file, must fail as an ordinary refresh failure
-// within that room.
-TEST_F(CatalogStoreTest, AHostileItemListFailsTheRefreshWithinMemoryInProportion) {
-    if (underAddressSanitizer) {
-        GTEST_SKIP() << "the address sanitizer reserves far more address space than the cap";
-    }
+// Runs one table of CatalogStoreUnderAnAddressSpaceLimit in a child process, whose address space the
+// table caps: the child must live through every row and pass.
+void runCappedChild(const char* table) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(hostileChildVariable), QStringLiteral("1"));
+    environment.insert(QString::fromLatin1(cappedChildVariable), QString::fromLatin1(table));
+    // Each thread's allocator arena reserves 64 MB of address space when the thread first allocates, so
+    // how much room a read leaves would hang on which threads ran first; with one arena the room is the
+    // memory the read takes.
+    environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
+    // The decoder and the index builder start a thread per processor, each with parsers and a stack of
+    // its own: on two processors (when the machine has them) the memory a read takes is the same on
+    // every machine.
+    child.setChildProcessModifier([] {
+        cpu_set_t available;
+        CPU_ZERO(&available);
+        if (::sched_getaffinity(0, sizeof available, &available) != 0) {
+            return;
+        }
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+            if (CPU_ISSET(cpu, &available)) {
+                CPU_SET(cpu, &two);
+                ++taken;
+            }
+        }
+        ::sched_setaffinity(0, sizeof two, &two);
+    });
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=CatalogStoreUnderAnAddressSpaceLimit.*")});
@@ -602,35 +626,96 @@ TEST_F(CatalogStoreTest, AHostileItemListFailsTheRefreshWithinMemoryInProportion
     EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
+// The address space the process holds now, in bytes.
+qint64 heldAddressSpace() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:")) {
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return 0;
+}
+
+// Caps the address space at `room` bytes above what the process holds now (the soft limit only, so
+// that the cap can be lifted again).
+bool capAddressSpace(qint64 room) {
+    const qint64 held = heldAddressSpace();
+    rlimit limit{};
+    if (held <= 0 || ::getrlimit(RLIMIT_AS, &limit) != 0) {
+        return false;
+    }
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, static_cast<rlim_t>(held + room));
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+void liftAddressSpaceCap() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+}
+
+// An item list of twenty million zeros (40 MB) or empty objects (60 MB) once asked for 4 GB of item
+// records before reading one, and the failed allocation ended the program. The store runs in a child
+// process whose address space is capped at 2 GiB above what it holds: each such catalogue, downloaded
+// or in the cache file, must fail as an ordinary refresh failure within that room.
+TEST_F(CatalogStoreTest, AHostileItemListFailsTheRefreshWithinMemoryInProportion) {
+    if (underAddressSanitizer) {
+        GTEST_SKIP() << "the address sanitizer reserves far more address space than the cap";
+    }
+    runCappedChild("hostile");
+}
+
+// A valid catalogue of 200 000 items too large for the memory left fails at whatever step the memory
+// runs out (reading the cache file, the item records, the parsers, a thread that cannot start): the
+// refresh fails with the memory line alone, the index in memory stays, and the program goes on. With
+// room enough the same catalogue reads. One child process per source, so that the two run side by side.
+TEST_F(CatalogStoreTest, ACacheFileBeyondTheMemoryLeftIsIgnoredWithTheMemoryLine) {
+    if (underAddressSanitizer) {
+        GTEST_SKIP() << "the address sanitizer reserves far more address space than the cap";
+    }
+    runCappedChild("valid cache file");
+}
+
+TEST_F(CatalogStoreTest, ADownloadBeyondTheMemoryLeftFailsOnlyTheRefreshWithTheMemoryLine) {
+    if (underAddressSanitizer) {
+        GTEST_SKIP() << "the address sanitizer reserves far more address space than the cap";
+    }
+    runCappedChild("valid download");
+}
+
 // The child's store and backend, made only in the child: a development backend stopped at once, before
 // it has taken a request, may hang in its stop.
-class HostileCatalogueChild : public CatalogStoreTest {
+class CappedCatalogueChild : public CatalogStoreTest {
 public:
-    void run();
+    void runHostile();
+    void runValid(bool inCacheFile);
     void TestBody() override {}
 };
 
-// The child of the test above.
+// The child of the tests above.
 TEST(CatalogStoreUnderAnAddressSpaceLimit, Run) {
-    if (qEnvironmentVariableIsEmpty(hostileChildVariable)) {
-        GTEST_SKIP() << "runs only as the child of AHostileItemListFailsTheRefreshWithinMemoryInProportion";
+    const QByteArray table = qgetenv(cappedChildVariable);
+    if (table.isEmpty()) {
+        GTEST_SKIP() << "runs only as the child of the tests that cap the address space";
     }
-    HostileCatalogueChild().run();
+    CappedCatalogueChild child;
+    if (table == "hostile") {
+        child.runHostile();
+    } else if (table == "valid cache file" || table == "valid download") {
+        child.runValid(table == "valid cache file");
+    } else {
+        FAIL() << "no table " << table.toStdString();
+    }
 }
 
-void HostileCatalogueChild::run() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-    qint64 heldKiB = 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:")) {
-            heldKiB = line.mid(7).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    ASSERT_GT(heldKiB, 0);
-    const rlim_t cap = static_cast<rlim_t>(heldKiB) * 1024 + (rlim_t(2) << 30);
-    const rlimit limit{cap, cap};
-    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+void CappedCatalogueChild::runHostile() {
+    ASSERT_TRUE(capAddressSpace(qint64(2) << 30));
 
     const auto hostile = [](const QByteArray& element, const char* itemsKey) -> QByteArray {
         constexpr int count = 20'000'000;
@@ -696,6 +781,119 @@ void HostileCatalogueChild::run() {
         EXPECT_TRUE(lines().at(0).startsWith(QLatin1String("CatalogStore: refresh failed: ")));
         EXPECT_EQ(cacheFileBytes(), fileBefore);
         EXPECT_EQ(defaults.string(CatalogStore::etagKey), tagBefore);
+    }
+}
+
+void CappedCatalogueChild::runValid(bool inCacheFile) {
+    constexpr int itemCount = 200'000;
+    const std::string generated = gen::generateCatalogJson(itemCount, 12, 7);
+    const QByteArray valid(generated.data(), static_cast<qsizetype>(generated.size()));
+    // An escaped key makes the decoder parse the document whole, in one parser of its own.
+    QByteArray parsedWhole = valid;
+    parsedWhole.replace("\"items\":", "\"\\u0069tems\":");
+    ASSERT_NE(parsedWhole, valid);
+    // Where the size does not matter, a small one spares the time of sending 71 MB.
+    const std::string generatedSmall = gen::generateCatalogJson(2000, 12, 7);
+    const QByteArray small(generatedSmall.data(), static_cast<qsizetype>(generatedSmall.size()));
+    const QString memoryLine =
+        QStringLiteral("CatalogStore: refresh failed: There is not enough memory to read the catalogue.");
+
+    // The rooms were measured on this 71 MB document with two processors and one allocator arena; each
+    // row names the step where the memory ran out then. A room of 0 leaves the address space alone, but
+    // no thread can start. The rows of a source run in this order, each in what the rows before it left.
+    // A download always has room for itself: the development backend that serves it shares the cap.
+    struct Row {
+        const char* name;
+        bool inCacheFile;
+        const QByteArray* document;
+        qint64 roomMiB;
+        bool reads;
+    };
+    const Row rows[] = {
+        {"cache file: its read", true, &valid, 60, false},
+        {"cache file: the item records", true, &valid, 145, false},
+        {"cache file: the parsers", true, &valid, 180, false},
+        {"cache file: a thread", true, &valid, 0, false},
+        {"cache file: room enough", true, &valid, 2048, true},
+        {"download: the parser of the whole document", false, &parsedWhole, 250, false},
+        {"download: a thread", false, &small, 0, false},
+        {"download: room enough", false, &parsedWhole, 2048, true},
+    };
+    // Sending 71 MB over loopback and reading it take seconds, many on a busy machine.
+    constexpr int slow = 90000;
+    QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+    for (const Row& row : rows) {
+        if (row.inCacheFile != inCacheFile) {
+            continue;
+        }
+        SCOPED_TRACE(row.name);
+        std::optional<test::ThreadStartFailure> noThreads;
+        const auto limit = [&] {
+            if (row.roomMiB > 0) {
+                return capAddressSpace(row.roomMiB << 20);
+            }
+            // The pool's threads are all started first: a task given to a pool thread that cannot start
+            // would never run.
+            { const PoolBlocker everyPoolThreadStarted; }
+            noThreads.emplace();
+            return true;
+        };
+        const auto lift = [&] {
+            liftAddressSpaceCap();
+            noThreads.reset();
+        };
+        QFile::remove(cacheFile);
+        defaults.remove(CatalogStore::etagKey);
+        backend.server().clearFaults();
+        forgetRequestsAndLines();
+        if (row.inCacheFile) {
+            // The stored tag is the backend's: a file that reads is confirmed unchanged, and one that does
+            // not leaves the store without a tag to send, so the backend's own catalogue comes instead.
+            QFile file(cacheFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*row.document);
+            file.close();
+            defaults.setValue(CatalogStore::etagKey, backend.server().entityTag(true));
+            // The backend in this process answers only once the file has been read and the limit lifted.
+            backend.server().addFault(QStringLiteral("api/catalog"), dev::Fault{.delayMs = 500});
+            auto store = makeStore();
+            ASSERT_TRUE(limit());
+            store->start(backend.token(), true);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return store->currentIndex() || !lines().isEmpty(); }, slow));
+            lift();
+            const auto index = await(store->index(), slow);
+            ASSERT_TRUE(index);
+            if (row.reads) {
+                EXPECT_EQ(index->entries().size(), std::size_t(itemCount));
+                EXPECT_EQ(lines(), QStringList());
+            } else {
+                EXPECT_EQ(index->entries().size(), 1u);
+                EXPECT_EQ(lines(), QStringList{memoryLine});
+            }
+            continue;
+        }
+        auto store = makeStore();
+        store->start(backend.token(), true);
+        const auto before = await(store->index(), slow);
+        ASSERT_TRUE(before);
+        const QByteArray fileBefore = cacheFileBytes();
+        const QString tagBefore = defaults.string(CatalogStore::etagKey);
+        backend.server().addFault(QStringLiteral("api/catalog"),
+                                  dev::Fault{.status = 200, .body = *row.document});
+        ASSERT_TRUE(limit());
+        const auto after = await(store->index(), slow);
+        lift();
+        ASSERT_TRUE(after);
+        if (row.reads) {
+            EXPECT_EQ(after->entries().size(), std::size_t(itemCount));
+            EXPECT_EQ(lines(), QStringList());
+            EXPECT_EQ(cacheFileBytes(), *row.document);
+        } else {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(lines(), QStringList{memoryLine});
+            EXPECT_EQ(cacheFileBytes(), fileBefore);
+            EXPECT_EQ(defaults.string(CatalogStore::etagKey), tagBefore);
+        }
     }
 }
 

@@ -61,13 +61,13 @@ TEST(ExcelExporterTest, WritesEighteenFieldsPerProductInListOrder) {
     EXPECT_EQ(lines[3], QString());
 }
 
-TEST(ExcelExporterTest, QuotesOnlyForCommaLineFeedAndDoubleQuote) {
+TEST(ExcelExporterTest, QuotesOnlyForCommaLineBreakAndDoubleQuote) {
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("plain"), QStringLiteral("plain")},
         {QStringLiteral("a,b"), QStringLiteral("\"a,b\"")},
         {QStringLiteral("a\nb"), QStringLiteral("\"a\nb\"")},
         {QStringLiteral("say \"hi\""), QStringLiteral("\"say \"\"hi\"\"\"")},
-        {QStringLiteral("cr\ronly"), QStringLiteral("cr\ronly")},
+        {QStringLiteral("cr\ronly"), QStringLiteral("\"cr\ronly\"")},
         {QStringLiteral("semi;tab\t"), QStringLiteral("semi;tab\t")},
         {QString(), QString()},
     };
@@ -90,7 +90,8 @@ TEST(ExcelExporterTest, TextsThatLookLikeFormulasGetALeadingApostrophe) {
         {"minus", QStringLiteral("-2 pack"), QStringLiteral("'-2 pack")},
         {"at", QStringLiteral("@SUM(A1:A9)"), QStringLiteral("'@SUM(A1:A9)")},
         {"tab", QStringLiteral("\tx"), QStringLiteral("'\tx")},
-        {"carriage return", QStringLiteral("\rx"), QStringLiteral("'\rx")},
+        {"carriage return", QStringLiteral("\rx"), QStringLiteral("\"'\rx\"")},
+        {"formula after a carriage return", QStringLiteral("=1+1\r=2+2"), QStringLiteral("\"'=1+1\r=2+2\"")},
         {"quoted after the apostrophe", QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"),
          QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"")},
         {"equals inside", QStringLiteral("USB-C = Lightning"), QStringLiteral("USB-C = Lightning")},
