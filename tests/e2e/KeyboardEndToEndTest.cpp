@@ -175,7 +175,7 @@ TEST_F(KeyboardEndToEndTest, ReturnAndEscapeInAnOpenListCloseOnlyTheList) {
     const QRect preferences = waitForOverlayPanel(m_icon);
     ASSERT_FALSE(preferences.isEmpty()) << "the preferences did not open";
     QThread::msleep(1000); // the fade-in, and the warehouses
-    for (const QString key : {QStringLiteral("Return"), QStringLiteral("Escape")}) {
+    for (const QString& key : {QStringLiteral("Return"), QStringLiteral("Escape")}) {
         SCOPED_TRACE(key.toStdString());
         ASSERT_TRUE(m_desktop->click(preferences.topLeft() + preferencesWarehouse));
         ASSERT_TRUE(Desktop::waitUntil(listShown)) << "the warehouse list did not open";
