@@ -1,6 +1,7 @@
 #include "app/AppTranslations.h"
 
 #include "preferences/ui/UpdateAlert.h"
+#include "support/TranslationsFixture.h"
 
 #include <QAbstractFileIconProvider>
 #include <QAction>
@@ -24,16 +25,7 @@ using namespace tivora;
 namespace {
 
 // The catalogue the application's library carries, loaded as the program and the gallery load it.
-class AppTranslationsTest : public ::testing::Test {
-protected:
-    void TearDown() override {
-        QCoreApplication* app = QCoreApplication::instance();
-        for (QTranslator* translator : app->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
-            QCoreApplication::removeTranslator(translator);
-            delete translator;
-        }
-    }
-};
+using AppTranslationsTest = test::TranslationsFixture;
 
 TEST_F(AppTranslationsTest, ASwedishLocaleGetsTheSwedishTexts) {
     ASSERT_TRUE(

@@ -3,6 +3,7 @@
 #include "backend/ui/WebSignInSheet.h"
 
 #include "app/AppTranslations.h"
+#include "support/TranslationsFixture.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -14,16 +15,7 @@
 namespace tivora {
 namespace {
 
-class WebSignInSheetTest : public ::testing::Test {
-protected:
-    void TearDown() override {
-        QCoreApplication* app = QCoreApplication::instance();
-        for (QTranslator* translator : app->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
-            QCoreApplication::removeTranslator(translator);
-            delete translator;
-        }
-    }
-};
+using WebSignInSheetTest = test::TranslationsFixture;
 
 TEST_F(WebSignInSheetTest, TheWindowsOwnTextsAreInTheUsersLanguage) {
     ASSERT_TRUE(
