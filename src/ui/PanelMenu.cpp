@@ -90,9 +90,7 @@ std::function<void()> PanelMenu::pointedAction() const {
         return {};
     }
     const PanelMenuList* list = m_window->list();
-    const int index = list->hoveredIndex();
-    return index >= 0 && index < list->entries().size() ? list->entries().at(index).action
-                                                        : std::function<void()>{};
+    return list->actionAt(list->hoveredIndex());
 }
 
 void PanelMenu::setClickMonitor(ClickMonitor* monitor) {

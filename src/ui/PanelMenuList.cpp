@@ -169,11 +169,17 @@ void PanelMenuList::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PanelMenuList::chooseEntry(int index) {
-    if (index < 0 || index >= m_entries.size() || !m_entries[index].isEnabled()) {
-        return;
+    if (const std::function<void()> action = actionAt(index)) {
+        // The choice closes the menu, which deletes this list later.
+        m_choose(action);
     }
-    // The choice closes the menu, which deletes this list later; the action is copied by the chooser.
-    m_choose(m_entries[index].action);
+}
+
+std::function<void()> PanelMenuList::actionAt(int index) const {
+    if (index < 0 || index >= m_entries.size() || !m_entries[index].isEnabled()) {
+        return {};
+    }
+    return m_entries[index].action;
 }
 
 } // namespace tivora

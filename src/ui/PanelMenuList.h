@@ -29,6 +29,8 @@ public:
     int hoveredIndex() const { return m_hovered; }
     // Picks entry `index` as a click on it does (nothing for a divider or an inert item).
     void chooseEntry(int index);
+    // The action that choosing entry `index` runs; empty for a divider, an inert item or no entry.
+    std::function<void()> actionAt(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
