@@ -118,8 +118,9 @@ TEST_F(ScaledDesktopEndToEndTest, ClicksInsideKeepThePanelAndOutsideHideIt) {
     m_desktop->screenshot(QStringLiteral("hidden"));
 }
 
-// A laptop's 1366 × 768: every form stays on the screen, the footer stays in reach at the panel's least
-// size, and the size the user gave the panel is what is saved.
+// A laptop's 1366 × 768: every form stays on the screen, the overlays keep their width with their
+// header and footer in sight, the footer stays in reach at the panel's least size, and the size the
+// user gave the panel is what is saved.
 class SmallScreenEndToEndTest : public DesktopEndToEndTest {
 protected:
     Desktop::Options desktopOptions() const override {
