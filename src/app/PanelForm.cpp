@@ -8,12 +8,15 @@ namespace tivora {
 PanelForm::Fit PanelForm::fitInto(const QSize& room, int scrollBarWidth) const {
     Fit fit;
     if (!resizable) {
-        fit.scrolls = size.height() > room.height();
+        const int height = std::min(size.height(), room.height());
+        // The content takes the panel's height, but never less than it lays out in.
+        const int contentHeight = std::max(height, std::min(minimum.height(), size.height()));
+        fit.scrolls = contentHeight > room.height();
         const int width = size.width() + (fit.scrolls ? scrollBarWidth : 0);
-        fit.window = QSize(std::min(width, room.width()), std::min(size.height(), room.height()));
+        fit.window = QSize(std::min(width, room.width()), height);
         fit.windowMinimum = fit.window;
         fit.windowMaximum = fit.window;
-        fit.content = size;
+        fit.content = QSize(size.width(), contentHeight);
         return fit;
     }
     const QSize least = minimum.boundedTo(room);

@@ -39,8 +39,8 @@ PopoverWindow::PopoverWindow(const QSize& contentSize, UserDefaults& defaults, Q
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    // The content scrolls when the screen is shorter than its form; otherwise the scroll area is only a
-    // transparent frame around it.
+    // The content scrolls when the screen is shorter than the least height it lays out in; otherwise
+    // the scroll area is only a transparent frame around it.
     m_scroll = new QScrollArea(this);
     // A frame, not a control: it never takes the keyboard, so the window's first control gets it when
     // the panel shows, and a click on an empty spot leaves it where it was.
@@ -101,7 +101,9 @@ void PopoverWindow::setContent(QWidget* content) {
 void PopoverWindow::setShowingMainContent(bool showing) {
     m_showingMainContent = showing;
     if (!showing) {
-        setFixedForm(overlaySize);
+        takeUserSize();
+        m_form = PanelForm::fixed(overlaySize, overlayLeastSize);
+        applyForm();
         return;
     }
     m_form = PanelForm::userSized((m_savedSize ? *m_savedSize : defaultMainSize).expandedTo(mainMinimumSize),

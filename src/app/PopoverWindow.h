@@ -20,7 +20,8 @@ class UserDefaults;
 // resizable signed-in content, whose size it remembers under "MainContentWindowSize" as "{w, h}".
 //
 // Each form keeps its size where the screen has room for it (PanelForm); on a shorter screen the panel
-// takes the room there is and the content scrolls. The size saved is the user's own, never a fitted one.
+// takes the room there is, and the content lays out in it or, below the least height it lays out in,
+// scrolls. The size saved is the user's own, never a fitted one.
 //
 // A close request from the window manager hides the panel (through `closeRequested`) instead of
 // closing it. Main thread only.
@@ -30,6 +31,9 @@ public:
     static inline const QString sizeKey = QStringLiteral("MainContentWindowSize");
     static constexpr int cornerRadius = 10;
     static constexpr QSize overlaySize{500, 850};
+    // The least the overlays lay out in (the preferences and the stock overview scroll their own
+    // content below a header that stays): on a short screen the overlay form takes the room down to it.
+    static constexpr QSize overlayLeastSize{500, 600};
     static constexpr QSize defaultMainSize{600, 850};
     static constexpr QSize mainMinimumSize{600, 550};
 
@@ -45,7 +49,8 @@ public:
     QWidget* content() const { return m_content; }
 
     // Switches between the resizable signed-in form (true: the saved size, or 600 × 850 without one,
-    // never below the minimum size) and the fixed 500 × 850 form of the overlays (false).
+    // never below the minimum size) and the fixed 500 × 850 form of the overlays (false), which on a
+    // shorter screen keeps its width and takes the screen's height, down to 600.
     void setShowingMainContent(bool showing);
     bool showingMainContent() const { return m_showingMainContent; }
     // Fixes the panel at `size` (the sign-in form).

@@ -53,8 +53,9 @@ TEST(PanelAnchorTest, RoomLiesBetweenTheAnchorsGapAndTheFarEdge) {
     EXPECT_EQ(PanelAnchor::room(QRect(1250, 780, 22, 22), kAvailable), QSize(1280, 738));
 }
 
-// Every form fits the room under the icon: on a short screen the panel takes the room and its content
-// keeps the form's size (and scrolls); the user's size is never changed by a fit.
+// Every form fits the room under the icon: on a short screen the panel takes the room, and its content
+// lays out in it down to the least size it lays out in (below that it scrolls); the user's size is
+// never changed by a fit.
 TEST(PanelFormTest, FormsFitTheRoomAndTheirContentScrollsWhatDoesNotFit) {
     const int bar = 15;
     struct Case {
@@ -100,14 +101,22 @@ TEST(PanelFormTest, FormsFitTheRoomAndTheirContentScrollsWhatDoesNotFit) {
          {500 + bar, 514},
          {500, 550},
          true},
+        // The overlays keep their width and lay out in the room, down to the least height they lay out
+        // in; only on a screen shorter than that does the panel scroll them.
         {"overlay form on a 768-pixel screen",
-         PanelForm::fixed({500, 850}),
+         PanelForm::fixed({500, 850}, {500, 600}),
          {1366, 726},
-         {500 + bar, 726},
-         {500, 850},
+         {500, 726},
+         {500, 726},
+         false},
+        {"overlay form on a screen shorter than its least height",
+         PanelForm::fixed({500, 850}, {500, 600}),
+         {960, 514},
+         {500 + bar, 514},
+         {500, 600},
          true},
         {"overlay form on a tall screen",
-         PanelForm::fixed({500, 850}),
+         PanelForm::fixed({500, 850}, {500, 600}),
          {1920, 1030},
          {500, 850},
          {500, 850},

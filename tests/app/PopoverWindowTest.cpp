@@ -83,8 +83,9 @@ TEST_F(PopoverWindowTest, FormsKeepTheirSizesAndOnlyTheMainFormIsSaved) {
     EXPECT_EQ(makeWindow()->savedSize(), QSize(720, 640));
 }
 
-// On a screen shorter than a form the panel takes the room there is and its content scrolls; the size
-// the user chose is what is saved, never the one fitted to a short screen.
+// On a screen shorter than a form the panel takes the room there is, and its content scrolls where it
+// cannot lay out in it; the size the user chose is what is saved, never the one fitted to a short
+// screen.
 TEST_F(PopoverWindowTest, ShortScreensScrollTheContentAndKeepTheUsersSize) {
     m_defaults.setValue(PopoverWindow::sizeKey, QStringLiteral("{640, 820}"));
     auto window = makeWindow();
@@ -100,12 +101,24 @@ TEST_F(PopoverWindowTest, ShortScreensScrollTheContentAndKeepTheUsersSize) {
     window->hide();
     EXPECT_EQ(m_defaults.string(PopoverWindow::sizeKey), QStringLiteral("{640, 820}"));
 
-    // The overlay form is cut to the room too, and scrolls its 850 pixels.
+    // The overlay form keeps its width and lays the content out in the room, down to 600 pixels; on
+    // a screen shorter still the content keeps 600 and scrolls.
+    content->setMinimumSize(500, 550);
     window->setShowingMainContent(false);
     window->show();
-    EXPECT_LE(window->height(), 600);
+    EXPECT_EQ(window->size(), QSize(500, 600));
+    EXPECT_FALSE(window->contentScrolls());
+    EXPECT_EQ(content->size(), QSize(500, 600));
+    window->fitInto(QSize(1366, 726));
+    EXPECT_EQ(window->size(), QSize(500, 726));
+    EXPECT_FALSE(window->contentScrolls());
+    EXPECT_EQ(content->size(), QSize(500, 726));
+    window->fitInto(QSize(1366, 500));
+    QTest::qWait(20); // the scroll bar comes, and the content is laid out beside it
+    EXPECT_EQ(window->height(), 500);
     EXPECT_TRUE(window->contentScrolls());
-    EXPECT_GE(content->height(), 850);
+    EXPECT_EQ(content->height(), 600);
+    content->setMinimumSize(500, 700);
 
     // On a tall screen the user's size returns; a resize of the user's own is saved.
     window->setShowingMainContent(true);

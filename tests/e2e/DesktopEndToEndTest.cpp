@@ -118,14 +118,31 @@ TEST_F(ScaledDesktopEndToEndTest, ClicksInsideKeepThePanelAndOutsideHideIt) {
     m_desktop->screenshot(QStringLiteral("hidden"));
 }
 
-// A laptop's 1366 × 768: every form stays on the screen, the footer stays in reach at the panel's least
-// size, and the size the user gave the panel is what is saved.
+// A laptop's 1366 × 768: every form stays on the screen, the overlays keep their width with their
+// header and footer in sight, the footer stays in reach at the panel's least size, and the size the
+// user gave the panel is what is saved.
 class SmallScreenEndToEndTest : public DesktopEndToEndTest {
 protected:
     Desktop::Options desktopOptions() const override {
         Desktop::Options options;
         options.screen = QSize(1366, 768);
         return options;
+    }
+    // Whether the screen shows text in `area`, a spot of the panel's background: a line drawn in a
+    // colour far from the light window colour around it.
+    bool hasText(const QRect& area) const {
+        const QImage screen = m_desktop->capture();
+        if (screen.isNull()) {
+            return false;
+        }
+        const int background = screen.pixelColor(area.topLeft()).lightness();
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                ink += std::abs(screen.pixelColor(x, y).lightness() - background) > 80 ? 1 : 0;
+            }
+        }
+        return ink >= 10;
     }
 };
 
@@ -136,15 +153,49 @@ TEST_F(SmallScreenEndToEndTest, FormsStayOnTheScreenAndTheFooterInReach) {
     ASSERT_FALSE(main.isEmpty()) << "the signed-in content did not show";
     EXPECT_LE(main.bottom(), 767);
 
-    // The preferences' overlay form (850 high) is cut to the screen and scrolls.
+    // The preferences' overlay form (850 high) keeps its width and takes the screen's height: the
+    // version line at its foot is in sight, and the wheel scrolls only the sections, so that Back stays
+    // where it was.
     ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(icon, 4));
     const QRect overlay = waitForOverlayPanel(icon);
-    ASSERT_FALSE(overlay.isEmpty()) << "the preferences did not open on the screen";
+    ASSERT_FALSE(overlay.isEmpty()) << "the preferences did not open 500 wide on the screen";
     QThread::msleep(400); // the fade-in
     m_desktop->screenshot(QStringLiteral("preferences"));
     EXPECT_LE(overlay.bottom(), 767);
+    EXPECT_TRUE(hasText(QRect(overlay.right() - 140, overlay.bottom() - 30, 124, 24)))
+        << "no version line at the foot of the preferences";
+    for (const QPoint over : {QPoint(250, 30), QPoint(250, 300), QPoint(250, overlay.height() - 20)}) {
+        ASSERT_TRUE(m_desktop->click(overlay.topLeft() + over, 5)); // the wheel, a notch down
+        ASSERT_TRUE(m_desktop->click(overlay.topLeft() + over, 5));
+    }
+    QThread::msleep(200);
+    m_desktop->screenshot(QStringLiteral("preferences-wheel"));
     ASSERT_TRUE(m_desktop->click(overlay.topLeft() + QPoint(40, 27))); // Back
-    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty());
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "Back was not where it was after the wheel";
+
+    // The stock overview of a result row: the same form; the wheel over the table leaves Back and the
+    // product where they are.
+    const QRect searched = waitForPanel(mainSize(icon));
+    ASSERT_TRUE(m_desktop->click(searched.topLeft() + QPoint(150, 70))); // the search field
+    ASSERT_TRUE(
+        m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("o"),
+                        QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
+    QThread::msleep(500);
+    ASSERT_TRUE(m_desktop->click(QPoint(searched.left() + 560, searched.bottom() - 64))); // a stock figure
+    const QRect overview = waitForOverlayPanel(icon);
+    ASSERT_FALSE(overview.isEmpty()) << "the stock overview did not open 500 wide on the screen";
+    QThread::msleep(400);
+    EXPECT_TRUE(hasText(QRect(overview.left() + 15, overview.top() + 50, 300, 30))) << "no product name";
+    for (int notch = 0; notch < 4; ++notch) {
+        ASSERT_TRUE(m_desktop->click(overview.topLeft() + QPoint(250, 400), 5));
+    }
+    QThread::msleep(200);
+    m_desktop->screenshot(QStringLiteral("stock-overview-wheel"));
+    EXPECT_TRUE(hasText(QRect(overview.left() + 15, overview.top() + 50, 300, 30)))
+        << "the product left its place under the wheel";
+    ASSERT_TRUE(m_desktop->click(overview.topLeft() + QPoint(40, 27))); // Back
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "Back was not where it was after the wheel";
 
     // The user makes the panel as small as it goes: the gear at the footer's right end still opens its
     // menu.

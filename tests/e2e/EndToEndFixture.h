@@ -49,8 +49,9 @@ protected:
     QRect underIcon(const QRect& icon, const QSize& size) const;
     // The signed-in form's default 600 × 850, fitted between the icon and the screen's bottom.
     QSize mainSize(const QRect& icon) const;
-    // Waits for the overlays' fixed 500 × 850 form, fitted between the icon and the screen's bottom (a
-    // scroll bar beside the content where it is cut); its geometry, or an empty rectangle.
+    // Waits for the overlays' fixed 500 × 850 form, fitted between the icon and the screen's bottom at
+    // its width (a scroll bar beside the content only below its least height, 600); its geometry, or an
+    // empty rectangle.
     QRect waitForOverlayPanel(const QRect& icon);
 
     // Opens the tray menu (About, Check for Updates…, Sign Out, Preferences..., Quit) and picks the item

@@ -3,6 +3,7 @@
 // switched on, and the panel on a small and a large desktop.
 #include "GalleryPreferences.h"
 #include "GalleryRegistry.h"
+#include "app/PopoverWindow.h"
 #include "details/ui/ServicePriceView.h"
 #include "details/ui/StockPopoverView.h"
 #include "financing/FinancingCache.h"
@@ -11,7 +12,9 @@
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "preferences/PreferencesViewModel.h"
 #include "preferences/ui/PreferencesView.h"
+#include "search/PanelHost.h"
 #include "search/ProductFixtures.h"
 #include "search/ui/HelpButton.h"
 #include "search/ui/HelpPopoverView.h"
@@ -61,12 +64,14 @@ struct LongResult {};
 
 // The whole content as the application builds it, with sample search answers and a status line that
 // was checked five minutes before the rendering.
-MainContentView* mainContent(double contentScale, std::optional<LongResult> longResult = std::nullopt) {
+MainContentView* mainContent(double contentScale, std::optional<LongResult> longResult = std::nullopt,
+                             PanelHost* host = nullptr) {
     auto* holder = new QObject;
     auto* settings = new UserSettings(QStringLiteral("se"), QString(), QStringLiteral("Lund"),
                                       QStringLiteral("⌃⌥S"), true, {}, std::nullopt, contentScale, holder);
     MainContentView::Dependencies deps;
     deps.settings = settings;
+    deps.host = host;
     deps.notifications = &NotificationCenter::defaultCenter();
     deps.defaults = &galleryDefaults();
     const bool longList = longResult.has_value();
@@ -159,7 +164,40 @@ MainContentView* mainContent(double contentScale, std::optional<LongResult> long
 }
 
 bool overlayShown(QWidget* widget) {
-    return static_cast<MainContentView*>(widget)->veil()->dim() >= 1.0;
+    auto* content = qobject_cast<MainContentView*>(widget);
+    if (!content) {
+        content = widget->findChild<MainContentView*>();
+    }
+    return content && content->veil()->dim() >= 1.0;
+}
+
+// The panel's side of the content: its form follows the overlays, as the application's does.
+class PanelOf : public QObject, public PanelHost {
+public:
+    explicit PanelOf(PopoverWindow& window)
+        : m_window(window) {}
+    void setShowingMainContent(bool showing) override { m_window.setShowingMainContent(showing); }
+    void showAbout() override {}
+    void checkForUpdates() override {}
+    void quit() override {}
+
+private:
+    PopoverWindow& m_window;
+};
+
+// The program's panel holding the content, with an overlay opened by `open`: the gallery fits the panel
+// to the screen, and the panel sizes its form and content as it does in the program.
+PopoverWindow* panelWith(const std::function<void(MainContentView&)>& open) {
+    auto* window = new PopoverWindow(PopoverWindow::defaultMainSize, galleryDefaults());
+    window->setupAppearance();
+    auto* host = new PanelOf(*window);
+    MainContentView* content = mainContent(1.0, std::nullopt, host);
+    // Goes with the content, after the content has let it go.
+    host->setParent(content);
+    window->setContent(content);
+    window->setShowingMainContent(true);
+    open(*content);
+    return window;
 }
 
 // Clicks `button` the first time the gallery asks whether the page is ready, and is ready from the
@@ -293,6 +331,33 @@ const gallery::Registration pages([](gallery::Registry& registry) {
                       true});
         registry.add({prefix + QStringLiteral("gear-menu"), size, [] { return mainContent(1.0); }, false,
                       openGearMenu, screen, true});
+        // The overlays in the program's panel, its form fitted to the screen.
+        const auto preferencesReady = [](QWidget* widget) {
+            const auto* view = widget->findChild<PreferencesView*>();
+            return overlayShown(widget) && view && !view->viewModel().isLoading();
+        };
+        for (const bool dark : {false, true}) {
+            const QString suffix = dark ? QStringLiteral("-dark") : QString();
+            registry.add(
+                {prefix + QStringLiteral("preferences") + suffix,
+                 {},
+                 [] { return panelWith([](MainContentView& view) { view.state().openPreferences(); }); },
+                 dark,
+                 preferencesReady,
+                 screen,
+                 true});
+            registry.add({prefix + QStringLiteral("stock-overview") + suffix,
+                          {},
+                          [] {
+                              return panelWith([](MainContentView& view) {
+                                  view.state().showStockDetails(sampleProducts().front());
+                              });
+                          },
+                          dark,
+                          overlayShown,
+                          screen,
+                          true});
+        }
     }
     registry.add({QStringLiteral("main-content-service-pricing"), size,
                   [] {

@@ -8,6 +8,7 @@
 #include "app/AppTranslations.h"
 #include "app/PanelAnchor.h"
 #include "app/PanelForm.h"
+#include "app/PopoverWindow.h"
 #include "ui/Icons.h"
 
 #include <QApplication>
@@ -116,10 +117,15 @@ bool render(const gallery::Page& page, const QDir& folder, QTextStream& err) {
     if (page.onDesktop) {
         // Fitted and placed as the program does it with its panel.
         const QRect anchor = trayIconOn(screen);
-        const QSize wanted = page.size.isValid() ? page.size : widget->sizeHint();
-        widget->resize(PanelForm::userSized(wanted, widget->minimumSize())
-                           .fitInto(PanelAnchor::room(anchor, screen), 0)
-                           .window);
+        if (auto* panel = qobject_cast<PopoverWindow*>(widget.get())) {
+            // The program's panel fits its own form (and its content) to the room.
+            panel->fitInto(PanelAnchor::room(anchor, screen));
+        } else {
+            const QSize wanted = page.size.isValid() ? page.size : widget->sizeHint();
+            widget->resize(PanelForm::userSized(wanted, widget->minimumSize())
+                               .fitInto(PanelAnchor::room(anchor, screen), 0)
+                               .window);
+        }
         widget->move(PanelAnchor::position(anchor, widget->size(), screen));
     } else {
         if (page.size.isValid()) {

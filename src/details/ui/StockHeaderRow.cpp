@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 #include <algorithm>
 
 namespace tivora {
@@ -19,8 +20,20 @@ constexpr int symbolSize = 16;
 constexpr int chevronSize = 10;
 constexpr int lineGap = 2;
 
-QFont titleFont() {
+// A title may take a smaller font than the caption's, down to this part of it, to fit its column.
+constexpr qreal smallestTitleScale = 0.8;
+
+QFont captionFont() {
     return TextStyles::font(TextStyles::Style::caption, 1.0, QFont::DemiBold);
+}
+
+int columnWidth(std::size_t index) {
+    return index == 0 ? StockTableColumns::warehouseWidth : StockTableColumns::numberWidth;
+}
+
+// A text's width rounded up, so that a text given that width is never cut by a fraction of a pixel.
+int textWidth(const QFont& font, const QString& text) {
+    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
 }
 
 } // namespace
@@ -47,8 +60,52 @@ std::optional<StockOverviewState::SortField> StockHeaderRow::fieldAt(const QPoin
     return std::nullopt;
 }
 
+QFont StockHeaderRow::titleFont() const {
+    QFont font = captionFont();
+    const auto& fields = StockOverviewState::sortFields();
+    const auto fits = [&fields](const QFont& candidate) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (textWidth(candidate, StockOverviewState::title(fields[i])) > columnWidth(i)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // One size for all titles, so that the header reads as one line of captions.
+    const qreal full = font.pointSizeF();
+    for (qreal size = full; !fits(font) && size - 0.25 >= full * smallestTitleScale;) {
+        size -= 0.25;
+        font.setPointSizeF(size);
+    }
+    return font;
+}
+
+StockHeaderRow::Title StockHeaderRow::title(std::size_t index, const QRect& cell, bool current,
+                                            const QFont& font) {
+    const auto field = StockOverviewState::sortFields()[index];
+    const QString text = StockOverviewState::title(field);
+    // Each label is a small centred column; the warehouse's sits at the leading edge of its column,
+    // the figures' at the trailing edge, as their rows' values do. It never reaches past its column.
+    const int iconsWidth = symbolSize + (current ? 2 + chevronSize : 0);
+    const int labelWidth = std::min(cell.width(), std::max(iconsWidth, textWidth(font, text)));
+    const int labelLeft = index == 0 ? cell.left() : cell.right() + 1 - labelWidth;
+    // The caption's line, whatever size the title takes in it.
+    const int lineHeight = QFontMetrics(captionFont()).height();
+    const QRect rect(labelLeft, cell.top() + symbolSize + lineGap, labelWidth, lineHeight);
+    return {rect, QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width())};
+}
+
+QString StockHeaderRow::shownTitle(StockOverviewState::SortField field) const {
+    const auto& fields = StockOverviewState::sortFields();
+    const auto found = std::find(fields.begin(), fields.end(), field);
+    const auto index = static_cast<std::size_t>(found - fields.begin());
+    const auto cells = StockTableColumns::cells(rect().adjusted(0, inset, 0, -inset));
+    return title(index, cells[index], field == m_field, titleFont()).text;
+}
+
 QSize StockHeaderRow::sizeHint() const {
-    const QFontMetrics metrics(titleFont());
+    // As high as the caption's line, whatever size the titles take.
+    const QFontMetrics metrics(captionFont());
     return {StockTableColumns::warehouseWidth +
                 4 * (StockTableColumns::numberWidth + StockTableColumns::spacing) +
                 StockTableColumns::lastWidth + StockTableColumns::spacing,
@@ -84,7 +141,6 @@ void StockHeaderRow::paintEvent(QPaintEvent*) {
     painter.fillPath(band, Colors::withOpacity(Colors::color(Colors::Name::gray, palette()), 0.1));
 
     const QFont font = titleFont();
-    const QFontMetrics metrics(font);
     painter.setFont(font);
     const auto cells = StockTableColumns::cells(rect().adjusted(0, inset, 0, -inset));
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -92,15 +148,9 @@ void StockHeaderRow::paintEvent(QPaintEvent*) {
         const QColor color = columnColor(field, palette());
         const QRect cell = cells[i];
         const bool current = field == m_field;
-        const QString title = StockOverviewState::title(field);
-        // Each label is a small centred column; the warehouse's sits at the leading edge of its
-        // column, the figures' at the trailing edge, as their rows' values do.
+        const Title label = title(i, cell, current, font);
         const int iconsWidth = symbolSize + (current ? 2 + chevronSize : 0);
-        const int labelWidth = std::min(cell.width() + StockTableColumns::spacing,
-                                        std::max(iconsWidth, metrics.horizontalAdvance(title) + 2));
-        const int labelLeft =
-            field == StockOverviewState::SortField::warehouse ? cell.left() : cell.right() + 1 - labelWidth;
-        const int iconsLeft = labelLeft + (labelWidth - iconsWidth) / 2;
+        const int iconsLeft = label.rect.left() + (label.rect.width() - iconsWidth) / 2;
         Icons::paint(&painter, QRectF(iconsLeft, cell.top(), symbolSize, symbolSize),
                      StockOverviewState::iconName(field), color);
         if (current) {
@@ -114,9 +164,7 @@ void StockHeaderRow::paintEvent(QPaintEvent*) {
         }
         // Only the symbols take the column's colour; the titles read as text.
         painter.setPen(Colors::color(Colors::Name::primary, palette()));
-        const QRect titleRect(labelLeft, cell.top() + symbolSize + lineGap, labelWidth, metrics.height());
-        painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                         metrics.elidedText(title, Qt::ElideRight, titleRect.width()));
+        painter.drawText(label.rect, Qt::AlignHCenter | Qt::AlignVCenter, label.text);
     }
 }
 

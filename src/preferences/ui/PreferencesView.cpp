@@ -21,6 +21,7 @@
 #include "ui/Icons.h"
 #include "ui/PanelMenu.h"
 #include "ui/PlainLabel.h"
+#include "ui/ProminentButton.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TextStyles.h"
 
@@ -364,11 +365,10 @@ QWidget* PreferencesView::makeSections(const Services& services) {
     m_cancel = new QPushButton(tr("Cancel", "Cancel button"), buttons);
     m_cancel->setFont(body);
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_dismissAction(); });
-    m_save = new QPushButton(tr("Save", "Save button"), buttons);
+    // The screen's main action, filled with the accent; Return presses it.
+    m_save = new ProminentButton(tr("Save", "Save button"), buttons);
     m_save->setFont(body);
     m_save->setDefault(true);
-    // Drawn as the default button, it looks the same with the keyboard and without.
-    FocusRing::attach(m_save);
     connect(m_save, &QPushButton::clicked, this, &PreferencesView::save);
     buttonsLayout->addWidget(m_reset);
     buttonsLayout->addStretch(1);
