@@ -17,6 +17,7 @@
 #include "search/ui/MainContentView.h"
 #include "settings/UserSettings.h"
 #include "settings/UserSettingsStore.h"
+#include "support/AccentFill.h"
 #include "support/DevBackend.h"
 #include "support/TranslationsFixture.h"
 
@@ -247,20 +248,7 @@ TEST_F(ShortScreenOverlayTest, PreferencesKeepTheirHeaderAndFooterInSightAndScro
     }
 
     // Save in the prominent look: filled with the accent, its text in the colour drawn on it.
-    const QImage save = preferences->saveButton()->grab().toImage();
-    const QColor accent = preferences->palette().color(QPalette::Active, QPalette::Highlight);
-    int filled = 0;
-    for (int y = 0; y < save.height(); ++y) {
-        for (int x = 0; x < save.width(); ++x) {
-            const QColor pixel = save.pixelColor(x, y);
-            filled += std::abs(pixel.red() - accent.red()) + std::abs(pixel.green() - accent.green()) +
-                                  std::abs(pixel.blue() - accent.blue()) <
-                              24
-                          ? 1
-                          : 0;
-        }
-    }
-    EXPECT_GT(filled, save.width() * save.height() / 2) << "Save is not filled with the accent";
+    EXPECT_TRUE(test::isFilledWithAccent(preferences->saveButton())) << "Save is not filled with the accent";
 }
 
 // The stock overview keeps the form's width and the screen's height: the table's scroll view takes the

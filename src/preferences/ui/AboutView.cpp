@@ -4,6 +4,7 @@
 #include "ui/Colors.h"
 #include "ui/Icons.h"
 #include "ui/PlainLabel.h"
+#include "ui/ProminentButton.h"
 #include "ui/TextStyles.h"
 
 #include <QDate>
@@ -27,7 +28,7 @@ constexpr qreal systemTextSize = 13.0;
 
 AboutView::AboutView(QWidget* parent)
     : QWidget(parent)
-    , m_close(new QPushButton(tr("Close", "Close button"), this)) {
+    , m_close(new ProminentButton(tr("Close", "Close button"), this)) {
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     const QPalette colors = palette();
@@ -50,7 +51,7 @@ AboutView::AboutView(QWidget* parent)
     auto* copyright = centredLabel(copyrightLine(QDate::currentDate().year()),
                                    TextStyles::system(12 / systemTextSize), secondary, this);
 
-    // The large prominent button: the default button, a little taller than usual.
+    // The large prominent button: the default button, filled with the accent, a little taller than usual.
     m_close->setDefault(true);
     m_close->setMinimumHeight(m_close->sizeHint().height() + 8);
     m_close->setMinimumWidth(100);

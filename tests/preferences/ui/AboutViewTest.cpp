@@ -1,4 +1,5 @@
 #include "preferences/ui/AboutView.h"
+#include "support/AccentFill.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,6 +25,7 @@ TEST(AboutViewTest, EachCallOpensAFixedWindowAndHidesThePanel) {
         EXPECT_EQ(window->windowTitle(), QStringLiteral("About Tivora"));
         EXPECT_EQ(window->size(), QSize(400, 500));
         EXPECT_EQ(window->minimumSize(), window->maximumSize()); // cannot be resized
+        EXPECT_TRUE(tivora::test::isFilledWithAccent(window->closeButton())) << "Close is drawn plain";
     }
     QStringList texts;
     for (const QLabel* label : first->findChildren<QLabel*>()) {
