@@ -36,7 +36,7 @@ const QString placeInArgument = QStringLiteral("--place-in");
 // The owner's one request to the helper, on the helper's standard input.
 const QByteArray raiseCommand = QByteArrayLiteral("raise");
 
-std::optional<QProcessEnvironment>& helperEnvironment() {
+std::optional<QProcessEnvironment>& environmentForHelpers() {
     static std::optional<QProcessEnvironment> environment;
     return environment;
 }
@@ -60,8 +60,8 @@ public:
         , m_completion(std::move(completion)) {
         m_process.setProgram(helper.program.isEmpty() ? QCoreApplication::applicationFilePath()
                                                       : helper.program);
-        if (helperEnvironment()) {
-            m_process.setProcessEnvironment(*helperEnvironment());
+        if (environmentForHelpers()) {
+            m_process.setProcessEnvironment(*environmentForHelpers());
         }
         m_process.setArguments(helper.arguments + arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -230,8 +230,12 @@ private:
 
 } // namespace
 
-void SignInSheetProcess::setHelperEnvironment(const QProcessEnvironment& environment) {
-    helperEnvironment() = environment;
+void SignInSheetProcess::setHelperEnvironment(std::optional<QProcessEnvironment> environment) {
+    environmentForHelpers() = std::move(environment);
+}
+
+std::optional<QProcessEnvironment> SignInSheetProcess::helperEnvironment() {
+    return environmentForHelpers();
 }
 
 SignInSheetProcess::SignInSheetProcess(QWidget* anchor, Helper helper, ClickMonitor* clickMonitor)
@@ -381,7 +385,7 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
     }
 
     WebSignInSheet sheet(address, nullptr);
-    const KeyboardAtHide keyboard(&sheet);
+    KeyboardAtHide keyboard(&sheet);
     const auto finish = [&keyboard, &report, transientFor](const WebAuthResult& result) {
         // Workaround: without a window manager the keyboard of a window that closes goes nowhere, and the
         // panel under the sheet would take no typing until clicked. A sheet that ends with the keyboard

@@ -43,8 +43,9 @@ public:
     std::unique_ptr<WebAuthSession> open(const QUrl& address, const QString& callbackScheme,
                                          Completion completion) override;
 
-    // The environment the helper starts with (by default this process's own).
-    static void setHelperEnvironment(const QProcessEnvironment& environment);
+    // The environment the helper starts with; none (the default): this process's own.
+    static void setHelperEnvironment(std::optional<QProcessEnvironment> environment);
+    static std::optional<QProcessEnvironment> helperEnvironment();
 
     // The helper's side: when `arguments` start the helper, runs the sheet to its end and returns the
     // process's exit code; otherwise none. Call first thing in `main`, before any application object.

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -212,6 +213,10 @@ TEST(SignInSheetProcessTest, TheHelperIsToldWhereToPlaceTheSheetAndWhenToRaiseIt
 // The sheet's helper is the program itself: it shows its texts in the user's language as the program
 // does (here the failure it reports for an address it will not open).
 TEST(SignInSheetProcessTest, TheHelperSpeaksTheUsersLanguage) {
+    // Whatever the assertions find, the helper's environment is left as it was.
+    const auto restore = qScopeGuard([previous = SignInSheetProcess::helperEnvironment()] {
+        SignInSheetProcess::setHelperEnvironment(previous);
+    });
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("LC_ALL"));
     environment.remove(QStringLiteral("LC_MESSAGES"));
@@ -231,7 +236,6 @@ TEST(SignInSheetProcessTest, TheHelperSpeaksTheUsersLanguage) {
     ASSERT_NE(session, nullptr);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
-    SignInSheetProcess::setHelperEnvironment(QProcessEnvironment::systemEnvironment());
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->outcome, WebAuthResult::Outcome::failed);
     EXPECT_EQ(result->error, QStringLiteral("Inloggningssidan kunde inte visas."));
