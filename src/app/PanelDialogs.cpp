@@ -1,11 +1,13 @@
 #include "app/PanelDialogs.h"
 
 #include "platform/MainQueue.h"
+#include "platform/X11InputFocus.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 #include <utility>
 
 namespace tivora {
@@ -38,6 +40,23 @@ bool PanelDialogs::isWindowThatTakesTheKeyboard(const QObject* object) const {
            !widget->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
+bool PanelDialogs::hadKeyboard(const QWidget& window) const {
+    const QWindow* handle = window.windowHandle();
+    if (handle == nullptr) {
+        return false;
+    }
+    if (QGuiApplication::focusWindow() == handle) {
+        return true;
+    }
+    // Workaround: without a window manager Qt gives a window the keyboard as a button goes down in it,
+    // and hears of it from the X server only after that press: a click on a window's Close button (About
+    // over the panel that has the keyboard) closes the window before Qt knows that it had the keyboard,
+    // which then falls to the root window. The X server knows where it is. Only asked while the panel,
+    // which would take it, is on the screen.
+    return m_panel->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb") &&
+           X11InputFocus::heldByClosingWindowWithoutWindowManager(handle->winId());
+}
+
 QDialog* PanelDialogs::openModalDialog() const {
     // The modal dialog opened last (an alert over a sheet) lies on top.
     if (QWidget* modal = QApplication::activeModalWidget(); isPanelDialog(modal) && modal->isVisible()) {
@@ -60,7 +79,7 @@ bool PanelDialogs::eventFilter(QObject* watched, QEvent* event) {
         if (watched == m_panel) {
             hideSheets();
         } else if (!m_movingSheets && isWindowThatTakesTheKeyboard(watched) &&
-                   QGuiApplication::focusWindow() == static_cast<QWidget*>(watched)->windowHandle()) {
+                   hadKeyboard(*static_cast<QWidget*>(watched))) {
             // Closing with the keyboard: the window system takes it away only a moment later (the
             // application's active window is let go already). One closing without it leaves the keyboard
             // where the user has put it, in another program maybe.

@@ -34,6 +34,8 @@ private:
     bool isPanelDialog(const QObject* object) const;
     // A window of the program, other than the panel, that takes the keyboard when it shows.
     bool isWindowThatTakesTheKeyboard(const QObject* object) const;
+    // Whether `window`, which is hiding, had the keyboard.
+    bool hadKeyboard(const QWidget& window) const;
     // The open modal dialog of the panel that should have the keyboard, or null.
     QDialog* openModalDialog() const;
     void hideSheets();

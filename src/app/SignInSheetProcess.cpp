@@ -36,7 +36,7 @@ const QString placeInArgument = QStringLiteral("--place-in");
 // The owner's one request to the helper, on the helper's standard input.
 const QByteArray raiseCommand = QByteArrayLiteral("raise");
 
-std::optional<QProcessEnvironment>& helperEnvironment() {
+std::optional<QProcessEnvironment>& environmentForHelpers() {
     static std::optional<QProcessEnvironment> environment;
     return environment;
 }
@@ -44,6 +44,16 @@ std::optional<QProcessEnvironment>& helperEnvironment() {
 QString helperFailedText() {
     return QCoreApplication::translate("SignInSheetProcess", "The sign-in page could not be shown.",
                                        "Sign-in error when the sign-in window could not open");
+}
+
+// The native window that `window` has now.
+// Workaround: Qt's X11 plugin replaces the native window of a window whose stays-on-top flag changed
+// while it was hidden when it shows again (the panel lets another window of ours over it while that one
+// has the keyboard: About, a dialog), and the widget keeps the id of its first one: ask the window
+// handle, which knows its current one.
+WId nativeWindowOf(QWidget& window) {
+    window.winId(); // makes the native window when there is none yet
+    return window.windowHandle() != nullptr ? window.windowHandle()->winId() : window.winId();
 }
 
 // The helper process for one sheet. Its outcome is reported once; a helper that ends without one
@@ -54,14 +64,16 @@ QString helperFailedText() {
 // handled: closed then, it goes on a later turn of the event loop.
 class HelperProcess : public QObject {
 public:
+    // `giveKeyboardBack` runs when the helper says that its sheet closed with the keyboard.
     HelperProcess(const SignInSheetProcess::Helper& helper, QStringList arguments, ClickMonitor* clickMonitor,
-                  WebAuthPresenter::Completion completion)
+                  std::function<void()> giveKeyboardBack, WebAuthPresenter::Completion completion)
         : m_clickMonitor(clickMonitor)
+        , m_giveKeyboardBack(std::move(giveKeyboardBack))
         , m_completion(std::move(completion)) {
         m_process.setProgram(helper.program.isEmpty() ? QCoreApplication::applicationFilePath()
                                                       : helper.program);
-        if (helperEnvironment()) {
-            m_process.setProcessEnvironment(*helperEnvironment());
+        if (environmentForHelpers()) {
+            m_process.setProcessEnvironment(*environmentForHelpers());
         }
         m_process.setArguments(helper.arguments + arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -150,6 +162,11 @@ private:
             const QByteArray line = m_process.readLine();
             if (const std::optional<quint64> window = SignInSheetProcess::decodeWindow(line)) {
                 adoptWindow(*window);
+            } else if (line.trimmed() == SignInSheetProcess::keyboardLine) {
+                // Before the outcome: the owner may replace the panel's content from its completion.
+                if (m_giveKeyboardBack) {
+                    m_giveKeyboardBack();
+                }
             } else if (const std::optional<WebAuthResult> result = SignInSheetProcess::decode(line)) {
                 finish(*result);
                 return true;
@@ -186,6 +203,7 @@ private:
     QProcess m_process;
     QPointer<ClickMonitor> m_clickMonitor;
     std::optional<quint64> m_adoptedWindow;
+    std::function<void()> m_giveKeyboardBack;
     WebAuthPresenter::Completion m_completion;
     int m_dispatching = 0;
 };
@@ -230,14 +248,33 @@ private:
 
 } // namespace
 
-void SignInSheetProcess::setHelperEnvironment(const QProcessEnvironment& environment) {
-    helperEnvironment() = environment;
+void SignInSheetProcess::setHelperEnvironment(std::optional<QProcessEnvironment> environment) {
+    environmentForHelpers() = std::move(environment);
 }
 
-SignInSheetProcess::SignInSheetProcess(QWidget* anchor, Helper helper, ClickMonitor* clickMonitor)
+std::optional<QProcessEnvironment> SignInSheetProcess::helperEnvironment() {
+    return environmentForHelpers();
+}
+
+SignInSheetProcess::SignInSheetProcess(QWidget* anchor, Helper helper, ClickMonitor* clickMonitor,
+                                       KeyboardHandOff handOff)
     : m_anchor(anchor)
     , m_helper(std::move(helper))
-    , m_clickMonitor(clickMonitor) {}
+    , m_clickMonitor(clickMonitor)
+    , m_handOff(std::move(handOff)) {
+    if (!m_handOff) {
+        // Workaround: without a window manager the keyboard of a window that closes goes nowhere, and the
+        // panel under the sheet would take no typing until clicked. A sheet that ends with the keyboard
+        // hands it to the panel, as a window manager does for a closing transient window. At the X
+        // server's current time: the sheet took the keyboard at a time later than any this program has
+        // seen, and the server refuses an older one.
+        m_handOff = [](quint64 window) {
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                X11InputFocus::giveWithoutWindowManager(window);
+            }
+        };
+    }
+}
 
 std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, const QString& callbackScheme,
                                                          Completion completion) {
@@ -246,7 +283,7 @@ std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, co
     }
     std::optional<WId> transientFor;
     if (!m_anchor.isNull() && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        transientFor = m_anchor->window()->winId();
+        transientFor = nativeWindowOf(*m_anchor->window());
     }
     QStringList arguments{helperArgument, address.toString(QUrl::FullyEncoded)};
     if (transientFor) {
@@ -261,8 +298,16 @@ std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, co
     if (screen != nullptr) {
         arguments << placeInArgument << encodeArea(screen->availableGeometry());
     }
+    // The panel as it is when the sheet closes: it may have been hidden, shown, or given a new native
+    // window while the sheet was open.
+    const auto giveKeyboardBack = [anchor = m_anchor, handOff = m_handOff] {
+        if (anchor.isNull() || !anchor->window()->isVisible()) {
+            return;
+        }
+        handOff(nativeWindowOf(*anchor->window()));
+    };
     return std::make_unique<HelperSession>(
-        new HelperProcess(m_helper, arguments, m_clickMonitor, std::move(completion)));
+        new HelperProcess(m_helper, arguments, m_clickMonitor, giveKeyboardBack, std::move(completion)));
 }
 
 QByteArray SignInSheetProcess::encode(const WebAuthResult& result) {
@@ -381,13 +426,13 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
     }
 
     WebSignInSheet sheet(address, nullptr);
-    const KeyboardAtHide keyboard(&sheet);
-    const auto finish = [&keyboard, &report, transientFor](const WebAuthResult& result) {
-        // Workaround: without a window manager the keyboard of a window that closes goes nowhere, and the
-        // panel under the sheet would take no typing until clicked. A sheet that ends with the keyboard
-        // hands it to the panel, as a window manager does for a closing transient window.
-        if (transientFor && keyboard.hadKeyboard()) {
-            X11InputFocus::giveWithoutWindowManager(*transientFor);
+    KeyboardAtHide keyboard(&sheet);
+    const auto finish = [&keyboard, &report](const WebAuthResult& result) {
+        // The owner gives its panel the keyboard back (where nothing else does): the panel's window may
+        // have changed since the sheet opened, and only the owner knows the one it has now.
+        if (keyboard.hadKeyboard()) {
+            const QByteArray line = keyboardLine + '\n';
+            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
         }
         report(result);
     };

@@ -33,29 +33,88 @@ bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
     return viewable;
 }
 
+xcb_window_t rootOf(xcb_connection_t* connection, int screen) {
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen && screens.rem > 0; ++i) {
+        xcb_screen_next(&screens);
+    }
+    return screens.rem > 0 ? screens.data->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+}
+
+// A connection of its own to the display of DISPLAY, for one question or request, on a display
+// without a window manager; none otherwise.
+class DisplayWithoutWindowManager {
+public:
+    DisplayWithoutWindowManager() {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') {
+            return;
+        }
+        m_connection = xcb_connect(display, &m_screen);
+        if (xcb_connection_has_error(m_connection) != 0 || windowManagerRuns(m_connection, m_screen)) {
+            xcb_disconnect(m_connection);
+            m_connection = nullptr;
+        }
+    }
+    ~DisplayWithoutWindowManager() {
+        if (m_connection != nullptr) {
+            xcb_disconnect(m_connection);
+        }
+    }
+    DisplayWithoutWindowManager(const DisplayWithoutWindowManager&) = delete;
+    DisplayWithoutWindowManager& operator=(const DisplayWithoutWindowManager&) = delete;
+
+    xcb_connection_t* connection() const { return m_connection; }
+    int screen() const { return m_screen; }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    int m_screen = 0;
+};
+
 } // namespace
 
 bool X11InputFocus::giveWithoutWindowManager(quint64 window) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0' || window == 0) {
+    if (window == 0) {
         return false;
     }
-    int screen = 0;
-    xcb_connection_t* connection = xcb_connect(display, &screen);
-    bool given = false;
-    if (xcb_connection_has_error(connection) == 0 && !windowManagerRuns(connection, screen)) {
-        const auto target = static_cast<xcb_window_t>(window);
-        if (isViewable(connection, target)) {
-            // At the server's current time: this connection has seen no event to take a time from.
-            xcb_generic_error_t* error =
-                xcb_request_check(connection, xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT,
-                                                                          target, XCB_CURRENT_TIME));
-            given = error == nullptr;
-            std::free(error);
-        }
+    const DisplayWithoutWindowManager display;
+    xcb_connection_t* connection = display.connection();
+    const auto target = static_cast<xcb_window_t>(window);
+    if (connection == nullptr || !isViewable(connection, target)) {
+        return false;
     }
-    xcb_disconnect(connection);
+    // At the server's current time: this connection has seen no event to take a time from, and a time
+    // of the program's own may be older than the last change of the focus (the sheet's, or a press's),
+    // which the server would then refuse.
+    xcb_generic_error_t* error =
+        xcb_request_check(connection, xcb_set_input_focus_checked(connection, XCB_INPUT_FOCUS_PARENT, target,
+                                                                  XCB_CURRENT_TIME));
+    const bool given = error == nullptr;
+    std::free(error);
     return given;
+}
+
+bool X11InputFocus::heldByClosingWindowWithoutWindowManager(quint64 window) {
+    if (window == 0) {
+        return false;
+    }
+    const DisplayWithoutWindowManager display;
+    xcb_connection_t* connection = display.connection();
+    if (connection == nullptr) {
+        return false;
+    }
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (reply == nullptr) {
+        return false;
+    }
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    // The window's unmapping, sent on the program's own connection, may reach the server before or
+    // after this question: the keyboard is then on the window, or where it falls from it.
+    return focus == static_cast<xcb_window_t>(window) || focus == XCB_WINDOW_NONE ||
+           focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == rootOf(connection, display.screen());
 }
 
 } // namespace tivora

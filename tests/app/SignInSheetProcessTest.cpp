@@ -6,8 +6,11 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
@@ -48,6 +51,12 @@ TEST(SignInSheetProcessTest, WindowLinesRoundTripAndAreNoOutcome) {
          {"", "window", "window ", "window 0", "window x12", "cancelled", "callback 12"}) {
         EXPECT_FALSE(SignInSheetProcess::decodeWindow(noise).has_value()) << noise;
     }
+}
+
+// The line saying that the sheet closed with the keyboard is neither an outcome nor a window.
+TEST(SignInSheetProcessTest, TheKeyboardLineIsNoOutcomeAndNoWindow) {
+    EXPECT_FALSE(SignInSheetProcess::decode(SignInSheetProcess::keyboardLine + '\n').has_value());
+    EXPECT_FALSE(SignInSheetProcess::decodeWindow(SignInSheetProcess::keyboardLine + '\n').has_value());
 }
 
 TEST(SignInSheetProcessTest, TheSheetIsCentredInTheAreaItIsGiven) {
@@ -208,10 +217,74 @@ TEST(SignInSheetProcessTest, TheHelperIsToldWhereToPlaceTheSheetAndWhenToRaiseIt
               QStringLiteral("raise --place-in %1").arg(SignInSheetProcess::encodeArea(screen)));
 }
 
+// A sheet that closes with the keyboard says so before its outcome, and the owner hands the keyboard to
+// the panel's native window as it is then (the panel may have been hidden and shown again, and Qt may have
+// given it another native window, while the sheet was open). Nothing is handed to a hidden panel, and
+// nothing after a sheet that closed without the keyboard.
+TEST(SignInSheetProcessTest, TheKeyboardGoesBackToThePanelAsItIsWhenTheSheetCloses) {
+    struct KeyboardCase {
+        const char* name;
+        const char* script;
+        bool panelShown;
+        bool handedBack;
+    };
+    const std::vector<KeyboardCase> cases{
+        {"closed with the keyboard", "printf 'keyboard\\ncancelled\\n'", true, true},
+        {"signed in with the keyboard", "printf 'keyboard\\ncallback tivoraapp://auth?code=c&state=s\\n'",
+         true, true},
+        {"closed without it", "printf 'cancelled\\n'", true, false},
+        {"closed with it while the panel is hidden", "printf 'keyboard\\ncancelled\\n'", false, false},
+        {"ended without an outcome", "printf 'keyboard\\n'", true, true},
+    };
+    for (const KeyboardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget panel;
+        panel.resize(500, 550);
+        panel.show();
+        std::vector<quint64> handedTo;
+        SignInSheetProcess presenter(&panel, helperScript(c.script), nullptr,
+                                     [&](quint64 window) { handedTo.push_back(window); });
+        std::unique_ptr<WebAuthSession> session;
+        std::optional<WebAuthResult> result;
+        QEventLoop loop;
+        session = presenter.open(QUrl(QStringLiteral("http://127.0.0.1:1/auth/app?challenge=x&state=s")),
+                                 QStringLiteral("tivoraapp"), [&](const WebAuthResult& outcome) {
+                                     // The keyboard is back before the owner hears the outcome.
+                                     EXPECT_EQ(handedTo.size(), c.handedBack ? 1u : 0u);
+                                     result = outcome;
+                                     session.reset();
+                                     loop.quit();
+                                 });
+        ASSERT_NE(session, nullptr);
+
+        // The panel goes away while the sheet is open (About from the tray menu), and comes back or not.
+        // The helper's lines are read only once the event loop runs.
+        panel.hide();
+        if (c.panelShown) {
+            panel.show();
+        }
+        const WId now = panel.windowHandle()->winId();
+
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        test::spinEventLoop(std::chrono::milliseconds(100));
+        ASSERT_TRUE(result.has_value());
+        if (c.handedBack) {
+            EXPECT_EQ(handedTo, std::vector<quint64>{now});
+        } else {
+            EXPECT_TRUE(handedTo.empty());
+        }
+    }
+}
+
 #ifdef TIVORA_APP_PATH
 // The sheet's helper is the program itself: it shows its texts in the user's language as the program
 // does (here the failure it reports for an address it will not open).
 TEST(SignInSheetProcessTest, TheHelperSpeaksTheUsersLanguage) {
+    // Whatever the assertions find, the helper's environment is left as it was.
+    const auto restore = qScopeGuard([previous = SignInSheetProcess::helperEnvironment()] {
+        SignInSheetProcess::setHelperEnvironment(previous);
+    });
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("LC_ALL"));
     environment.remove(QStringLiteral("LC_MESSAGES"));
@@ -231,7 +304,6 @@ TEST(SignInSheetProcessTest, TheHelperSpeaksTheUsersLanguage) {
     ASSERT_NE(session, nullptr);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
-    SignInSheetProcess::setHelperEnvironment(QProcessEnvironment::systemEnvironment());
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->outcome, WebAuthResult::Outcome::failed);
     EXPECT_EQ(result->error, QStringLiteral("Inloggningssidan kunde inte visas."));

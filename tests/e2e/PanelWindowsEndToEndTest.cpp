@@ -23,6 +23,46 @@ protected:
     std::vector<Desktop::Window> signInSheets() const {
         return m_desktop->windows(QStringLiteral("^Tivora sign-in$"));
     }
+
+    std::optional<Desktop::Window> waitForWindow(const QString& title) const {
+        std::optional<Desktop::Window> window;
+        Desktop::waitUntil([&] {
+            const std::vector<Desktop::Window> found = m_desktop->windows(title);
+            window = found.empty() ? std::nullopt : std::optional(found.front());
+            return window.has_value();
+        });
+        return window;
+    }
+
+    // Whether the shown panel (whatever native window it has now) has the keyboard, waiting for it.
+    bool panelGetsTheKeyboard() const {
+        return Desktop::waitUntil([&] {
+            const std::optional<Desktop::Window> panel = m_desktop->panel();
+            return panel.has_value() && focusedWindow() == panel->id;
+        });
+    }
+
+    // A later launch of the program with `link`, as the desktop starts it for one: it hands the link over
+    // and ends.
+    bool openLink(const QString& link) {
+        QProcess* later = m_desktop->launch(QStringLiteral(TIVORA_APP_PATH), {link});
+        return later->waitForFinished(20'000) && later->exitCode() == 0;
+    }
+
+    // About from the tray menu: it opens with the keyboard and hides the panel. Its window, or none.
+    std::optional<Desktop::Window> openAbout(const QRect& icon) {
+        chooseFromTrayMenu(icon, 1);
+        const std::optional<Desktop::Window> about = waitForWindow(QStringLiteral("^About Tivora$"));
+        EXPECT_TRUE(about.has_value()) << "About did not open";
+        EXPECT_TRUE(waitForPanelHidden()) << "About did not hide the panel";
+        return about;
+    }
+    bool aboutClosed() const {
+        return Desktop::waitUntil(
+            [&] { return m_desktop->windows(QStringLiteral("^About Tivora$")).empty(); });
+    }
+
+    int searchesSoFar() { return readOutput().count(QStringLiteral("Fetched ")); }
 };
 
 // The sign-in window opens in the middle of the screen with the keyboard. A later launch shows the panel
@@ -72,6 +112,95 @@ TEST_F(PanelWindowsEndToEndTest, SignInWindowIsCentredAndEscapeCancelsIt) {
     ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("space")}));
     EXPECT_TRUE(Desktop::waitUntil([&] { return !signInSheets().empty(); }, 30s))
         << "the keys after Escape did not reach the panel";
+}
+
+// The keyboard comes back to the panel from a cancelled sign-in however often the panel went away and
+// came back before (About hides it; Qt gives the panel a new native window when it shows again), on a
+// desktop without a window manager.
+TEST_F(PanelWindowsEndToEndTest, TheCancelledSignInGivesThePanelTheKeyboardAfterAboutAndLinks) {
+    const QRect icon = launchAndSignIn();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the signed-in content did not show";
+
+    // About from the tray menu, and Escape in it.
+    const std::optional<Desktop::Window> about = openAbout(icon);
+    ASSERT_TRUE(about.has_value());
+    ASSERT_TRUE(Desktop::waitUntil([&] { return focusedWindow() == about->id; }))
+        << "About did not take the keyboard";
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+    ASSERT_TRUE(aboutClosed()) << "Escape did not close About";
+
+    // The links hide the panel and show it again.
+    ASSERT_TRUE(openLink(QStringLiteral("tivoraapp://closeWindow")));
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Closing window via URL scheme")));
+    ASSERT_TRUE(openLink(QStringLiteral("tivoraapp://showWindow")));
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the link did not show the panel";
+    m_desktop->screenshot(QStringLiteral("shown-by-link"));
+
+    // Sign Out from the tray menu; the user gives the sign-in panel the keyboard with a click on it.
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(icon, 3));
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login)) << "the sign-in panel did not show";
+    ASSERT_TRUE(m_desktop->click(login.topLeft() + QPoint(40, 40)));
+    ASSERT_TRUE(panelGetsTheKeyboard()) << "a click did not give the sign-in panel the keyboard";
+
+    // Twice: the sign-in window by the panel's button, Escape in it, and the keyboard is the panel's.
+    std::optional<Desktop::Window> sheet = m_desktop->openSignInSheet(login);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(sheet.has_value()) << qPrintable(m_desktop->error());
+        ASSERT_TRUE(Desktop::waitUntil([&] { return focusedWindow() == sheet->id; }))
+            << "the sign-in window did not take the keyboard";
+        ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return signInSheets().empty(); }))
+            << "Escape did not close the sign-in window";
+        m_desktop->screenshot(QStringLiteral("sign-in-cancelled"));
+        EXPECT_TRUE(panelGetsTheKeyboard())
+            << "the keyboard is on " << qPrintable(focusedWindow().value_or(QStringLiteral("nothing")))
+            << ", not on the panel";
+
+        // The keys reach the panel: Tab to its button and Space open the sign-in again.
+        ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("space")}));
+        ASSERT_TRUE(Desktop::waitUntil([&] { return !signInSheets().empty(); }, 30s))
+            << "the keys after Escape did not reach the panel";
+        sheet = waitForWindow(QStringLiteral("^Tivora sign-in$"));
+        ASSERT_TRUE(sheet.has_value() && m_desktop->waitForSignInPage(*sheet));
+    }
+}
+
+// With About and the panel both shown and the panel holding the keyboard, one click on About's Close
+// button closes it, and the keyboard stays with the panel: typing lands in its search field. (Without a
+// window manager the press gives About the keyboard a moment before the program hears of it.)
+TEST_F(PanelWindowsEndToEndTest, ClosingAboutByItsButtonLeavesTheKeyboardWithThePanel) {
+    const QRect icon = launchAndSignIn();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the signed-in content did not show";
+
+    const std::optional<Desktop::Window> about = openAbout(icon);
+    ASSERT_TRUE(about.has_value());
+    // The tray icon brings the panel back beside About, with the keyboard.
+    laterClick();
+    ASSERT_TRUE(m_desktop->click(icon.center()));
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the tray icon did not show the panel";
+    ASSERT_TRUE(panelGetsTheKeyboard()) << "the panel shown by the tray icon did not take the keyboard";
+    ASSERT_FALSE(m_desktop->windows(QStringLiteral("^About Tivora$")).empty()) << "About went away";
+    m_desktop->screenshot(QStringLiteral("about-and-panel"));
+
+    // Close, in the middle of About's foot.
+    ASSERT_TRUE(m_desktop->click(about->geometry.topLeft() + QPoint(about->geometry.width() / 2, 403)));
+    ASSERT_TRUE(aboutClosed()) << "a click on Close did not close About";
+    QThread::msleep(300);
+    m_desktop->screenshot(QStringLiteral("about-closed"));
+    EXPECT_TRUE(panelGetsTheKeyboard())
+        << "the keyboard is on " << qPrintable(focusedWindow().value_or(QStringLiteral("nothing")))
+        << ", not on the panel";
+
+    const int before = searchesSoFar();
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("a"),
+                                QStringLiteral("d"), QStringLiteral("Return")}));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return searchesSoFar() > before; }))
+        << "typing after About's Close went nowhere";
+    m_desktop->screenshot(QStringLiteral("typed"));
 }
 
 // A press at the panel's border drags that edge: out to the screen's edge at most, down to the least
