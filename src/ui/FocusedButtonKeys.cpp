@@ -32,8 +32,8 @@ bool FocusedButtonKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (button == nullptr || button->isCheckable() || !button->isEnabled() || !button->hasFocus() ||
-        button->window() != m_window) {
+    if (button == nullptr || button != m_window->focusWidget() || button->isCheckable() ||
+        !button->isEnabled()) {
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
