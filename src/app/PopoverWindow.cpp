@@ -4,6 +4,7 @@
 #include "app/EdgeResize.h"
 #include "platform/DesktopCompositor.h"
 #include "platform/UserDefaults.h"
+#include "ui/FocusedButtonKeys.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -64,6 +65,8 @@ PopoverWindow::PopoverWindow(const QSize& contentSize, UserDefaults& defaults, Q
     resize(contentSize);
     // The panel has no title bar: it is moved by any spot of its background, and resized by its edges.
     new BackgroundDrag(this);
+    // Return and Enter press the button that has the keyboard, on every screen the panel shows.
+    new FocusedButtonKeys(this);
     auto* edges = new EdgeResize(this, m_grip);
     connect(edges, &EdgeResize::finished, this, [this] {
         saveSize();

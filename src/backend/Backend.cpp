@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -35,13 +36,34 @@ bool isLoopbackHost(const QString& host) {
     return !address.isNull() && address.isLoopback();
 }
 
-// The network manager of the process. Main thread only; it goes away with the application object.
+// Marks a reply aborted because the application quits: its completion is dropped.
+constexpr const char* abortedOnQuit = "tivoraAbortedOnQuit";
+
+// Aborts every request still open. Its completion would reach a program on its way out (a failure
+// shown, a refresh ended, a sign-out counted): it is dropped instead. The replies go with the next
+// deferred deletions, which the application runs right after `aboutToQuit`; their aborts reach Qt's
+// network thread while it still runs, so its objects for them go too.
+void abortOpenRequests(QNetworkAccessManager* manager) {
+    const QList<QNetworkReply*> replies = manager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly);
+    for (QNetworkReply* reply : replies) {
+        if (reply->isRunning()) {
+            reply->setProperty(abortedOnQuit, true);
+            reply->abort();
+        }
+    }
+}
+
+// The network manager of the process. Main thread only; it goes away with the application object,
+// and its open requests are aborted when the application quits.
 QNetworkAccessManager* network() {
     static QPointer<QNetworkAccessManager> manager;
     if (manager.isNull()) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         // A redirect to another origin would carry our Authorization header along: refuse it.
         manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        QNetworkAccessManager* created = manager.data();
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created,
+                         [created] { abortOpenRequests(created); });
     }
     return manager.data();
 }
@@ -83,14 +105,16 @@ Expected<int, BackendError> statusOf(QNetworkReply* reply, bool timedOut) {
 }
 
 // Sends on the main thread and calls `handle` there with the finished reply (deleted afterwards).
-// Qt reports its transfer time-out as a cancellation; we never cancel a request ourselves, so a
-// cancelled request is one that timed out.
+// Qt reports its transfer time-out as a cancellation; a request we cancel ourselves on the way out has
+// no completion, so a cancelled request that reaches `handle` is one that timed out.
 void send(std::function<QNetworkReply*(QNetworkAccessManager*)> start,
           std::function<void(QNetworkReply*, bool timedOut)> handle) {
     MainQueue::post([start = std::move(start), handle = std::move(handle)] {
         QNetworkReply* reply = start(network());
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, handle] {
-            handle(reply, reply->error() == QNetworkReply::OperationCanceledError);
+            if (!reply->property(abortedOnQuit).toBool()) {
+                handle(reply, reply->error() == QNetworkReply::OperationCanceledError);
+            }
             reply->deleteLater();
         });
     });

@@ -19,7 +19,9 @@
 // KeychainSession.h): it may be called from any thread and returns at once; the work runs on the main
 // thread (one QNetworkAccessManager owned by it). The completion is called exactly once, never from
 // inside the call itself, in the thread of `context` — unless `context` has been destroyed by then, in
-// which case it is dropped. Errors travel in the `Expected`, never as exceptions.
+// which case it is dropped. Errors travel in the `Expected`, never as exceptions. When the application
+// quits (`QCoreApplication::aboutToQuit`), the requests still open are aborted and their completions
+// dropped: nothing they would cause reaches a program on its way out.
 //
 // Requests follow redirects only within the same origin (scheme, host and port), so the bearer token never
 // reaches another server, and TLS errors are never ignored. Nothing here logs a token, code or verifier.
@@ -82,7 +84,8 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
 void createSession(const QString& code, const QString& verifier, QObject* context, SessionCompletion done);
 
 // POST "api/logout" with the bearer token. Status, body and failures are ignored: `done` (optional, and
-// `context` may be null when it is not given) is always called once the request has ended.
+// `context` may be null when it is not given) is always called once the request has ended, unless the
+// application quits first.
 void logout(const QString& token, QObject* context = nullptr, std::function<void()> done = {});
 
 } // namespace tivora::Backend

@@ -37,12 +37,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -260,7 +263,7 @@ TEST_F(PanelKeyboardTest, ALinksTermWaitingForTheSignInIsReplacedByTyping) {
 }
 
 // Chips, drop-downs, the header and empty spots are not places to type: a click on them leaves the
-// keyboard in the search field, and Return searches wherever the keyboard is on the search screen.
+// keyboard in the search field, where Return searches.
 TEST_F(PanelKeyboardTest, ClicksBesideTheFieldsLeaveTheKeyboardAndReturnSearches) {
     type(QStringLiteral("mac"));
     FilterOptionsView& filters = *search().filterOptionsView();
@@ -277,12 +280,6 @@ TEST_F(PanelKeyboardTest, ClicksBesideTheFieldsLeaveTheKeyboardAndReturnSearches
     EXPECT_EQ(under->focusPolicy(), Qt::NoFocus) << under->metaObject()->className();
     QTest::mouseClick(panel()->windowHandle(), Qt::LeftButton, {}, emptySpot);
     EXPECT_TRUE(searchField()->hasFocus());
-    EXPECT_TRUE(returnSearches());
-
-    // The keyboard on the footer's Export (Tab stops there): Return still searches.
-    FooterView& footer = *content()->footer();
-    footer.exportButton()->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(footer.exportButton()->hasFocus());
     EXPECT_TRUE(returnSearches());
 
     // Return in the exclude field only filters again: it is the field's own.
@@ -387,6 +384,180 @@ TEST_F(PanelKeyboardTest, KeysInAnOpenDropDownListStayWithTheList) {
     }
     EXPECT_EQ(searchField()->text(), QStringLiteral("mac"));
 }
+
+// The keys that press a button, as a desktop dialog takes them.
+const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> confirmKeys{{Qt::Key_Return, Qt::NoModifier},
+                                                                         {Qt::Key_Enter, Qt::KeypadModifier}};
+
+// A button that has the keyboard (Tab stops there) takes Return and the keypad's Enter as it takes
+// Space, on every screen of the panel: the screen's own Return (a search, Preferences' Save) does not
+// run. On a switch, which only toggles, Return stays the screen's: Preferences save.
+TEST_F(PanelKeyboardTest, AFocusedButtonTakesReturnAndEnter) {
+    int saves = 0;
+    QObject observer;
+    m_context.notifications().addObserver(NotificationNames::userSettingsChanged, &observer,
+                                          [&saves](const Notification&) { ++saves; });
+    // The export's save dialogs, each cancelled as soon as it has the keyboard.
+    int saveDialogs = 0;
+    QTimer dialogs;
+    QObject::connect(&dialogs, &QTimer::timeout, [&saveDialogs] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && dialog->isVisible() &&
+            QGuiApplication::focusWindow() == dialog->windowHandle()) {
+            ++saveDialogs;
+            dialog->reject();
+        }
+    });
+    dialogs.start(10);
+    type(QStringLiteral("mac"));
+    settle();
+    bool searched = false;
+    TivoraViewModel& model = search().model();
+    QObject::connect(&model, &TivoraViewModel::stateChanged, &observer,
+                     [&] { searched = searched || model.isLoading(); });
+
+    const auto preferences = [this] {
+        return qobject_cast<PreferencesView*>(content()->preferencesOverlay());
+    };
+    const auto openPreferences = [&] {
+        press(Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_NE(preferences(), nullptr);
+    };
+    const auto closed = [this] {
+        return !content()->state().isOverlayShown();
+    };
+    Product product;
+    product.name = QStringLiteral("MacBook Air 13");
+    product.mpn = QStringLiteral("MLY33");
+    bool vatBefore = false;
+
+    struct Row {
+        const char* button;
+        std::function<void()> open; // brings the button's screen up
+        std::function<QAbstractButton*()> find;
+        std::function<bool()> pressed; // what the button does, seen after the key
+        int saves = 0;                 // how often the key saves the preferences
+        std::function<void()> close;   // closes what the press left open
+    };
+    const std::vector<Row> rows{
+        {"Export", [] {}, [this] { return content()->footer()->exportButton(); },
+         [&saveDialogs] {
+             return QTest::qWaitFor([&saveDialogs] { return saveDialogs == 1; }, 5000);
+         }},
+        {"the stock overview's Back",
+         [&] {
+             m_context.notifications().post(NotificationNames::showStockDetails,
+                                            QVariant::fromValue(product));
+             ASSERT_NE(content()->stockOverlay(), nullptr);
+         },
+         [this]() -> QAbstractButton* {
+             for (auto* button : content()->stockOverlay()->findChildren<QToolButton*>()) {
+                 if (button->text() == u"Back") {
+                     return button;
+                 }
+             }
+             return nullptr;
+         },
+         closed},
+        {"Preferences' Back", openPreferences, [&] { return preferences()->backButton(); }, closed},
+        {"Preferences' Cancel", openPreferences, [&] { return preferences()->cancelButton(); }, closed},
+        {"Preferences' Reset to Defaults", openPreferences, [&] { return preferences()->resetButton(); },
+         [&] {
+             return content()->state().showPreferences() && preferences()->resetConfirmation() != nullptr;
+         },
+         0,
+         [&] {
+             QPointer<QMessageBox> confirmation = preferences()->resetConfirmation();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(confirmation));
+             QTest::keyClick(confirmation->windowHandle(), Qt::Key_Escape);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !confirmation || !confirmation->isVisible(); }, 5000));
+             ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+             press(Qt::Key_Escape);
+         }},
+        {"Preferences' Save", openPreferences, [&] { return preferences()->saveButton(); }, closed, 1},
+        {"Preferences' VAT switch (no push button)",
+         [&] {
+             openPreferences();
+             vatBefore = preferences()->vatSwitch()->isChecked();
+         },
+         [&] { return preferences()->vatSwitch(); },
+         [&] { return closed() && m_delegate.userSettings()->showPriceWithVAT() == vatBefore; }, 1},
+    };
+    for (const Row& row : rows) {
+        for (const auto& [key, modifiers] : confirmKeys) {
+            SCOPED_TRACE(row.button + std::string(" ") + QKeySequence(key).toString().toStdString());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+            row.open();
+            QAbstractButton* button = row.find();
+            ASSERT_NE(button, nullptr);
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(button->hasFocus());
+            const int savesBefore = saves;
+            saveDialogs = 0;
+            searched = false;
+            press(key, modifiers);
+            EXPECT_TRUE(row.pressed());
+            EXPECT_EQ(saves - savesBefore, row.saves);
+            EXPECT_FALSE(searched) << "the key started a search";
+            if (row.close) {
+                row.close();
+            }
+            ASSERT_TRUE(closed());
+        }
+    }
+
+    // An open drop-down list keeps its Return while a button has the keyboard: the list closes, and the
+    // button stays unpressed.
+    // (The offscreen platform hands the keyboard to the list's window as it shows, where a window system
+    // leaves it with the panel; the key goes to the panel all the same.)
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            click(content()->footer()->gearButton());
+            return test::DropdownDriver::openMenu() != nullptr;
+        },
+        2000));
+    QAbstractButton* exportButton = content()->footer()->exportButton();
+    exportButton->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(panel()->focusWidget(), exportButton);
+    saveDialogs = 0;
+    press(Qt::Key_Return);
+    EXPECT_EQ(test::DropdownDriver::openMenu(), nullptr);
+    test::spinEventLoop(500ms);
+    EXPECT_EQ(saveDialogs, 0) << "Return reached Export behind the open list";
+}
+
+// Sign Out in the preferences and then the sign-in button, each pressed by the key alone.
+class PanelSignInKeyTest : public PanelKeyboardTest,
+                           public ::testing::WithParamInterface<std::pair<Qt::Key, Qt::KeyboardModifiers>> {};
+
+TEST_P(PanelSignInKeyTest, SignOutAndTheSignInButtonTakeTheKey) {
+    const auto [key, modifiers] = GetParam();
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    auto* preferences = qobject_cast<PreferencesView*>(content()->preferencesOverlay());
+    ASSERT_NE(preferences, nullptr);
+    preferences->signOutButton()->setFocus(Qt::TabFocusReason);
+    press(key, modifiers);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_delegate.hostsMainContent(); }, 10000))
+        << "the key did not sign out";
+    EXPECT_FALSE(m_context.authManager().isAuthenticated());
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+    auto* signIn = panel()->content()->findChild<QAbstractButton*>(QStringLiteral("signInButton"));
+    ASSERT_NE(signIn, nullptr);
+    signIn->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(signIn->hasFocus());
+    ASSERT_FALSE(m_context.authManager().isSigningIn());
+    press(key, modifiers);
+    // The sign-in has begun (its sheet would open a moment later; the case ends before).
+    EXPECT_TRUE(m_context.authManager().isSigningIn());
+    EXPECT_FALSE(signIn->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PanelSignInKeyTest, ::testing::ValuesIn(confirmKeys),
+                         [](const ::testing::TestParamInfo<std::pair<Qt::Key, Qt::KeyboardModifiers>>& info) {
+                             return info.param.first == Qt::Key_Return ? std::string("Return")
+                                                                       : std::string("KeypadEnter");
+                         });
 
 // When an overlay closes, the keyboard goes back to the search field.
 TEST_F(PanelKeyboardTest, ClosingAnOverlayGivesTheSearchFieldTheKeyboard) {

@@ -3,6 +3,7 @@
 #include "support/AsyncWait.h"
 #include "support/DevBackend.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -462,6 +464,31 @@ TEST_F(BackendTest, LogoutEndsTheTokenAndAlwaysCompletes) {
     drop.drop = true;
     backend.server().addFault(QStringLiteral("api/logout"), drop);
     EXPECT_TRUE(logoutCompletes(backend.token()));
+}
+
+// Requests still open when the application quits end there: their completions never run, whatever the
+// backend answers later (no failure shown, no refresh ended, no sign-out counted on the way out). The
+// client sends and answers again afterwards.
+TEST_F(BackendTest, RequestsOpenWhenTheApplicationQuitsEndWithoutTheirCompletions) {
+    Fault slow;
+    slow.delayMs = 300;
+    backend.server().addFault(QStringLiteral("*"), slow, -1);
+    QObject context;
+    QStringList completed;
+    tivora::Backend::fetchCatalog(backend.token(), std::nullopt, &context,
+                                  [&completed](const CatalogResult&) { completed << "catalogue"; });
+    tivora::Backend::createSession(QStringLiteral("code"), kVerifier, &context,
+                                   [&completed](const SessionResult&) { completed << "session"; });
+    tivora::Backend::logout(backend.token(), &context, [&completed] { completed << "logout"; });
+    // The program quits while the backend holds all three.
+    QTimer::singleShot(100ms, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    tivora::test::spinEventLoop(1000ms);
+    EXPECT_EQ(completed.join(u", "), QString());
+
+    backend.server().clearFaults();
+    const CatalogResult later = fetch(backend.token());
+    EXPECT_TRUE(later.has_value());
 }
 
 TEST(BackendOffline, LogoutCompletesAndOtherCallsFailWhenNothingListens) {

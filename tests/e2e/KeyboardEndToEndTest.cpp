@@ -15,7 +15,8 @@ using namespace std::chrono_literals;
 
 // The keyboard as a user meets it: the panel shown by a sign-in, a tray click or the hot key takes
 // typing into its search field at once, clicks beside the fields leave the keyboard there, and the
-// saved-search editor takes the name and gives the keyboard back. No case clicks a field before typing.
+// saved-search editor takes the name and gives the keyboard back; a button reached by Tab takes Return.
+// No case clicks a field before typing.
 class KeyboardEndToEndTest : public EndToEndFixture {
 protected:
     // ⌃⌥S as the hot key before and after the sign-in (fresh defaults would have ⌘⌃⌥I), and every
@@ -158,6 +159,26 @@ TEST_F(KeyboardEndToEndTest, TypingReachesTheSearchFieldHoweverThePanelShows) {
     ASSERT_TRUE(m_desktop->click(panel.topLeft() + emptySpot));
     EXPECT_EQ(searchBy({QStringLiteral("Return")}), ipads) << "Return after a click on an empty spot";
     m_desktop->screenshot(QStringLiteral("return-after-empty-spot"));
+
+    // Tab past the exclude field to Export, then Return: Export is pressed (its save dialog opens) and
+    // no search runs. Escape closes the dialog.
+    const int before = searchesSoFar();
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")}));
+    const QString saveDialog = QStringLiteral("^Export Products to Excel$");
+    ASSERT_TRUE(Desktop::waitUntil([&] { return !m_desktop->windows(saveDialog).empty(); }))
+        << "Return on Export did not open the save dialog";
+    m_desktop->screenshot(QStringLiteral("return-on-export"));
+    EXPECT_EQ(searchesSoFar(), before) << "Return on Export ran a search";
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return m_desktop->windows(saveDialog).empty(); }))
+        << "Escape did not close the save dialog";
+    // The keyboard is back on Export: Shift+Tab twice leads back to the search field.
+    EXPECT_EQ(
+        searchBy(
+            QStringList{QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("ctrl+a")}
+            << keysOf(QStringLiteral("iphone")) << QStringLiteral("Return")),
+        iphones)
+        << "after the save dialog the keyboard did not come back to the panel";
 }
 
 // An open drop-down list has Return and Escape to itself: each closes the list alone. The preferences

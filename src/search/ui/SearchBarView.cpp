@@ -99,7 +99,7 @@ bool SearchBarView::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
     // The field claims its Return before any shortcut, and the key stops here: a line edit would pass
-    // it on to its parents, where the search view takes a Return for a search.
+    // it on to its parents, and to the screen around it.
     event->accept();
     if (event->type() == QEvent::KeyPress) {
         if (watched == m_searchField) {

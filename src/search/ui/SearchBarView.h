@@ -18,8 +18,9 @@ class NotificationCenter;
 // search view's parameters and reports three events.
 //
 // Return in the search field searches; Return in the exclude field only filters the products already
-// found again (the search view takes a Return elsewhere for a search). Every edit of the exclude text filters
-// again once. Both fields give up the keyboard on "ResignTextFieldFocus".
+// found again. These two are the screen's only Returns that search: a Return elsewhere belongs to what
+// has the keyboard (a focused button presses itself). Every edit of the exclude text filters again
+// once. Both fields give up the keyboard on "ResignTextFieldFocus".
 class SearchBarView : public QWidget {
     Q_OBJECT
 

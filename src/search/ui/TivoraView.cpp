@@ -9,18 +9,12 @@
 #include "ui/PanelMenu.h"
 
 #include <QFrame>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <chrono>
 
 namespace tivora {
 
 namespace {
-
-bool isPlainReturn(const QKeyEvent* key) {
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 // Fixed points: of the search screen only the result list and its rows follow the content scale; the
 // header above it keeps its size, so the fields stay readable at the smallest scale.
@@ -187,46 +181,6 @@ void TivoraView::build() {
         m_availableSubcategories.reset();
         refreshChildren();
     });
-}
-
-void TivoraView::keyPressEvent(QKeyEvent* event) {
-    // A Return that no control below took (the result list, a button): a new search.
-    if (isPlainReturn(event)) {
-        m_model->submitSearch();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void TivoraView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (window() != m_watchedWindow) {
-        if (m_watchedWindow) {
-            m_watchedWindow->removeEventFilter(this);
-        }
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
-}
-
-bool TivoraView::eventFilter(QObject* watched, QEvent* event) {
-    // A Return that reaches the panel window unused searches wherever the keyboard is on the search
-    // screen (nowhere at all, or the footer's Export), as the Search button carries Return. Controls
-    // that use Return themselves (the search bar's fields, a menu, a sheet) keep it before it gets
-    // here, and a text field of another screen keeps its own. Under an overlay the screen is disabled
-    // (though still visible beneath the veil) and a Return from the overlay starts nothing.
-    if (watched == m_watchedWindow && event->type() == QEvent::KeyPress && isVisible() && isEnabled() &&
-        isPlainReturn(static_cast<QKeyEvent*>(event))) {
-        const QWidget* focus = m_watchedWindow->focusWidget();
-        const bool otherField =
-            focus != nullptr && !isAncestorOf(focus) && focus->testAttribute(Qt::WA_InputMethodEnabled);
-        if (!otherField) {
-            m_model->submitSearch();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TivoraView::setResultList(QWidget* list) {

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -64,11 +63,6 @@ public:
     // close, and an export not yet written (also one whose dialog has yet to open) writes nothing.
     void endSession();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void build();
     void applyPaddings();
@@ -83,7 +77,6 @@ private:
     SearchBarView* m_searchBar = nullptr;
     FilterOptionsView* m_filterBar = nullptr;
     QWidget* m_resultList = nullptr;
-    QPointer<QWidget> m_watchedWindow;
     QVBoxLayout* m_headerLayout = nullptr;
     QVBoxLayout* m_resultListBox = nullptr;
     QVBoxLayout* m_savedSearchesBox = nullptr;

@@ -106,8 +106,8 @@ TEST(TivoraViewTest, ResultListIsPaddedLikeTheHeader) {
     }
 }
 
-// Return searches from the search field, from controls of the view that do not take it and when
-// nothing in the panel has the keyboard; never from the exclude field or from another screen's field.
+// Return searches from the search field only: never from the exclude field (it filters again), from
+// another control of the view, when nothing has the keyboard, or from another screen's field.
 TEST(TivoraViewTest, ReturnRouting) {
     Log::setSink([](const QString&) {});
     UserSettings settings("se", "L1", "Lund", "⌃⌥S", false, {}, std::nullopt, 1.0);
@@ -143,8 +143,8 @@ TEST(TivoraViewTest, ReturnRouting) {
     };
     EXPECT_EQ(pressReturn(view->searchBarView()->searchField()), 1);
     EXPECT_EQ(pressReturn(view->searchBarView()->excludeField()), 0);
-    EXPECT_EQ(pressReturn(list), 1);
-    EXPECT_EQ(pressReturn(nullptr), 1);
+    EXPECT_EQ(pressReturn(list), 0);
+    EXPECT_EQ(pressReturn(nullptr), 0);
     EXPECT_EQ(pressReturn(otherScreenField), 0);
     Log::setSink({});
 }
