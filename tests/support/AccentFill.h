@@ -17,7 +17,8 @@ inline bool isFilledWithAccent(QWidget* button) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
-            const int distance = std::abs(pixel.red() - accent.red()) + std::abs(pixel.green() - accent.green()) +
+            const int distance = std::abs(pixel.red() - accent.red()) +
+                                 std::abs(pixel.green() - accent.green()) +
                                  std::abs(pixel.blue() - accent.blue());
             filled += distance < 24 ? 1 : 0;
         }

@@ -1,4 +1,5 @@
 #include "preferences/ui/AboutView.h"
+
 #include "support/AccentFill.h"
 
 #include <QApplication>
