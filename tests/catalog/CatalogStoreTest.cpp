@@ -43,26 +43,32 @@ QByteArray catalogJson(const char* itemName, double cost = 800) {
 }
 
 // Keeps every thread of the global pool busy until it goes, so that a test sees what a call did on
-// its caller's thread alone.
+// its caller's thread alone. The pool's threads may still be inside `acquire` when it is gone: the
+// semaphores belong to them as much as to it.
 class PoolBlocker {
 public:
     PoolBlocker() {
         QThreadPool* pool = QThreadPool::globalInstance();
         m_count = pool->maxThreadCount();
         for (int i = 0; i < m_count; ++i) {
-            pool->start([this] {
-                m_started.release();
-                m_release.acquire();
+            pool->start([gates = m_gates] {
+                gates->started.release();
+                gates->release.acquire();
             });
         }
-        m_started.acquire(m_count);
+        m_gates->started.acquire(m_count);
     }
-    ~PoolBlocker() { m_release.release(m_count); }
+    ~PoolBlocker() { m_gates->release.release(m_count); }
+    PoolBlocker(const PoolBlocker&) = delete;
+    PoolBlocker& operator=(const PoolBlocker&) = delete;
 
 private:
+    struct Gates {
+        QSemaphore started;
+        QSemaphore release;
+    };
+    std::shared_ptr<Gates> m_gates = std::make_shared<Gates>();
     int m_count = 0;
-    QSemaphore m_started;
-    QSemaphore m_release;
 };
 
 // A store on files of its own, against a development backend, with the notifications and log lines it
