@@ -63,9 +63,13 @@ void CatalogBodyReader::prepareChunk() {
     // run while the main thread already writes at the front. Elsewhere the writer faults them itself.
     // On a thread of its own rather than the pool's: finish waits for it, and a pool task that could
     // not start would keep that wait from ending. One that cannot start only leaves the faults to the
-    // writer.
+    // writer. The thread of the chunk before ran ahead of the writer and has as a rule ended by now:
+    // one such thread (and stack) at a time.
+    if (m_populating.joinable()) {
+        m_populating.join();
+    }
     try {
-        m_populating.emplace_back([data = m_buffer.data(), size] {
+        m_populating = std::jthread([data = m_buffer.data(), size] {
             const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
             const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
             const auto end = reinterpret_cast<std::uintptr_t>(data) + static_cast<std::uintptr_t>(size);
@@ -116,10 +120,9 @@ qint64 CatalogBodyReader::reservedBytes() const {
 }
 
 QByteArray CatalogBodyReader::finish() {
-    for (std::jthread& populating : m_populating) {
-        populating.join();
+    if (m_populating.joinable()) {
+        m_populating.join();
     }
-    m_populating.clear();
     m_buffer.truncate(m_filled);
     QByteArrayList pieces = std::move(m_chunks);
     pieces.append(std::move(m_buffer));

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QtGlobal>
 #include <thread>
-#include <vector>
 
 class QIODevice;
 
@@ -53,8 +52,8 @@ private:
     QByteArray m_buffer;
     qsizetype m_filled = 0;
     QByteArrayList m_extra;
-    // Last, so that they are joined before the chunks they fault in go.
-    std::vector<std::jthread> m_populating;
+    // Last, so that it is joined before the chunk it faults in goes.
+    std::jthread m_populating;
 };
 
 } // namespace tivora::Backend
