@@ -937,6 +937,18 @@ void CappedCatalogueChild::runWithoutThreads() {
         return result->value_or(true);
     };
 
+    // The development backend starts its worker threads once it listens, maybe only now: one answer
+    // first, so that none of them is left to start.
+    {
+        CatalogStore warmUp(
+            notifications,
+            CatalogStore::Options{home.filePath(QStringLiteral("warm-up.json")), &defaults, 120s});
+        warmUp.start(backend.token(), true);
+        ASSERT_TRUE(await(warmUp.index()));
+        warmUp.stop();
+        ASSERT_TRUE(pool.waitForDone(20000ms));
+    }
+    forgetRequestsAndLines();
     QDir().mkpath(QFileInfo(cacheFile).absolutePath());
     {
         QFile file(cacheFile);
