@@ -2,6 +2,7 @@
 
 #include "backend/CatalogBodyReader.h"
 #include "platform/MainQueue.h"
+#include "platform/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -13,7 +14,6 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSysInfo>
-#include <QThreadPool>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -332,16 +332,19 @@ void fetchCatalog(const QString& token, const std::optional<QString>& entityTag,
                     result = makeUnexpected(BackendError::invalidResponse());
                     break;
                 }
-                QThreadPool::globalInstance()->start([context, done = std::move(done), body = std::move(body),
-                                                      etag = std::move(etag), checked, ok]() mutable {
+                // Joining the body's pieces is a copy of the whole catalogue: on the pool, or here when no
+                // thread can take it, so that the answer always comes.
+                auto finish = [context, done = std::move(done), body = std::move(body),
+                               etag = std::move(etag), checked, ok] {
                     auto answer = std::make_shared<CatalogAnswer>(
-                        CatalogAnswer::updated(body->finish(), std::move(etag), checked, ok));
+                        CatalogAnswer::updated(body->finish(), etag, checked, ok));
                     // Back on the main thread, where the context is known to be alive or gone.
-                    MainQueue::post([context, done = std::move(done), answer] {
+                    MainQueue::post([context, done, answer] {
                         MainQueue::deliver(context, done,
                                            Expected<CatalogAnswer, BackendError>(std::move(*answer)));
                     });
-                });
+                };
+                WorkerPool::shared().start(finish, finish);
                 return;
             }
             default:

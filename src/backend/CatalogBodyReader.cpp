@@ -1,8 +1,8 @@
 #include "backend/CatalogBodyReader.h"
 
 #include <QIODevice>
-#include <QtConcurrent/QtConcurrentRun>
 #include <cstdint>
+#include <system_error>
 
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
@@ -61,14 +61,24 @@ void CatalogBodyReader::prepareChunk() {
 #if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
     // Linux only: MADV_POPULATE_WRITE faults the pages in without touching their content, so it may
     // run while the main thread already writes at the front. Elsewhere the writer faults them itself.
-    m_populated.append(QtConcurrent::run([data = m_buffer.data(), size] {
-        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-        const auto end = reinterpret_cast<std::uintptr_t>(data) + static_cast<std::uintptr_t>(size);
-        if (end > begin) {
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-        }
-    }));
+    // On a thread of its own rather than the pool's: finish waits for it, and a pool task that could
+    // not start would keep that wait from ending. One that cannot start only leaves the faults to the
+    // writer. The thread of the chunk before ran ahead of the writer and has as a rule ended by now:
+    // one such thread (and stack) at a time.
+    if (m_populating.joinable()) {
+        m_populating.join();
+    }
+    try {
+        m_populating = std::jthread([data = m_buffer.data(), size] {
+            const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+            const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+            const auto end = reinterpret_cast<std::uintptr_t>(data) + static_cast<std::uintptr_t>(size);
+            if (end > begin) {
+                madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+            }
+        });
+    } catch (const std::system_error&) {
+    }
 #endif
 }
 
@@ -110,8 +120,8 @@ qint64 CatalogBodyReader::reservedBytes() const {
 }
 
 QByteArray CatalogBodyReader::finish() {
-    for (QFuture<void>& populated : m_populated) {
-        populated.waitForFinished();
+    if (m_populating.joinable()) {
+        m_populating.join();
     }
     m_buffer.truncate(m_filled);
     QByteArrayList pieces = std::move(m_chunks);

@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QFuture>
 #include <QList>
 #include <QtGlobal>
+#include <thread>
 
 class QIODevice;
 
@@ -13,7 +13,7 @@ namespace tivora::Backend {
 // Takes a large answer body over on the main thread as it arrives, in small steps, up to a size limit.
 // The announced length only sizes buffers up to `chunkSize` at a time, so a wrong announcement
 // (256 MB announced, 3 bytes sent) commits no more than one chunk; further chunks are made as the
-// bytes arrive. A pool thread faults a new chunk's pages in ahead of the writer: in fresh memory the
+// bytes arrive. A thread of its own faults a new chunk's pages in ahead of the writer: in fresh memory the
 // page faults, not the copying, are what makes each step slow. Bytes beyond the announcement (a
 // compressed answer announces the compressed size), or without one, are kept as pieces.
 //
@@ -52,7 +52,8 @@ private:
     QByteArray m_buffer;
     qsizetype m_filled = 0;
     QByteArrayList m_extra;
-    QList<QFuture<void>> m_populated;
+    // Last, so that it is joined before the chunk it faults in goes.
+    std::jthread m_populating;
 };
 
 } // namespace tivora::Backend

@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "platform/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,11 +19,11 @@
 #include <QPromise>
 #include <QSaveFile>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <utility>
 
 namespace tivora {
@@ -96,6 +97,20 @@ void logRefreshFailure(const QString& reason) {
     Log::write(QStringLiteral("CatalogStore: refresh failed: %1"), reason);
 }
 
+// The line of a refresh whose work found no thread to run on: like a thread of the decoder that
+// cannot start, the memory (or the process's room for threads) has run out.
+void logNoThread() {
+    const std::system_error noThread(std::make_error_code(std::errc::resource_unavailable_try_again));
+    logRefreshFailure(CatalogStoreBackend::failureOf(std::make_exception_ptr(noThread)).description);
+}
+
+// Runs the store's background work on the worker pool, which, unlike QThreadPool, says when no thread
+// can take it: then `refused` runs on the calling thread and ends what waits for the work.
+template <typename Refused>
+void runInBackground(std::function<void()> work, Refused&& refused) {
+    WorkerPool::shared().start(std::move(work), std::forward<Refused>(refused));
+}
+
 // Where an entity tag comes from, for the line that says it was dropped.
 enum class TagOrigin { stored, answer };
 
@@ -118,13 +133,15 @@ std::optional<QString> usableTag(std::optional<QString> tag, TagOrigin origin) {
 }
 
 // Lets go of an index on the pool: freeing a large catalogue takes long enough to be felt on the main
-// thread, and must never happen under the store's lock.
+// thread, and must never happen under the store's lock. When no thread can take it, it goes here.
 void releaseOnPool(CatalogStore::IndexPointer index) {
     if (index) {
-        QThreadPool::globalInstance()->start([index = std::move(index)]() mutable {
-            const ReleaseFreedMemory release;
-            index.reset();
-        });
+        runInBackground(
+            [index = std::move(index)]() mutable {
+                const ReleaseFreedMemory release;
+                index.reset();
+            },
+            [] {});
     }
 }
 
@@ -154,6 +171,9 @@ private:
     void sendRequest(const std::shared_ptr<Flight>& flight, Generation generation, bool seesCost,
                      const QString& token);
     void loadCached(const std::shared_ptr<Flight>& cacheLoad, Generation generation, bool seesCost);
+    // Ends the load of the cache file with what it gave (null for nothing).
+    void finishCacheLoad(const std::shared_ptr<Flight>& cacheLoad, Generation generation, bool seesCost,
+                         IndexPointer loaded, std::optional<QString> etag);
     // The index of the cache file, with its stored tag in `etag`; null when there is no file to read
     // (or the generation has passed). Throws nothing.
     Expected<IndexPointer, CatalogStoreBackend::Failure> readCacheFile(Generation generation, bool seesCost,
@@ -257,9 +277,12 @@ void CatalogStore::Impl::start(const QString& token, bool seesCost) {
     }
     releaseOnPool(std::move(dropped));
     if (cacheLoad) {
-        QThreadPool::globalInstance()->start([self = shared_from_this(), cacheLoad, generation, seesCost] {
-            self->loadCached(cacheLoad, generation, seesCost);
-        });
+        runInBackground([self = shared_from_this(), cacheLoad, generation,
+                         seesCost] { self->loadCached(cacheLoad, generation, seesCost); },
+                        [this, cacheLoad, generation, seesCost] {
+                            logNoThread();
+                            finishCacheLoad(cacheLoad, generation, seesCost, nullptr, std::nullopt);
+                        });
     }
     (void)joinRefresh();
     std::weak_ptr<Impl> weak = weak_from_this();
@@ -286,11 +309,13 @@ void CatalogStore::Impl::stop() {
     releaseOnPool(std::move(dropped));
     // Deleting a large file and syncing the settings file would hold up the caller (the main thread
     // at sign-out). On the pool the delete can come after a start of the next user, so it goes only
-    // when no later write has replaced the file, and a later read of the file deletes it first.
-    QThreadPool::globalInstance()->start([self = shared_from_this()] {
+    // when no later write has replaced the file, and a later read of the file deletes it first. When
+    // no thread can take it, it goes here all the same: the file holds the user's purchase prices.
+    const auto remove = [self = shared_from_this()] {
         std::lock_guard fileLock(self->m_fileLock);
         self->removeSignedOutFile();
-    });
+    };
+    runInBackground(remove, remove);
     std::weak_ptr<Impl> weak = weak_from_this();
     MainQueue::post(m_mainContext, [weak] {
         if (auto self = weak.lock()) {
@@ -330,8 +355,11 @@ std::shared_ptr<Flight> CatalogStore::Impl::joinRefresh() {
         m_refresh = flight;
         generation = m_generation;
     }
-    QThreadPool::globalInstance()->start(
-        [self = shared_from_this(), flight, generation] { self->runRefresh(flight, generation); });
+    runInBackground([self = shared_from_this(), flight, generation] { self->runRefresh(flight, generation); },
+                    [this, flight, generation] {
+                        logNoThread();
+                        complete(flight, generation);
+                    });
     return flight;
 }
 
@@ -359,13 +387,16 @@ void CatalogStore::Impl::withIndexPointer(std::function<void(IndexPointer)> work
         index = m_index;
         cacheLoad = m_cacheLoad;
     }
+    // A query that finds no thread to run on ends as one without a catalogue: its caller hears of it,
+    // rather than waiting for ever.
+    auto shared = std::make_shared<std::function<void(IndexPointer)>>(std::move(work));
+    auto run = [shared](const IndexPointer& index) {
+        runInBackground([shared, index] { (*shared)(index); }, [shared] { (*shared)(nullptr); });
+    };
     if (index) {
-        QThreadPool::globalInstance()->start([work = std::move(work), index] { work(index); });
+        run(index);
         return;
     }
-    auto run = [work = std::move(work)](const IndexPointer& index) {
-        QThreadPool::globalInstance()->start([work, index] { work(index); });
-    };
     if (!cacheLoad) {
         joinRefresh()->join(std::move(run));
         return;
@@ -448,6 +479,11 @@ void CatalogStore::Impl::loadCached(const std::shared_ptr<Flight>& cacheLoad, Ge
     } else if (read.error().outOfMemory) {
         logRefreshFailure(read.error().description);
     }
+    finishCacheLoad(cacheLoad, generation, seesCost, std::move(loaded), std::move(etag));
+}
+
+void CatalogStore::Impl::finishCacheLoad(const std::shared_ptr<Flight>& cacheLoad, Generation generation,
+                                         bool seesCost, IndexPointer loaded, std::optional<QString> etag) {
     IndexPointer result;
     {
         std::lock_guard lock(m_lock);
@@ -514,10 +550,15 @@ void CatalogStore::Impl::handleAnswer(const std::shared_ptr<Flight>& flight, Gen
                                       bool seesCost, CatalogFetchOutcome outcome) {
     switch (outcome.kind) {
     case CatalogFetchOutcome::Kind::updated:
-        QThreadPool::globalInstance()->start([self = shared_from_this(), flight, generation, seesCost,
-                                              outcome = std::move(outcome)]() mutable {
-            self->storeDownload(flight, generation, seesCost, std::move(outcome));
-        });
+        runInBackground(
+            [self = shared_from_this(), flight, generation, seesCost,
+             outcome = std::make_shared<CatalogFetchOutcome>(std::move(outcome))] {
+                self->storeDownload(flight, generation, seesCost, std::move(*outcome));
+            },
+            [this, flight, generation] {
+                logNoThread();
+                complete(flight, generation);
+            });
         return;
     case CatalogFetchOutcome::Kind::unchanged:
         if (isCurrent(generation)) {
@@ -588,7 +629,7 @@ CatalogStore::Impl::readDownload(QByteArray body, bool seesCost, std::unique_ptr
     // body can go before the index is built: the body, the decoded records and the index are never
     // all held at once. The slow part of the cache write happens here, before any lock is taken; stop
     // waits at most for the commit. A file whose body does not decode is discarded unwritten. Not a
-    // pool thread: one the pool cannot start would leave its work undone, and this wait unended.
+    // pool thread: pool work never waits for other pool work, which may be waiting for a free thread.
     try {
         std::optional<Expected<Catalog, CatalogStoreBackend::Failure>> decoded;
         {

@@ -24,8 +24,10 @@ class UserDefaults;
 // notification centre the store is given, on the main thread, with no object.
 //
 // Threads: start, stop and the queries may be called from any thread. Requests go out on the main
-// thread; decoding, indexing and the cache file run on the global pool, so the main thread never waits
-// for a catalogue. `lastChecked` and `sourceOK` belong to the main thread.
+// thread; decoding, indexing and the cache file run on the worker pool (platform/WorkerPool), so the
+// main thread never waits for a catalogue. Work that no thread can take ends at once: a refresh fails
+// with the memory line, a query as one without a catalogue. `lastChecked` and `sourceOK` belong to the
+// main thread.
 class CatalogStore {
 public:
     enum class StoreError { noCatalog };
@@ -71,7 +73,8 @@ public:
     // Runs `body` on the index (the one in memory, the one the cache file gives while it is being read,
     // or else the one a refresh brings) and hands its value to `completion` as a success, or
     // StoreError::noCatalog when there is still no index. Both run on a pool thread, never on the main
-    // thread, and `completion` runs exactly once.
+    // thread, and `completion` runs exactly once; only when no thread can take the query does
+    // `completion` get noCatalog on the calling thread, without `body`.
     template <typename Body, typename Completion>
     void withIndex(Body body, Completion completion) {
         using Value = std::invoke_result_t<Body&, const CatalogIndex&>;
@@ -85,7 +88,8 @@ public:
             });
     }
 
-    // Runs `work` once on a pool thread with the index (null when there is none after one refresh).
+    // Runs `work` once on a pool thread with the index (null when there is none after one refresh, and
+    // at once on the calling thread when no thread can take it).
     void withIndexPointer(std::function<void(IndexPointer)> work);
 
     // When the backend last checked its catalogue source, and whether the source was healthy then, as

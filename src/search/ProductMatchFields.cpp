@@ -2,8 +2,12 @@
 
 #include "catalog/Parallel.h"
 #include "catalog/StorageCapacity.h"
+#include "platform/WorkerPool.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
 
 namespace tivora {
 
@@ -29,7 +33,63 @@ bool mayHoldStorageSize(const QString& name) {
     return false;
 }
 
+// Runs `work` over [0, count) on a few threads, or all of it here when one of them cannot start:
+// the texts are needed, and a search must not fail for want of a thread. `work` must give the same
+// result when it runs again over positions it has done.
+template <typename Work>
+void forEachPosition(std::size_t count, std::size_t minimumChunk, Work&& work) {
+    try {
+        parallelFor(count, minimumChunk, work);
+    } catch (const std::system_error&) {
+        work(std::size_t(0), count);
+    }
+}
+
 } // namespace
+
+// A derivation handed to the pool. Whoever claims it first runs it: the pool's thread, or the first use
+// when that comes before (so a use never waits for a thread that has not taken it, or could not start).
+class ProductMatchFields::Preparation {
+public:
+    explicit Preparation(std::vector<Source> sources)
+        : m_sources(std::move(sources)) {}
+
+    // Derives the texts unless another has claimed them. Throws nothing: a derivation that fails (its
+    // helper threads cannot start) leaves no result, and the first use derives them on its own.
+    void runIfUnclaimed() {
+        if (m_claimed.exchange(true)) {
+            return;
+        }
+        std::shared_ptr<Derived> derived;
+        try {
+            derived = std::make_shared<Derived>();
+            deriveStorage(m_sources, *derived);
+            deriveLowercase(m_sources, *derived);
+        } catch (...) {
+            derived.reset();
+        }
+        std::lock_guard lock(m_mutex);
+        m_result = std::move(derived);
+        m_done = true;
+        m_ready.notify_all();
+    }
+
+    // Runs the derivation here when no thread has taken it yet, else waits for it; null when it failed.
+    std::shared_ptr<Derived> take() {
+        runIfUnclaimed();
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return m_done; });
+        return std::move(m_result);
+    }
+
+private:
+    const std::vector<Source> m_sources;
+    std::atomic<bool> m_claimed = false;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    bool m_done = false;
+    std::shared_ptr<Derived> m_result;
+};
 
 ProductMatchFields::~ProductMatchFields() {
     // A derivation still running owns its inputs and result; it ends on its own.
@@ -40,8 +100,7 @@ void ProductMatchFields::reset(const std::vector<Product>* products) {
     m_derived = Derived();
     m_storageBuilt = false;
     m_lowercaseBuilt = false;
-    m_prepared = {};
-    m_preparing = false;
+    m_prepared.reset();
 }
 
 std::vector<ProductMatchFields::Source> ProductMatchFields::sources() const {
@@ -57,26 +116,21 @@ std::vector<ProductMatchFields::Source> ProductMatchFields::sources() const {
 }
 
 void ProductMatchFields::prepareInBackground() {
-    if (!m_products || m_products->empty() || m_storageBuilt || m_preparing) {
+    if (!m_products || m_products->empty() || m_storageBuilt || m_prepared) {
         return;
     }
-    m_preparing = true;
-    m_prepared = QtConcurrent::run([sources = sources()] {
-        auto derived = std::make_shared<Derived>();
-        deriveStorage(sources, *derived);
-        deriveLowercase(sources, *derived);
-        return derived;
-    });
+    m_prepared = std::make_shared<Preparation>(sources());
+    // Refused when no thread can take it; the first use then derives the texts itself.
+    (void)WorkerPool::shared().start([prepared = m_prepared] { prepared->runIfUnclaimed(); });
 }
 
 void ProductMatchFields::adoptPrepared() {
-    if (!m_preparing) {
+    if (!m_prepared) {
         return;
     }
-    m_preparing = false;
-    QFuture<std::shared_ptr<Derived>> prepared = std::move(m_prepared);
-    m_prepared = {};
-    if (std::shared_ptr<Derived> derived = prepared.result()) {
+    const std::shared_ptr<Preparation> prepared = std::move(m_prepared);
+    m_prepared.reset();
+    if (std::shared_ptr<Derived> derived = prepared->take()) {
         m_derived = std::move(*derived);
         m_storageBuilt = true;
         m_lowercaseBuilt = true;
@@ -85,7 +139,7 @@ void ProductMatchFields::adoptPrepared() {
 
 void ProductMatchFields::deriveStorage(const std::vector<Source>& sources, Derived& derived) {
     derived.storage.assign(sources.size(), QString());
-    parallelFor(sources.size(), minimumChunk, [&](size_t begin, size_t end) {
+    forEachPosition(sources.size(), minimumChunk, [&](size_t begin, size_t end) {
         for (size_t position = begin; position < end; ++position) {
             const Source& source = sources[position];
             if (!mayHoldStorageSize(source.name)) {
@@ -101,7 +155,7 @@ void ProductMatchFields::deriveStorage(const std::vector<Source>& sources, Deriv
 void ProductMatchFields::deriveLowercase(const std::vector<Source>& sources, Derived& derived) {
     derived.lowercase.assign(sources.size(), QString());
     derived.fieldEnds.assign(sources.size(), {});
-    parallelFor(sources.size(), minimumChunk, [&](size_t begin, size_t end) {
+    forEachPosition(sources.size(), minimumChunk, [&](size_t begin, size_t end) {
         for (size_t position = begin; position < end; ++position) {
             const Source& source = sources[position];
             const QString& storage = derived.storage[position];

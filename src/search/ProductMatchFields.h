@@ -2,7 +2,6 @@
 
 #include "models/Product.h"
 
-#include <QFuture>
 #include <QString>
 #include <array>
 #include <memory>
@@ -14,9 +13,10 @@ namespace tivora {
 // name), derived once per search result so that each keystroke in the exclude field only searches.
 //
 // Deriving them for 100 000 products takes longer than a keystroke may, so `prepareInBackground` starts
-// it on the thread pool as soon as a result arrives, from copies of the texts (shared, not duplicated);
-// the first use waits for it only if the user types faster than it runs. Without that call everything
-// is derived on first use, on the caller's thread.
+// it on the worker pool as soon as a result arrives, from copies of the texts (shared, not duplicated);
+// the first use waits for it only if the user types faster than it runs, and runs it itself when no
+// pool thread has taken it yet (or none could start). Without that call everything is derived on first
+// use, on the caller's thread.
 class ProductMatchFields {
 public:
     ProductMatchFields() = default;
@@ -53,6 +53,7 @@ private:
     struct Source {
         QString name, mpn, specifications;
     };
+    class Preparation;
 
     static constexpr size_t minimumChunk = 4096;
 
@@ -67,8 +68,7 @@ private:
     Derived m_derived;
     bool m_storageBuilt = false;
     bool m_lowercaseBuilt = false;
-    bool m_preparing = false;
-    QFuture<std::shared_ptr<Derived>> m_prepared;
+    std::shared_ptr<Preparation> m_prepared;
 };
 
 } // namespace tivora

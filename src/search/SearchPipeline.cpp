@@ -1,11 +1,11 @@
 #include "search/SearchPipeline.h"
 
 #include "platform/Log.h"
+#include "platform/WorkerPool.h"
 #include "search/ProductTags.h"
 #include "search/SearchQuery.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <memory>
 
 namespace tivora {
@@ -25,9 +25,10 @@ void SearchPipeline::resetDerived() {
 void SearchPipeline::setProducts(std::vector<Product> products) {
     // Freeing 100 000 products takes longer than filtering them; the old result goes on a pool thread
     // (its texts are shared with atomic counts, so that is safe) and the screen gets the new one now.
+    // When no thread can take it, the refused task frees it here.
     if (m_products.size() > freeInBackgroundFrom) {
         auto old = std::make_shared<std::vector<Product>>(std::move(m_products));
-        QThreadPool::globalInstance()->start([old] { old->clear(); });
+        (void)WorkerPool::shared().start([old = std::move(old)] { old->clear(); });
     }
     m_products = std::move(products);
     resetDerived();

@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "platform/WorkerPool.h"
 #include "support/DevBackend.h"
 #include "support/ThreadStartFailure.h"
 
@@ -42,27 +43,33 @@ QByteArray catalogJson(const char* itemName, double cost = 800) {
         .toUtf8();
 }
 
-// Keeps every thread of the global pool busy until it goes, so that a test sees what a call did on
-// its caller's thread alone.
+// Keeps every thread of the worker pool busy until it goes, so that a test sees what a call did on
+// its caller's thread alone. The pool's threads may still be inside `acquire` when it is gone: the
+// semaphores belong to them as much as to it.
 class PoolBlocker {
 public:
     PoolBlocker() {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        m_count = pool->maxThreadCount();
+        WorkerPool& pool = WorkerPool::shared();
+        m_count = pool.maxThreadCount();
         for (int i = 0; i < m_count; ++i) {
-            pool->start([this] {
-                m_started.release();
-                m_release.acquire();
-            });
+            EXPECT_TRUE(pool.start([gates = m_gates] {
+                gates->started.release();
+                gates->release.acquire();
+            }));
         }
-        m_started.acquire(m_count);
+        m_gates->started.acquire(m_count);
     }
-    ~PoolBlocker() { m_release.release(m_count); }
+    ~PoolBlocker() { m_gates->release.release(m_count); }
+    PoolBlocker(const PoolBlocker&) = delete;
+    PoolBlocker& operator=(const PoolBlocker&) = delete;
 
 private:
+    struct Gates {
+        QSemaphore started;
+        QSemaphore release;
+    };
+    std::shared_ptr<Gates> m_gates = std::make_shared<Gates>();
     int m_count = 0;
-    QSemaphore m_started;
-    QSemaphore m_release;
 };
 
 // A store on files of its own, against a development backend, with the notifications and log lines it
@@ -689,12 +696,22 @@ TEST_F(CatalogStoreTest, ADownloadBeyondTheMemoryLeftFailsOnlyTheRefreshWithTheM
     runCappedChild("valid download");
 }
 
+// Once the pool's idle threads have expired, each refresh needs a new thread. In a child process where
+// none can start (the address space or the thread limit used up), every refresh, the first one over
+// the cache file as well as a later one over an index in memory, ends within seconds with the memory
+// line, the index in memory stays, queries end without a catalogue, a stop still deletes the file, and
+// nothing is left holding a pool, so the child quits.
+TEST_F(CatalogStoreTest, RefreshesWhoseThreadsCannotStartEndAndLetTheProgramQuit) {
+    runCappedChild("no thread");
+}
+
 // The child's store and backend, made only in the child: a development backend stopped at once, before
 // it has taken a request, may hang in its stop.
 class CappedCatalogueChild : public CatalogStoreTest {
 public:
     void runHostile();
     void runValid(bool inCacheFile);
+    void runWithoutThreads();
     void TestBody() override {}
 };
 
@@ -709,6 +726,8 @@ TEST(CatalogStoreUnderAnAddressSpaceLimit, Run) {
         child.runHostile();
     } else if (table == "valid cache file" || table == "valid download") {
         child.runValid(table == "valid cache file");
+    } else if (table == "no thread") {
+        child.runWithoutThreads();
     } else {
         FAIL() << "no table " << table.toStdString();
     }
@@ -894,6 +913,91 @@ void CappedCatalogueChild::runValid(bool inCacheFile) {
             EXPECT_EQ(cacheFileBytes(), fileBefore);
             EXPECT_EQ(defaults.string(CatalogStore::etagKey), tagBefore);
         }
+    }
+}
+
+void CappedCatalogueChild::runWithoutThreads() {
+    const QString memoryLine =
+        QStringLiteral("CatalogStore: refresh failed: There is not enough memory to read the catalogue.");
+    // Threads end as soon as they are idle, as they do 30 s after a refresh: each task needs a new one.
+    WorkerPool& pool = WorkerPool::shared();
+    pool.setExpiryTimeout(0ms);
+    const auto waitForNoThread = [&pool] {
+        return QTest::qWaitFor([&pool] { return pool.threadCount() == 0; });
+    };
+    // Seconds at most, on a busy machine; a task that no thread took would never end.
+    constexpr int ends = 10000;
+    const auto query = [](CatalogStore& store) {
+        auto result = std::make_shared<std::optional<bool>>();
+        store.withIndex([](const CatalogIndex& index) { return index.entries().size(); },
+                        [result](const Expected<std::size_t, CatalogStore::StoreError>& found) {
+                            MainQueue::post([result, ok = found.has_value()] { *result = ok; });
+                        });
+        EXPECT_TRUE(QTest::qWaitFor([&result] { return result->has_value(); }, ends));
+        return result->value_or(true);
+    };
+
+    // The development backend starts its worker threads once it listens, maybe only now: one answer
+    // first, so that none of them is left to start.
+    {
+        CatalogStore warmUp(
+            notifications,
+            CatalogStore::Options{home.filePath(QStringLiteral("warm-up.json")), &defaults, 120s});
+        warmUp.start(backend.token(), true);
+        ASSERT_TRUE(await(warmUp.index()));
+        warmUp.stop();
+        ASSERT_TRUE(pool.waitForDone(20000ms));
+    }
+    forgetRequestsAndLines();
+    QDir().mkpath(QFileInfo(cacheFile).absolutePath());
+    {
+        QFile file(cacheFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(backend.server().catalog(true));
+    }
+    defaults.setValue(CatalogStore::etagKey, backend.server().entityTag(true));
+    auto store = makeStore();
+    {
+        SCOPED_TRACE("the start over the cache file");
+        ASSERT_TRUE(waitForNoThread());
+        const test::ThreadStartFailure noThreads;
+        store->start(backend.token(), true);
+        EXPECT_FALSE(await(store->index(), ends));
+        EXPECT_FALSE(store->currentIndex());
+        EXPECT_FALSE(query(*store)) << "a query ends without a catalogue";
+        ASSERT_FALSE(lines().isEmpty());
+        EXPECT_EQ(lines(), QStringList(lines().size(), memoryLine));
+        EXPECT_TRUE(catalogRequests().isEmpty());
+        EXPECT_EQ(cacheFileBytes(), backend.server().catalog(true));
+    }
+    forgetRequestsAndLines();
+    const auto before = await(store->index());
+    ASSERT_TRUE(before);
+    EXPECT_EQ(lines(), QStringList());
+    {
+        SCOPED_TRACE("a later refresh over the index in memory");
+        ASSERT_TRUE(waitForNoThread());
+        const test::ThreadStartFailure noThreads;
+        forgetRequestsAndLines();
+        EXPECT_EQ(await(store->index(), ends), before);
+        EXPECT_EQ(lines(), QStringList{memoryLine});
+        forgetRequestsAndLines();
+        EXPECT_EQ(await(store->index(), ends), before) << "a refresh after it does not wait for it";
+        EXPECT_EQ(lines(), QStringList{memoryLine});
+        EXPECT_EQ(store->currentIndex(), before);
+        EXPECT_FALSE(query(*store));
+        EXPECT_TRUE(catalogRequests().isEmpty());
+
+        store->stop();
+        EXPECT_FALSE(QFile::exists(cacheFile)) << "the signed-out user's file goes all the same";
+        EXPECT_FALSE(defaults.contains(CatalogStore::etagKey));
+        store.reset();
+
+        // Nothing waits for a thread that never started.
+        EXPECT_TRUE(pool.waitForDone(5000ms));
+        EXPECT_EQ(pool.activeThreadCount(), 0);
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+        EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
     }
 }
 

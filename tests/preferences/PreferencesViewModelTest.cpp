@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "platform/WorkerPool.h"
 #include "preferences/HotKeyControl.h"
 #include "services/ConfigurationService.h"
 #include "settings/UserSettings.h"
@@ -19,7 +20,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ protected:
     void TearDown() override {
         store.stop();
         // The stop finishes on the pool with `defaults`, which goes with this fixture.
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::shared().waitForDone();
     }
 
     // The catalogue is reachable (a signed-in store) or not.

@@ -2,13 +2,19 @@
 
 #include "platform/Log.h"
 #include "search/ProductFixtures.h"
+#include "support/ThreadStartFailure.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace tivora {
 namespace {
 
 using test::makeProduct;
+using namespace std::chrono_literals;
 
 TEST(SearchQueryTest, CatalogueSearchTextDropsQuotesAndWildcardsOnlyWhenMarked) {
     const std::pair<QString, QString> cases[] = {
@@ -125,6 +131,33 @@ TEST_F(SearchQueryMatchTest, FiltersByExcludeWordsPhrasesAndWildcards) {
         EXPECT_EQ(passing(c.searchText, c.excludeText), c.names)
             << c.searchText.toStdString() << " / " << c.excludeText.toStdString();
     }
+}
+
+// Where no thread can start, texts handed to the pool are derived on first use instead, and the
+// search ends with the right result rather than waiting for a thread that never came. A watchdog
+// started before ends the process if it does not.
+TEST_F(SearchQueryMatchTest, TextsNoThreadCanPrepareAreDerivedOnFirstUse) {
+    products.clear();
+    for (int i = 0; i < 20000; ++i) {
+        products.push_back(
+            makeProduct({QStringLiteral("Cover %1").arg(i), QStringLiteral("C%1").arg(i), "Case"}));
+    }
+    products[12345].name = QStringLiteral("iPhone 15 Pro 256GB");
+    fields.reset(&products);
+    std::promise<void> ended;
+    const std::jthread watchdog([ended = ended.get_future()] {
+        if (ended.wait_for(30s) == std::future_status::timeout) {
+            std::fputs("the search waited for a thread that never started\n", stderr);
+            std::_Exit(1);
+        }
+    });
+    {
+        const test::ThreadStartFailure noThreads;
+        fields.prepareInBackground();
+        EXPECT_EQ(passing(QStringLiteral("256gb"), QStringLiteral("cover")),
+                  QStringList{"iPhone 15 Pro 256GB"});
+    }
+    ended.set_value();
 }
 
 TEST_F(SearchQueryMatchTest, ANeedleHoldingTheFieldSeparatorDoesNotMatchAcrossFields) {

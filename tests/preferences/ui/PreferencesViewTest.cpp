@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "platform/WorkerPool.h"
 #include "platform/XdgAutostart.h"
 #include "preferences/HotKeyControl.h"
 #include "preferences/PreferencesViewModel.h"
@@ -32,7 +33,6 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ public:
         view.reset();
         store.stop();
         // The stop finishes on the pool with `defaults`, which goes with this fixture.
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::shared().waitForDone();
     }
 
     PreferencesView& open() {
