@@ -490,9 +490,15 @@ void AppDelegate::installMainContent() {
 void AppDelegate::installLoginContent() {
     PopoverWindow* window = panel();
     // A fresh sign-in form in place of the last one (every activation rebuilds it) keeps the panel where
-    // it is: the user may have moved it.
-    const bool formChanges = qobject_cast<LoginView*>(window->content()) == nullptr;
-    window->setContent(new LoginView(m_authManager, m_notifications, *m_signInSheets));
+    // it is (the user may have moved it) and the keyboard on the button that had it.
+    const auto* previous = qobject_cast<LoginView*>(window->content());
+    const bool formChanges = previous == nullptr;
+    const bool keyboardOnButton = previous != nullptr && previous->buttonHoldsKeyboard();
+    auto* view = new LoginView(m_authManager, m_notifications, *m_signInSheets);
+    window->setContent(view);
+    if (keyboardOnButton) {
+        view->giveButtonTheKeyboard();
+    }
     window->setShowingMainContent(false);
     window->setFixedForm(LoginView::minimumContentSize);
     if (formChanges) {

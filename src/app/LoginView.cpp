@@ -112,7 +112,13 @@ LoginView::LoginView(AuthManager& authManager, NotificationCenter& notifications
     m_button->setObjectName(QStringLiteral("signInButton"));
     m_button->setFont(TextStyles::font(TextStyles::Style::headline, 1.0, QFont::Medium));
     m_button->setMaximumWidth(300 + 2 * 20 + 4); // the label's 300, its padding and the shadow
-    connect(m_button, &QAbstractButton::clicked, this, [this] { m_model.signIn(); });
+    connect(m_button, &QAbstractButton::clicked, this, [this] {
+        // The button is hidden while the sign-in runs and loses the keyboard; it takes it back when it
+        // returns (a cancelled sheet), so that the key that began the sign-in can begin it again. A
+        // click gives the button the keyboard too, as its focus policy has it.
+        m_keyboardOnButton = m_button->hasFocus();
+        m_model.signIn();
+    });
     buttonLayout->addWidget(m_button, 0, Qt::AlignCenter);
     m_action->addWidget(buttonPage);
 
@@ -175,6 +181,19 @@ void LoginView::render() {
     m_button->setEnabled(m_model.isButtonEnabled());
     m_progressText->setText(m_model.progressText());
     m_action->setCurrentIndex(m_model.isButtonEnabled() ? 0 : 1);
+    if (m_keyboardOnButton && m_model.isButtonEnabled()) {
+        m_keyboardOnButton = false;
+        m_button->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool LoginView::buttonHoldsKeyboard() const {
+    return m_keyboardOnButton || m_button->hasFocus();
+}
+
+void LoginView::giveButtonTheKeyboard() {
+    m_keyboardOnButton = true;
+    render();
 }
 
 void LoginView::updateColours() {

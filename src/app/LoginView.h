@@ -30,6 +30,12 @@ public:
 
     LoginViewModel& model() { return m_model; }
 
+    // The form is rebuilt whenever the panel shows or takes the keyboard. A new form takes the keyboard
+    // of the one it replaces: the button has it when the old one had it, or had it when the sign-in
+    // under way began (it then takes it once the sign-in has ended).
+    bool buttonHoldsKeyboard() const;
+    void giveButtonTheKeyboard();
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +52,8 @@ private:
     IconTextButton* m_button = nullptr;
     QLabel* m_progressText = nullptr;
     bool m_appeared = false;
+    // The button had the keyboard when the sign-in under way began.
+    bool m_keyboardOnButton = false;
 };
 
 } // namespace tivora

@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 #include "app/AppDelegate.h"
 #include "app/PopoverWindow.h"
+#include "app/SignInSheetProcess.h"
 #include "app/SignedInPanelFixture.h"
 #include "app/UrlSchemeHandler.h"
 #include "backend/AuthManager.h"
@@ -42,6 +43,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -526,7 +529,27 @@ TEST_F(PanelKeyboardTest, AFocusedButtonTakesReturnAndEnter) {
     EXPECT_EQ(saveDialogs, 0) << "Return reached Export behind the open list";
 }
 
-// Sign Out in the preferences and then the sign-in button, each pressed by the key alone.
+// The sheet's helper is this test program (the panel starts its own executable): told to run no test, it
+// ends at once without an outcome, as a sheet closed by Escape does.
+class SheetsCancelledAtOnce {
+public:
+    SheetsCancelledAtOnce()
+        : m_previous(SignInSheetProcess::helperEnvironment()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GTEST_FILTER"), QStringLiteral("NoSuite.NoCase"));
+        environment.remove(QStringLiteral("GTEST_OUTPUT"));
+        SignInSheetProcess::setHelperEnvironment(environment);
+    }
+    ~SheetsCancelledAtOnce() { SignInSheetProcess::setHelperEnvironment(m_previous); }
+    SheetsCancelledAtOnce(const SheetsCancelledAtOnce&) = delete;
+    SheetsCancelledAtOnce& operator=(const SheetsCancelledAtOnce&) = delete;
+
+private:
+    std::optional<QProcessEnvironment> m_previous;
+};
+
+// Sign Out in the preferences and then the sign-in button, each pressed by the key alone; the sign-in
+// cancelled, the button has the keyboard again and the key begins the next one.
 class PanelSignInKeyTest : public PanelKeyboardTest,
                            public ::testing::WithParamInterface<std::pair<Qt::Key, Qt::KeyboardModifiers>> {};
 
@@ -547,10 +570,56 @@ TEST_P(PanelSignInKeyTest, SignOutAndTheSignInButtonTakeTheKey) {
     signIn->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(signIn->hasFocus());
     ASSERT_FALSE(m_context.authManager().isSigningIn());
+    const SheetsCancelledAtOnce sheets;
+    // The sheet's window takes the keyboard while it is open (a window of the test stands in for it).
+    QWidget sheet;
+    sheet.resize(480, 640);
+    const auto sheetTakesTheKeyboard = [&sheet] {
+        sheet.show();
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    };
+    const auto cancelled = [this] {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_context.authManager().isSigningIn(); }, 20000))
+            << "the sign-in did not end";
+        EXPECT_FALSE(m_context.authManager().authError().has_value()) << "not a cancel";
+    };
+    // The panel takes the keyboard back and rebuilds its sign-in form, as it does whenever it takes it.
+    const auto panelTakesTheKeyboard = [this] {
+        const QPointer<QWidget> form = panel()->content();
+        panel()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel()));
+        m_scheduler.advanceBy(0ms);
+        ASSERT_NE(panel()->content(), form.data()) << "the form was not rebuilt";
+    };
+    const auto buttonHasTheKeyboard = [this] {
+        auto* button = panel()->content()->findChild<QAbstractButton*>(QStringLiteral("signInButton"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(button->hasFocus()) << "the button lost the keyboard it had when the sign-in began";
+    };
+
     press(key, modifiers);
-    // The sign-in has begun (its sheet would open a moment later; the case ends before).
     EXPECT_TRUE(m_context.authManager().isSigningIn());
     EXPECT_FALSE(signIn->isEnabled());
+    // Cancelled; the panel takes the keyboard back after the outcome, as the sheet hands it over.
+    ASSERT_NO_FATAL_FAILURE(sheetTakesTheKeyboard());
+    ASSERT_NO_FATAL_FAILURE(cancelled());
+    ASSERT_NO_FATAL_FAILURE(panelTakesTheKeyboard());
+    ASSERT_NO_FATAL_FAILURE(buttonHasTheKeyboard());
+
+    // The key begins the next sign-in at once. Its form is rebuilt while the sheet is still to come (the
+    // panel clicked during the pause); the rebuilt button takes the keyboard when the sign-in ends.
+    press(key, modifiers);
+    EXPECT_TRUE(m_context.authManager().isSigningIn());
+    ASSERT_NO_FATAL_FAILURE(sheetTakesTheKeyboard());
+    ASSERT_NO_FATAL_FAILURE(panelTakesTheKeyboard());
+    ASSERT_NO_FATAL_FAILURE(cancelled());
+    ASSERT_NO_FATAL_FAILURE(buttonHasTheKeyboard());
+    press(key, modifiers);
+    // Once more (its sheet would open a moment later; the case ends before).
+    EXPECT_TRUE(m_context.authManager().isSigningIn());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PanelSignInKeyTest, ::testing::ValuesIn(confirmKeys),

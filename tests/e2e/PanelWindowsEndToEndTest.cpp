@@ -144,7 +144,8 @@ TEST_F(PanelWindowsEndToEndTest, TheCancelledSignInGivesThePanelTheKeyboardAfter
     ASSERT_TRUE(m_desktop->click(login.topLeft() + QPoint(40, 40)));
     ASSERT_TRUE(panelGetsTheKeyboard()) << "a click did not give the sign-in panel the keyboard";
 
-    // Twice: the sign-in window by the panel's button, Escape in it, and the keyboard is the panel's.
+    // Twice: the sign-in window by the panel's button, Escape in it, and the keyboard is the panel's; the
+    // first by a click, the second by the keys.
     std::optional<Desktop::Window> sheet = m_desktop->openSignInSheet(login);
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -159,8 +160,11 @@ TEST_F(PanelWindowsEndToEndTest, TheCancelledSignInGivesThePanelTheKeyboardAfter
             << "the keyboard is on " << qPrintable(focusedWindow().value_or(QStringLiteral("nothing")))
             << ", not on the panel";
 
-        // The keys reach the panel: Tab to its button and Space open the sign-in again.
-        ASSERT_TRUE(m_desktop->key({QStringLiteral("Tab"), QStringLiteral("space")}));
+        // The keys reach the panel: Tab to its button and Space open the sign-in again. The second
+        // time, the button had the keyboard when the sign-in began and has it again: Space alone.
+        const QStringList keys = round == 1 ? QStringList{QStringLiteral("Tab"), QStringLiteral("space")}
+                                            : QStringList{QStringLiteral("space")};
+        ASSERT_TRUE(m_desktop->key(keys));
         ASSERT_TRUE(Desktop::waitUntil([&] { return !signInSheets().empty(); }, 30s))
             << "the keys after Escape did not reach the panel";
         sheet = waitForWindow(QStringLiteral("^Tivora sign-in$"));
