@@ -59,6 +59,7 @@ public:
     QString settingsFilePath() const;
     QString catalogueCachePath() const;
     DevServerProcess& backend() { return *m_backend; }
+    bool hasBackend() const { return m_backend != nullptr; }
 
     // Starts a program on this desktop; it is ended with the desktop unless it has ended before.
     QProcess* launch(const QString& program, const QStringList& arguments = {});

@@ -1,5 +1,7 @@
 #include "e2e/EndToEndFixture.h"
 
+#include "support/DevServerProcess.h"
+
 #include <QThread>
 #include <algorithm>
 
@@ -20,6 +22,10 @@ void EndToEndFixture::TearDown() {
             readOutput();
             std::fprintf(stderr, "--- program output ---\n%s\n%s\n", qPrintable(m_output),
                          m_app->readAllStandardError().constData());
+        }
+        // The requests the backend saw tell a sign-in that never reached it from one it answered.
+        if (m_desktop->hasBackend()) {
+            std::fprintf(stderr, "--- backend requests ---\n%s\n", qPrintable(m_desktop->backend().output()));
         }
         if (const QString extra = extraFailureReport(); !extra.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(extra));
