@@ -2,6 +2,7 @@
 
 #include "backend/ui/SignInCallbackHandler.h"
 #include "backend/ui/SignInCallbackScheme.h"
+#include "ui/FocusedButtonKeys.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -47,8 +48,13 @@ WebSignInSheet::WebSignInSheet(const QUrl& address, QWidget* parent)
     buttons->setObjectName(QStringLiteral("signInSheetButtons"));
     buttons->setContentsMargins(12, 8, 12, 12);
     // The program's own text rather than the platform's, which not every system's Qt catalogue has.
-    buttons->button(QDialogButtonBox::Cancel)
-        ->setText(tr("Cancel", "Sign-in window button that closes it without signing in"));
+    QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+    cancel->setText(tr("Cancel", "Sign-in window button that closes it without signing in"));
+    // Never the dialog's default: a Return that the page leaves alone must not end the sign-in. Cancel
+    // takes Return only while it has the keyboard itself, as the panel's buttons do.
+    cancel->setAutoDefault(false);
+    cancel->setDefault(false);
+    new FocusedButtonKeys(this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // The page holds the keyboard and takes every key it is given, so the dialog's own Escape never
     // comes: a shortcut of the window sees the key first.
@@ -61,6 +67,10 @@ WebSignInSheet::WebSignInSheet(const QUrl& address, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_view, 1);
     layout->addWidget(buttons);
+    // The keyboard starts in the page, as the user's first Tab or Return is meant for it. Left to the
+    // dialog, it would go to Cancel (the page has no widget to take it until it renders), and a Return
+    // meant for the page would cancel the sign-in.
+    m_view->setFocus();
 
     // Closing the sheet in any way (Cancel, Escape, the window's close button) without a callback is a
     // cancellation.

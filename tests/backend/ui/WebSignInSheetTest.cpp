@@ -195,6 +195,35 @@ TEST_F(WebSignInSheetTest, CancelAndEscapeEndTheSheetAsCancelled) {
     }
 }
 
+// The sheet opens with the keyboard in its page, not on Cancel: the user's first Return or Tab is the
+// page's. A Return the page does not take (no link or field holds it) leaves the sheet open; Cancel
+// takes it only when it has the keyboard.
+TEST_F(WebSignInSheetTest, TheSheetOpensWithTheKeyboardInItsPageAndReturnThereKeepsItOpen) {
+    WebSignInSheet* sheet = open(m_server.url(QStringLiteral("/page")));
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    auto* view = sheet->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus == view || view->isAncestorOf(focus))
+        << "the keyboard is on " << focus->metaObject()->className();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QTest::qWait(300);
+        EXPECT_FALSE(m_result.has_value()) << "a Return the page did not take ended the sheet";
+        EXPECT_TRUE(sheet->isVisible());
+    }
+    // Cancel takes Return once the user has tabbed to it.
+    QPushButton* cancel = sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+    cancel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cancel, Qt::Key_Return);
+    ASSERT_TRUE(waitForResult());
+    EXPECT_EQ(m_result->outcome, WebAuthResult::Outcome::cancelled);
+    closeSession(sheet);
+}
+
 TEST_F(WebSignInSheetTest, ASheetClosedByItsOwnerReportsNothing) {
     WebSignInSheet* sheet = open(m_server.url(QStringLiteral("/page")));
     ASSERT_NE(sheet, nullptr);
