@@ -129,7 +129,6 @@ void ProductMatchFields::adoptPrepared() {
         return;
     }
     const std::shared_ptr<Preparation> prepared = std::move(m_prepared);
-    m_prepared.reset();
     if (std::shared_ptr<Derived> derived = prepared->take()) {
         m_derived = std::move(*derived);
         m_storageBuilt = true;

@@ -31,6 +31,11 @@ int columnWidth(std::size_t index) {
     return index == 0 ? StockTableColumns::warehouseWidth : StockTableColumns::numberWidth;
 }
 
+// The width of a title's symbols: the column's symbol, and the sort chevron beside it in the current one.
+int iconsWidthOf(bool current) {
+    return symbolSize + (current ? 2 + chevronSize : 0);
+}
+
 // A text's width rounded up, so that a text given that width is never cut by a fraction of a pixel.
 int textWidth(const QFont& font, const QString& text) {
     return qCeil(QFontMetricsF(font).horizontalAdvance(text));
@@ -86,7 +91,7 @@ StockHeaderRow::Title StockHeaderRow::title(std::size_t index, const QRect& cell
     const QString text = StockOverviewState::title(field);
     // Each label is a small centred column; the warehouse's sits at the leading edge of its column,
     // the figures' at the trailing edge, as their rows' values do. It never reaches past its column.
-    const int iconsWidth = symbolSize + (current ? 2 + chevronSize : 0);
+    const int iconsWidth = iconsWidthOf(current);
     const int labelWidth = std::min(cell.width(), std::max(iconsWidth, textWidth(font, text)));
     const int labelLeft = index == 0 ? cell.left() : cell.right() + 1 - labelWidth;
     // The caption's line, whatever size the title takes in it.
@@ -149,7 +154,7 @@ void StockHeaderRow::paintEvent(QPaintEvent*) {
         const QRect cell = cells[i];
         const bool current = field == m_field;
         const Title label = title(i, cell, current, font);
-        const int iconsWidth = symbolSize + (current ? 2 + chevronSize : 0);
+        const int iconsWidth = iconsWidthOf(current);
         const int iconsLeft = label.rect.left() + (label.rect.width() - iconsWidth) / 2;
         Icons::paint(&painter, QRectF(iconsLeft, cell.top(), symbolSize, symbolSize),
                      StockOverviewState::iconName(field), color);
