@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QSize>
 #include <QSystemTrayIcon>
 
 namespace tivora {
@@ -50,22 +52,51 @@ QPainterPath glyphStrokes() {
     return path;
 }
 
-// The sizes tray hosts ask for (XEmbed trays give 16 to 32 pixels, StatusNotifierItem hosts pick from
-// the pixmaps they are sent); each is drawn for its size rather than scaled.
-constexpr int iconSizes[] = {16, 22, 24, 32, 48, 64};
+// The sizes offered to tray hosts that pick from a list (StatusNotifierItem hosts are sent one pixmap
+// of each); XEmbed trays have the glyph drawn at their own size.
+const QList<QSize> offeredSizes{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
 
-QIcon drawnIcon(const TrayIcon::Look& look) {
-    QIcon icon;
-    for (const int size : iconSizes) {
-        QPixmap pixmap(size, size);
+// The glyph as an icon, drawn at whatever size is asked rather than scaled from one picture. With a
+// `themeName`, a StatusNotifierItem host may draw that icon of the desktop's theme in place of the
+// pixmaps: a symbolic icon, which the host tints to suit its bar.
+class GlyphIconEngine : public QIconEngine {
+public:
+    GlyphIconEngine(const TrayIcon::Look& look, QString themeName)
+        : m_look(look)
+        , m_themeName(std::move(themeName)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(rect.width(), rect.height());
+        painter->save();
+        painter->translate(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2);
+        TrayIcon::paint(*painter, side, m_look);
+        painter->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        QPixmap pixmap(size * scale);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        TrayIcon::paint(painter, size, look);
+        paint(&painter, QRect(QPoint(0, 0), pixmap.size()), mode, state);
         painter.end();
-        icon.addPixmap(pixmap);
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
     }
-    return icon;
-}
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return offeredSizes; }
+    QString iconName() override { return m_themeName; }
+    QString key() const override { return QStringLiteral("TivoraTrayGlyph"); }
+    QIconEngine* clone() const override { return new GlyphIconEngine(*this); }
+
+private:
+    TrayIcon::Look m_look;
+    QString m_themeName;
+};
 
 } // namespace
 
@@ -120,7 +151,14 @@ void TrayIcon::refresh() {
         const TrayHostColors::Rgb& rgb = palette->foreground;
         hostForeground = QColor::fromRgba64(rgb.red, rgb.green, rgb.blue);
     }
-    m_icon->setIcon(drawnIcon(lookFor(hostForeground, paletteIsDark(), m_highlighted)));
+    // The flash has no name: a host that draws the named icon would not show it.
+    const QString themeName = m_highlighted ? QString() : symbolicIconName();
+    m_icon->setIcon(
+        QIcon(new GlyphIconEngine(lookFor(hostForeground, paletteIsDark(), m_highlighted), themeName)));
+}
+
+QString TrayIcon::symbolicIconName() {
+    return QStringLiteral("com.kelmo.Tivora-tray-symbolic");
 }
 
 bool TrayIcon::paletteIsDark() {

@@ -42,6 +42,10 @@ public:
     // The icon as the tray host gets it.
     QIcon icon() const;
 
+    // The name of the glyph's symbolic icon, installed into the desktop's icon theme, which a
+    // StatusNotifierItem host may draw (and tint) in place of the program's pixmaps. The flash has none.
+    static QString symbolicIconName();
+
     // Whether the dark palette is in use (window colour lightness below 128).
     static bool paletteIsDark();
 

@@ -4,9 +4,11 @@
 #include "support/IconContrast.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
+#include <QSvgRenderer>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
@@ -181,4 +183,48 @@ TEST(TrayIconTest, TakesTheTrayHostsForegroundAndFollowsIt) {
         EXPECT_LT(pixelsNear(picture, QColor(0x30, 0x30, 0x60)), 5);
         EXPECT_GE(strokeContrast(picture, bar, strokePixels), 3.0);
     }
+}
+
+// A StatusNotifierItem host may draw the item's named icon from the desktop's theme, and tint it for
+// its bar, in place of the drawn pixmaps. The name goes with the normal look; the flash has none, so
+// that such a host shows it. The installed icon is the same glyph, as filled outlines only: hosts tint
+// a symbolic icon by its fill.
+TEST(TrayIconTest, OffersTheGlyphAsANamedSymbolicIconOutsideTheFlash) {
+    TrayIcon trayIcon;
+    const auto* systemIcon = trayIcon.findChild<QSystemTrayIcon*>();
+    EXPECT_EQ(systemIcon->icon().name(), QStringLiteral("com.kelmo.Tivora-tray-symbolic"));
+    trayIcon.setHighlighted(true);
+    EXPECT_TRUE(systemIcon->icon().name().isEmpty());
+    trayIcon.setHighlighted(false);
+    EXPECT_EQ(systemIcon->icon().name(), QStringLiteral("com.kelmo.Tivora-tray-symbolic"));
+
+    QFile file(QStringLiteral(":/tivora/icons/%1.svg").arg(TrayIcon::symbolicIconName()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray svg = file.readAll();
+    EXPECT_FALSE(svg.contains("stroke")) << "a symbolic icon is tinted by its fill alone";
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    constexpr int side = 48;
+    QImage installed(side, side, QImage::Format_ARGB32_Premultiplied);
+    installed.fill(Qt::transparent);
+    QPainter installedPainter(&installed);
+    renderer.render(&installedPainter, QRectF(0, 0, side, side));
+    installedPainter.end();
+    QImage drawn(side, side, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter drawnPainter(&drawn);
+    TrayIcon::paint(drawnPainter, side, TrayIcon::Look{Qt::black, std::nullopt, false});
+    drawnPainter.end();
+    int covered = 0;
+    int differing = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int a = qAlpha(installed.pixel(x, y));
+            const int b = qAlpha(drawn.pixel(x, y));
+            covered += b > 128 ? 1 : 0;
+            differing += std::abs(a - b) > 96 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(covered, side * side / 8);
+    EXPECT_LT(differing, covered / 20) << "the installed icon is not the drawn glyph";
 }
