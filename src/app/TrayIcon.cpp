@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -131,10 +132,6 @@ void TrayIcon::show() {
 
 QRect TrayIcon::geometry() const {
     return m_icon->geometry();
-}
-
-QIcon TrayIcon::icon() const {
-    return m_icon->icon();
 }
 
 void TrayIcon::setHighlighted(bool highlighted) {

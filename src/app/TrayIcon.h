@@ -3,7 +3,6 @@
 #include "platform/TrayHostColors.h"
 
 #include <QColor>
-#include <QIcon>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -39,8 +38,6 @@ public:
     bool isHighlighted() const { return m_highlighted; }
     // Draws the glyph again for the current palette, host colours and highlight.
     void refresh();
-    // The icon as the tray host gets it.
-    QIcon icon() const;
 
     // The name of the glyph's symbolic icon, installed into the desktop's icon theme, which a
     // StatusNotifierItem host may draw (and tint) in place of the program's pixmaps. The flash has none.
