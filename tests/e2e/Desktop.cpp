@@ -172,11 +172,17 @@ bool Desktop::startTrayHost() {
     const auto trayHostUp = [this] {
         return !findInTree(QStringLiteral("\"panel\": (\"panel\" \"trayer\")")).empty();
     };
-    m_trayHost = launch(QStringLiteral("trayer"),
-                        {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                         QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                         QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
-                         QStringLiteral("true")});
+    QStringList arguments{QStringLiteral("--edge"),        QStringLiteral("top"),
+                          QStringLiteral("--align"),       QStringLiteral("right"),
+                          QStringLiteral("--widthtype"),   QStringLiteral("request"),
+                          QStringLiteral("--height"),      QStringLiteral("32"),
+                          QStringLiteral("--SetDockType"), QStringLiteral("true")};
+    if (!m_options.trayTint.isEmpty()) {
+        // Opaque (alpha 0): the bar is the tint alone, not blended with the root window.
+        arguments << QStringLiteral("--transparent") << QStringLiteral("true") << QStringLiteral("--alpha")
+                  << QStringLiteral("0") << QStringLiteral("--tint") << m_options.trayTint;
+    }
+    m_trayHost = launch(QStringLiteral("trayer"), arguments);
     if (!waitUntil([&] { return trayHostUp() || m_trayHost->state() == QProcess::NotRunning; }) ||
         !trayHostUp()) {
         m_error = QStringLiteral("the tray host did not come up: ") +

@@ -35,6 +35,9 @@ public:
         bool trayHost = true;
         // Set for every program on the desktop, e.g. QT_SCALE_FACTOR=2.
         QStringList environment;
+        // The tray host's bar painted in this colour (trayer's tint, e.g. "0x202020"); empty: its
+        // default grey.
+        QString trayTint;
     };
 
     // `backendArguments` choose the development backend's catalogue (a small generated one by default).

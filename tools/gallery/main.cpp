@@ -9,6 +9,7 @@
 #include "app/PanelAnchor.h"
 #include "app/PanelForm.h"
 #include "app/PopoverWindow.h"
+#include "app/TrayIcon.h"
 #include "ui/Icons.h"
 
 #include <QApplication>
@@ -88,11 +89,12 @@ QImage desktopPicture(const QRect& screen, QWidget* panel) {
     picture.fill(QColor(0x4A, 0x5D, 0x73));
     QPainter painter(&picture);
     painter.fillRect(QRect(0, 0, screen.width(), topBarHeight), QColor(0x1C, 0x1C, 0x1E));
-    const QRect icon = trayIconOn(screen).translated(-screen.topLeft()).adjusted(5, 5, -5, -5);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0x0A, 0x84, 0xFF));
-    painter.drawRoundedRect(icon, 4, 4);
+    // The program's own tray glyph, as it reads on a dark bar that publishes no colours.
+    const QRect icon = trayIconOn(screen).translated(-screen.topLeft()).adjusted(2, 2, -2, -2);
+    painter.save();
+    painter.translate(icon.topLeft());
+    TrayIcon::paint(painter, icon.width(), TrayIcon::lookFor(std::nullopt, TrayIcon::paletteIsDark(), false));
+    painter.restore();
     QList<QWidget*> windows{panel};
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window != panel && window->isVisible() && screen.intersects(window->geometry())) {
