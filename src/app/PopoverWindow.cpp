@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace tivora {
@@ -103,9 +104,10 @@ void PopoverWindow::setContent(QWidget* content) {
 
 void PopoverWindow::setShowingMainContent(bool showing) {
     m_showingMainContent = showing;
+    m_overlayForm = !showing;
     if (!showing) {
         takeUserSize();
-        m_form = PanelForm::fixed(overlaySize, overlayLeastSize);
+        m_form = overlayForm();
         applyForm();
         return;
     }
@@ -117,8 +119,18 @@ void PopoverWindow::setShowingMainContent(bool showing) {
 
 void PopoverWindow::setFixedForm(const QSize& size) {
     takeUserSize();
+    m_overlayForm = false;
     m_form = PanelForm::fixed(size);
     applyForm();
+}
+
+PanelForm PopoverWindow::overlayForm() const {
+    // As a layout takes it: the content's minimum height where one is set, else its hint.
+    const int least = !m_content                              ? overlaySize.height()
+                      : m_content->minimumSize().height() > 0 ? m_content->minimumSize().height()
+                                                              : m_content->minimumSizeHint().height();
+    return PanelForm::fixed(overlaySize,
+                            QSize(overlaySize.width(), std::clamp(least, 1, overlaySize.height())));
 }
 
 void PopoverWindow::fitInto(const QSize& room) {
@@ -228,8 +240,14 @@ void PopoverWindow::paintEvent(QPaintEvent*) {
 }
 
 bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    if (watched == m_holder && event->type() == QEvent::LayoutRequest && m_overlayForm) {
+        // The content's least height changed (an overlay came or went, a name wraps anew).
+        if (const PanelForm form = overlayForm(); form.minimum != m_form.minimum) {
+            m_form = form;
+            applyForm();
+        }
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget->window() == this) {
             activateForContextUse();
         }

@@ -31,9 +31,6 @@ public:
     static inline const QString sizeKey = QStringLiteral("MainContentWindowSize");
     static constexpr int cornerRadius = 10;
     static constexpr QSize overlaySize{500, 850};
-    // The least the overlays lay out in (the preferences and the stock overview scroll their own
-    // content below a header that stays): on a short screen the overlay form takes the room down to it.
-    static constexpr QSize overlayLeastSize{500, 600};
     static constexpr QSize defaultMainSize{600, 850};
     static constexpr QSize mainMinimumSize{600, 550};
 
@@ -50,7 +47,10 @@ public:
 
     // Switches between the resizable signed-in form (true: the saved size, or 600 × 850 without one,
     // never below the minimum size) and the fixed 500 × 850 form of the overlays (false), which on a
-    // shorter screen keeps its width and takes the screen's height, down to 600.
+    // shorter screen keeps its width and takes the screen's height, down to the least height the
+    // content lays out in (its minimum size, or its minimumSizeHint() where none is set: the preferences
+    // and the stock overview keep their header and footer in sight and scroll their own content). The
+    // form follows that least height when it changes.
     void setShowingMainContent(bool showing);
     bool showingMainContent() const { return m_showingMainContent; }
     // Fixes the panel at `size` (the sign-in form).
@@ -90,6 +90,8 @@ protected:
 private:
     void updateMask();
     void applyForm();
+    // The overlays' form, down to the least height of the content at this moment.
+    PanelForm overlayForm() const;
     // A size the user gave the resizable form since the last fit becomes its size.
     void takeUserSize();
     void followFocusWindow(QWindow* focusWindow);
@@ -106,6 +108,7 @@ private:
     std::optional<QSize> m_fitted;
     QSizeGrip* m_grip = nullptr;
     bool m_showingMainContent = true;
+    bool m_overlayForm = false;
     bool m_translucent = false;
     std::optional<QSize> m_savedSize;
 };

@@ -1,16 +1,19 @@
 #include "app/AppContext.h"
 #include "app/AppTranslations.h"
 #include "app/MainContentFactory.h"
+#include "app/PanelAnchor.h"
 #include "app/PopoverWindow.h"
 #include "backend/AuthManager.h"
 #include "backend/KeychainSession.h"
 #include "details/ui/StockHeaderRow.h"
 #include "details/ui/StockOverviewView.h"
+#include "details/ui/StockRowsWidget.h"
 #include "details/ui/StockTableColumns.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationNames.h"
 #include "platform/UserDefaults.h"
+#include "preferences/ui/PreferenceSection.h"
 #include "preferences/ui/PreferencesView.h"
 #include "search/PanelHost.h"
 #include "search/ui/FooterView.h"
@@ -33,6 +36,9 @@
 #include <QUuid>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tivora {
 namespace {
@@ -182,24 +188,35 @@ protected:
     std::unique_ptr<PopoverWindow> m_window;
 };
 
-// Rooms under a top tray: a 1366 × 768 laptop, the end-to-end tests' 1280 × 800, and one just above the
-// preferences' least height, where their sections scroll.
-struct ShortRoom {
+// The room a screen of `pixels` leaves the panel under a tray icon in a bar at its top, at a desktop scale
+// (Xft.dpi: 120 or QT_SCALE_FACTOR=1.25 is 1.25): the screen in points, as Qt gives it, less the bar's
+// 25 points and the panel's gap, as the panel's controller computes it.
+QSize roomUnderTray(const QSize& pixels, qreal scale) {
+    const QRect screen(QPoint(0, 0), QSizeF(pixels.width() / scale, pixels.height() / scale).toSize());
+    return PanelAnchor::room(QRect(screen.right() - 140, 0, 25, 25), screen);
+}
+
+// Short screens: laptops' 1366 × 768 at 100 % and 125 %, the end-to-end tests' 1280 × 800, 1280 × 720,
+// and 1920 × 1080 at 175 %.
+struct ShortScreen {
     const char* name;
     QSize room;
-    bool sectionsScroll;
 };
-const ShortRoom shortRooms[] = {
-    {"1366 x 768", {1366, 726}, false},
-    {"1280 x 800", {1280, 763}, false},
-    {"just above the least height", {1366, 610}, true},
+const ShortScreen shortScreens[] = {
+    {"1366 x 768", roomUnderTray({1366, 768}, 1.0)},
+    {"1366 x 768 at 125 %", roomUnderTray({1366, 768}, 1.25)},
+    {"1280 x 800", roomUnderTray({1280, 800}, 1.0)},
+    {"1280 x 720", roomUnderTray({1280, 720}, 1.0)},
+    {"1920 x 1080 at 175 %", roomUnderTray({1920, 1080}, 1.75)},
 };
 
 // The preferences keep the form's width and the screen's height, with no scroll bar of the panel's own:
 // Back, the title and the version line stay in sight, and only the sections (with the button row)
-// scroll, in their own scroll view. Save is drawn filled with the accent.
+// scroll, in their own scroll view. The form gives way down to the least height in which the header,
+// the footer and the first section fit; only below that does the panel scroll them all. Save is drawn
+// filled with the accent.
 TEST_F(ShortScreenOverlayTest, PreferencesKeepTheirHeaderAndFooterInSightAndScrollOnlyTheSections) {
-    ASSERT_NO_FATAL_FAILURE(build(shortRooms[0].room));
+    ASSERT_NO_FATAL_FAILURE(build(shortScreens[0].room));
     m_context.notifications().post(NotificationNames::showPreferences);
     auto* preferences = qobject_cast<PreferencesView*>(content()->preferencesOverlay());
     ASSERT_NE(preferences, nullptr);
@@ -216,8 +233,24 @@ TEST_F(ShortScreenOverlayTest, PreferencesKeepTheirHeaderAndFooterInSightAndScro
             area->widget() && area->widget()->isAncestorOf(preferences->saveButton()) ? area : sections;
     }
     ASSERT_NE(sections, nullptr) << "the sections are in no scroll view of their own";
+    auto* general = sections->widget()->findChild<PreferenceSection*>();
+    ASSERT_NE(general, nullptr);
 
-    for (const ShortRoom& c : shortRooms) {
+    const int least = m_window->form().minimum.height();
+    struct Room {
+        std::string name;
+        QSize room;
+        std::optional<bool> sectionsScroll; // none: they scroll when they have more than their view
+    };
+    std::vector<Room> rooms;
+    for (const ShortScreen& screen : shortScreens) {
+        // With 700 points or more the sections show whole.
+        rooms.push_back(
+            {screen.name, screen.room, screen.room.height() >= 700 ? std::optional(false) : std::nullopt});
+    }
+    rooms.push_back({"just above the least height", {1366, least + 10}, true});
+    rooms.push_back({"the least height", {1366, least}, true});
+    for (const Room& c : rooms) {
         SCOPED_TRACE(c.name);
         m_window->fitInto(c.room);
         QTest::qWait(MainContentView::fadeMilliseconds + 50);
@@ -229,7 +262,10 @@ TEST_F(ShortScreenOverlayTest, PreferencesKeepTheirHeaderAndFooterInSightAndScro
         EXPECT_TRUE(inView(title));
         EXPECT_TRUE(inView(version)) << "version line at " << inPanel(version).top();
         EXPECT_TRUE(inView(sections->viewport()));
-        EXPECT_EQ(sections->verticalScrollBar()->maximum() > 0, c.sectionsScroll);
+        // The first section whole in the sections' view, however short the screen.
+        EXPECT_GE(sections->viewport()->height(), general->height());
+        const bool sectionsScroll = sections->verticalScrollBar()->maximum() > 0;
+        EXPECT_EQ(sectionsScroll, c.sectionsScroll.value_or(sectionsScroll));
 
         // The wheel over the header moves nothing; over the sections it scrolls only them.
         sections->verticalScrollBar()->setValue(0);
@@ -238,7 +274,7 @@ TEST_F(ShortScreenOverlayTest, PreferencesKeepTheirHeaderAndFooterInSightAndScro
         wheelDown(sections->viewport());
         EXPECT_EQ(inPanel(preferences->backButton()), back);
         EXPECT_EQ(panelScroll()->verticalScrollBar()->value(), 0);
-        EXPECT_EQ(sections->verticalScrollBar()->value() > 0, c.sectionsScroll);
+        EXPECT_EQ(sections->verticalScrollBar()->value() > 0, sectionsScroll);
         EXPECT_TRUE(inView(version));
         // Save is in reach within the sections' view.
         sections->ensureWidgetVisible(preferences->saveButton());
@@ -247,14 +283,24 @@ TEST_F(ShortScreenOverlayTest, PreferencesKeepTheirHeaderAndFooterInSightAndScro
         EXPECT_TRUE(sections->viewport()->rect().contains(save));
     }
 
+    // Below the least height the preferences keep it and the panel scrolls them, beside its own bar.
+    m_window->fitInto({1366, least - 60});
+    QTest::qWait(50);
+    EXPECT_EQ(m_window->height(), least - 60);
+    EXPECT_TRUE(m_window->contentScrolls());
+    EXPECT_EQ(preferences->height(), least);
+    EXPECT_TRUE(panelScroll()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(panelScroll()->viewport()->width(), 500) << "the scroll bar covers the preferences";
+
     // Save in the prominent look: filled with the accent, its text in the colour drawn on it.
     EXPECT_TRUE(test::isFilledWithAccent(preferences->saveButton())) << "Save is not filled with the accent";
 }
 
 // The stock overview keeps the form's width and the screen's height: the table's scroll view takes the
-// height below the header, and Back and the product stay in sight.
+// height below the header, and Back and the product stay in sight, down to the least height in which a
+// few rows show below them.
 TEST_F(ShortScreenOverlayTest, TheStockOverviewStretchesOnlyItsTable) {
-    ASSERT_NO_FATAL_FAILURE(build(shortRooms[0].room));
+    ASSERT_NO_FATAL_FAILURE(build(shortScreens[0].room));
     StockOverviewView* overview = openStockOverview();
     ASSERT_NE(overview, nullptr) << "the stock overview showed no rows";
     auto* back = overview->findChild<QAbstractButton*>(QStringLiteral("backButton"));
@@ -263,27 +309,41 @@ TEST_F(ShortScreenOverlayTest, TheStockOverviewStretchesOnlyItsTable) {
         name = label->text() == QStringLiteral("iPhone 15 128GB Black") ? label : name;
     }
     auto* table = overview->findChild<QScrollArea*>();
-    ASSERT_TRUE(back && name && table);
+    auto* rows = overview->findChild<StockRowsWidget*>();
+    ASSERT_TRUE(back && name && table && rows);
 
-    for (const ShortRoom& c : shortRooms) {
-        SCOPED_TRACE(c.name);
-        m_window->fitInto(c.room);
+    const int least = m_window->form().minimum.height();
+    std::vector<std::pair<std::string, QSize>> rooms;
+    for (const ShortScreen& screen : shortScreens) {
+        rooms.emplace_back(screen.name, screen.room);
+    }
+    rooms.emplace_back("the least height", QSize(1366, least));
+    for (const auto& [roomName, room] : rooms) {
+        SCOPED_TRACE(roomName);
+        m_window->fitInto(room);
         QTest::qWait(50);
-        EXPECT_EQ(m_window->size(), QSize(500, c.room.height()));
+        EXPECT_EQ(m_window->size(), QSize(500, room.height()));
         EXPECT_FALSE(m_window->contentScrolls());
         EXPECT_FALSE(panelScroll()->verticalScrollBar()->isVisible()) << "the panel shows a scroll bar";
         EXPECT_EQ(overview->size(), m_window->size());
         EXPECT_TRUE(inView(back));
         EXPECT_TRUE(inView(name));
-        // The table reaches down to the column's bottom margin.
+        // The table reaches down to the column's bottom margin, with a few rows in sight.
         EXPECT_TRUE(inView(table->viewport()));
         EXPECT_NEAR(inPanel(table).bottom(), m_window->height() - 1 - 16, 1);
+        EXPECT_GE(table->viewport()->height(), rows->heightOf(StockOverviewView::leastRows));
         const QRect backAt = inPanel(back);
         wheelDown(name);
         wheelDown(table->viewport());
         EXPECT_EQ(inPanel(back), backAt);
         EXPECT_EQ(panelScroll()->verticalScrollBar()->value(), 0);
     }
+
+    // Below the least height the overview keeps it and the panel scrolls it.
+    m_window->fitInto({1366, least - 60});
+    QTest::qWait(50);
+    EXPECT_TRUE(m_window->contentScrolls());
+    EXPECT_EQ(overview->height(), least);
 }
 
 // In Swedish the stock table's titles are longer ("Beställt", "Inkommande", "Tillgängligt"): each is
@@ -293,7 +353,7 @@ TEST_F(ShortScreenOverlayTest, InSwedishEveryColumnTitleStaysWholeInItsColumn) {
     ASSERT_TRUE(
         AppTranslations::install(*QCoreApplication::instance(), QLocale(QLocale::Swedish, QLocale::Sweden)));
     ASSERT_EQ(StockOverviewState::title(StockOverviewState::SortField::coming), QStringLiteral("Inkommande"));
-    ASSERT_NO_FATAL_FAILURE(build(shortRooms[0].room));
+    ASSERT_NO_FATAL_FAILURE(build(shortScreens[0].room));
     StockOverviewView* overview = openStockOverview();
     ASSERT_NE(overview, nullptr) << "the stock overview showed no rows";
     auto* header = overview->findChild<StockHeaderRow*>();

@@ -101,8 +101,8 @@ TEST_F(PopoverWindowTest, ShortScreensScrollTheContentAndKeepTheUsersSize) {
     window->hide();
     EXPECT_EQ(m_defaults.string(PopoverWindow::sizeKey), QStringLiteral("{640, 820}"));
 
-    // The overlay form keeps its width and lays the content out in the room, down to 600 pixels; on
-    // a screen shorter still the content keeps 600 and scrolls.
+    // The overlay form keeps its width and lays the content out in the room, down to the content's
+    // least height (its minimum, 550); on a screen shorter still the content keeps that and scrolls.
     content->setMinimumSize(500, 550);
     window->setShowingMainContent(false);
     window->show();
@@ -117,7 +117,7 @@ TEST_F(PopoverWindowTest, ShortScreensScrollTheContentAndKeepTheUsersSize) {
     QTest::qWait(20); // the scroll bar comes, and the content is laid out beside it
     EXPECT_EQ(window->height(), 500);
     EXPECT_TRUE(window->contentScrolls());
-    EXPECT_EQ(content->height(), 600);
+    EXPECT_EQ(content->height(), 550);
     content->setMinimumSize(500, 700);
 
     // On a tall screen the user's size returns; a resize of the user's own is saved.

@@ -292,6 +292,87 @@ TEST_F(SmallScreenEndToEndTest, TheLastRowsOpenTheirStockPopoverAbove) {
     }
 }
 
+// A laptop's 1366 × 768 at 125 %: about 1093 × 614 points, and 579 under the tray icon, less than the
+// overlays' 850. The preferences and the stock overview take that height at their width of 500 points
+// (625 pixels), with no scroll bar of the panel's own: the version line at the foot is in sight, and the
+// wheel over the header, the content or the footer leaves Back where it is.
+class ScaledSmallScreenEndToEndTest : public SmallScreenEndToEndTest {
+protected:
+    static constexpr qreal scale = 1.25;
+    Desktop::Options desktopOptions() const override {
+        Desktop::Options options = SmallScreenEndToEndTest::desktopOptions();
+        options.environment = {QStringLiteral("QT_SCALE_FACTOR=1.25")};
+        return options;
+    }
+    // A spot given in points of the panel at `panel`, in the screen's pixels.
+    static QPoint at(const QRect& panel, QPoint points) {
+        return panel.topLeft() + QPoint(qRound(points.x() * scale), qRound(points.y() * scale));
+    }
+    static int pixels(int points) { return qRound(points * scale); }
+    QRect waitForWidth(int points) {
+        return waitForPanelWhere([&](const QRect& geometry) {
+            return std::abs(geometry.width() - pixels(points)) <= 1 && geometry.bottom() <= 767;
+        });
+    }
+    // Turns the wheel two notches down over each spot, then presses Back (at its place before the wheel)
+    // and waits for the signed-in form.
+    void wheelThenBack(const QRect& overlay, std::initializer_list<QPoint> spots, const QString& step) {
+        for (const QPoint over : spots) {
+            ASSERT_TRUE(m_desktop->click(at(overlay, over), 5));
+            ASSERT_TRUE(m_desktop->click(at(overlay, over), 5));
+        }
+        QThread::msleep(200);
+        m_desktop->screenshot(step);
+        ASSERT_TRUE(m_desktop->click(at(overlay, QPoint(40, 27)))); // Back
+        EXPECT_FALSE(waitForWidth(600).isEmpty()) << "Back was not where it was after the wheel";
+    }
+};
+
+TEST_F(ScaledSmallScreenEndToEndTest, TheOverlaysTakeTheScreensHeightAtTheirWidth) {
+    launchApp();
+    const QRect icon = trayIcon();
+    ASSERT_FALSE(icon.isEmpty());
+    const QRect login = waitForWidth(500);
+    ASSERT_FALSE(login.isEmpty()) << "the sign-in form did not show";
+    // The sign-in presses the form's button at (250, 369) of an unscaled form.
+    ASSERT_NO_FATAL_FAILURE(
+        signIn(login.translated(at(login, QPoint(250, 369)) - login.topLeft() - QPoint(250, 369))));
+    const QRect main = waitForWidth(600);
+    ASSERT_FALSE(main.isEmpty()) << "the signed-in content did not show";
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromTrayMenu(icon, 4)); // Preferences...
+    const QRect preferences = waitForWidth(500);
+    ASSERT_FALSE(preferences.isEmpty())
+        << "the preferences did not open 625 pixels wide on the screen; the panel is at "
+        << qPrintable(rectText(m_desktop->panel() ? m_desktop->panel()->geometry : QRect()));
+    QThread::msleep(400); // the fade-in
+    m_desktop->screenshot(QStringLiteral("preferences"));
+    EXPECT_GE(preferences.bottom(), 767 - 1) << "the preferences do not take the screen's height";
+    EXPECT_TRUE(hasText(
+        QRect(preferences.right() - pixels(140), preferences.bottom() - pixels(30), pixels(124), pixels(24))))
+        << "no version line at the foot of the preferences";
+    const int foot = qRound(preferences.height() / scale) - 16;
+    ASSERT_NO_FATAL_FAILURE(wheelThenBack(preferences, {QPoint(250, 30), QPoint(250, 300), QPoint(250, foot)},
+                                          QStringLiteral("preferences-wheel")));
+
+    const QRect searched = waitForWidth(600);
+    ASSERT_TRUE(m_desktop->click(at(searched, QPoint(150, 70)))); // the search field
+    ASSERT_TRUE(
+        m_desktop->key({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("h"), QStringLiteral("o"),
+                        QStringLiteral("n"), QStringLiteral("e"), QStringLiteral("Return")}));
+    ASSERT_TRUE(waitForOutput(QStringLiteral("Fetched "))) << "the search did not run";
+    QThread::msleep(500);
+    ASSERT_TRUE(m_desktop->click(QPoint(searched.left() + pixels(560), searched.bottom() - pixels(64))));
+    const QRect overview = waitForWidth(500);
+    ASSERT_FALSE(overview.isEmpty()) << "the stock overview did not open 625 pixels wide on the screen";
+    QThread::msleep(400);
+    m_desktop->screenshot(QStringLiteral("stock-overview"));
+    const QRect product(at(overview, QPoint(15, 50)), QSize(pixels(300), pixels(30)));
+    EXPECT_TRUE(hasText(product)) << "no product name";
+    ASSERT_NO_FATAL_FAILURE(
+        wheelThenBack(overview, {QPoint(250, 60), QPoint(250, 400)}, QStringLiteral("stock-overview-wheel")));
+}
+
 // Without a tray host the program says how to reach the panel; when a tray host comes, the icon moves
 // into it and the program says so.
 class TraylessDesktopEndToEndTest : public DesktopEndToEndTest {

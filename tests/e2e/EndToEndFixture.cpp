@@ -106,10 +106,9 @@ QSize EndToEndFixture::mainSize(const QRect& icon) const {
 
 QRect EndToEndFixture::waitForOverlayPanel(const QRect& icon) {
     const int room = m_desktop->screenSize().height() - 1 - icon.bottom() - 10;
-    // Below its least height (600) the form keeps that height and the panel scrolls it beside a bar.
+    // The form gives way to the screen at its width (the overlays scroll their own content).
     return waitForPanelWhere([&](const QRect& geometry) {
-        return geometry.height() == std::min(850, room) &&
-               (room >= 600 ? geometry.width() == 500 : geometry.width() > 500 && geometry.width() <= 530);
+        return geometry.height() == std::min(850, room) && geometry.width() == 500;
     });
 }
 

@@ -50,8 +50,7 @@ protected:
     // The signed-in form's default 600 × 850, fitted between the icon and the screen's bottom.
     QSize mainSize(const QRect& icon) const;
     // Waits for the overlays' fixed 500 × 850 form, fitted between the icon and the screen's bottom at
-    // its width (a scroll bar beside the content only below its least height, 600); its geometry, or an
-    // empty rectangle.
+    // its width; its geometry, or an empty rectangle.
     QRect waitForOverlayPanel(const QRect& icon);
 
     // Opens the tray menu (About, Check for Updates…, Sign Out, Preferences..., Quit) and picks the item

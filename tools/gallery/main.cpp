@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -48,8 +49,28 @@ void settle(QWidget* widget, const gallery::Page& page) {
 constexpr QRect largeScreen(0, 0, 1920, 1080);
 constexpr QRect smallScreen(1920, 0, 1366, 768);
 
+// The screen in the program's coordinates: under a scale (QT_SCALE_FACTOR=1.25) fewer points than its
+// pixels, as on a scaled desktop.
+QScreen* screenOf(gallery::Screen screen) {
+    const QString name = screen == gallery::Screen::small ? QStringLiteral("small") : QStringLiteral("large");
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        if (candidate->name() == name) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
 QRect geometryOf(gallery::Screen screen) {
+    if (const QScreen* found = screenOf(screen)) {
+        return found->geometry();
+    }
     return screen == gallery::Screen::small ? smallScreen : largeScreen;
+}
+
+qreal pixelRatioOf(gallery::Screen screen) {
+    const QScreen* found = screenOf(screen);
+    return found ? found->devicePixelRatio() : 1.0;
 }
 
 // Writes the offscreen platform's configuration with both screens; the file must exist while the
@@ -84,8 +105,10 @@ QRect trayIconOn(const QRect& screen) {
 
 // The whole screen as a user sees it: a wallpaper, the top bar with the tray icon, the panel and every
 // other window open on the screen (popovers, menus) at their places, in the order they were opened.
-QImage desktopPicture(const QRect& screen, QWidget* panel) {
-    QImage picture(screen.size(), QImage::Format_ARGB32_Premultiplied);
+QImage desktopPicture(const QRect& screen, qreal pixelRatio, QWidget* panel) {
+    // In the screen's pixels, drawn in points.
+    QImage picture((QSizeF(screen.size()) * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(pixelRatio);
     picture.fill(QColor(0x4A, 0x5D, 0x73));
     QPainter painter(&picture);
     painter.fillRect(QRect(0, 0, screen.width(), topBarHeight), QColor(0x1C, 0x1C, 0x1E));
@@ -140,7 +163,8 @@ bool render(const gallery::Page& page, const QDir& folder, QTextStream& err) {
     widget->show();
     settle(widget.get(), page);
     const QString path = folder.filePath(page.name + QLatin1String(".png"));
-    const QImage picture = page.onDesktop ? desktopPicture(screen, widget.get()) : widget->grab().toImage();
+    const QImage picture = page.onDesktop ? desktopPicture(screen, pixelRatioOf(page.screen), widget.get())
+                                          : widget->grab().toImage();
     if (!picture.save(path, "PNG")) {
         err << page.name << ": could not write " << path << '\n';
         return false;

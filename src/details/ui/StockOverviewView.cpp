@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QToolButton>
@@ -43,11 +44,30 @@ StockOverviewView::StockOverviewView(Product product, QString tenant, std::funct
 StockOverviewView::~StockOverviewView() = default;
 
 QSize StockOverviewView::minimumSizeHint() const {
-    return {400, 600};
+    const int width = 400;
+    if (m_serialPage) {
+        return QWidget::minimumSizeHint().expandedTo(QSize(width, 0));
+    }
+    const QMargins margins = m_contentColumn->contentsMargins();
+    const int spacing = m_contentColumn->spacing();
+    // The product's name wraps: its lines at the width the screen has.
+    const int inner = std::max(this->width(), width) - margins.left() - margins.right();
+    int header =
+        m_header->hasHeightForWidth() ? m_header->heightForWidth(inner) : m_header->sizeHint().height();
+    if (m_categoryLine->isHidden()) {
+        // Shown with the rows.
+        header += m_header->layout()->spacing() + m_categoryLine->sizeHint().height();
+    }
+    const int table = m_tableTitle->sizeHint().height() + m_headerRow->sizeHint().height() +
+                      2 * m_table->layout()->spacing() + m_rows->heightOf(leastRows);
+    return {width, margins.top() + m_topBar->sizeHint().height() + spacing + header + spacing +
+                       m_divider->minimumHeight() + spacing + table + margins.bottom()};
 }
 
 void StockOverviewView::buildContent() {
-    setMinimumSize(400, 600);
+    // The least height follows the parts (minimumSizeHint), not a number of points: on a short or scaled
+    // screen the panel gives the screen the room there is, down to it.
+    setMinimumWidth(400);
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     m_outer->setSpacing(0);
@@ -67,9 +87,12 @@ void StockOverviewView::buildContent() {
     });
     topBar->addWidget(back);
     topBar->addStretch(1);
+    m_topBar = topBar;
     m_contentColumn->addLayout(topBar);
-    m_contentColumn->addWidget(buildHeader());
-    m_contentColumn->addWidget(new Divider(m_content));
+    m_header = buildHeader();
+    m_contentColumn->addWidget(m_header);
+    m_divider = new Divider(m_content);
+    m_contentColumn->addWidget(m_divider);
     m_contentColumn->addWidget(buildStatusLine());
     m_contentColumn->addWidget(buildTable(), 1);
 
@@ -177,8 +200,9 @@ QWidget* StockOverviewView::buildTable() {
     auto* section = new QVBoxLayout(m_table);
     section->setContentsMargins(0, 0, 0, 0);
     section->setSpacing(8);
-    section->addWidget(plainLabel(tr("Stock by Warehouse", "Header for stock by warehouse section"),
-                                  TextStyles::font(TextStyles::Style::headline), m_table));
+    m_tableTitle = plainLabel(tr("Stock by Warehouse", "Header for stock by warehouse section"),
+                              TextStyles::font(TextStyles::Style::headline), m_table);
+    section->addWidget(m_tableTitle);
     m_headerRow = new StockHeaderRow(m_table);
     connect(m_headerRow, &StockHeaderRow::sortFieldClicked, &m_state, &StockOverviewState::selectSortField);
     section->addWidget(m_headerRow);
@@ -198,6 +222,8 @@ QWidget* StockOverviewView::buildTable() {
     rowsLayout->addWidget(m_rows);
     rowsLayout->addStretch(1);
     m_scroll->setWidget(rowsHolder);
+    // A few rows stay in sight however short the screen; more scroll.
+    m_scroll->setMinimumHeight(m_rows->heightOf(leastRows));
     section->addWidget(m_scroll, 1);
     // Under the table, outside its scroll area: the distributor summary stays in view.
     m_distributorSection = new QWidget(m_table);
@@ -400,6 +426,13 @@ void StockOverviewView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(),
                      Colors::withOpacity(Colors::color(Colors::Name::windowBackground, palette()), 0.9));
+}
+
+void StockOverviewView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width()) {
+        updateGeometry(); // the product's name may wrap to another number of lines
+    }
 }
 
 void StockOverviewView::showEvent(QShowEvent* event) {

@@ -36,10 +36,16 @@ public:
 
     StockOverviewState& state() { return m_state; }
 
+    // The rows the screen keeps in sight below its header, however short the panel.
+    static constexpr int leastRows = 3;
+    // The least height: Back, the product's header, and the table's title and column heads above a few
+    // rows, which scroll. It counts the rows' parts in every state, so that the panel's form stays while
+    // they come.
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -60,6 +66,10 @@ private:
 
     QVBoxLayout* m_outer = nullptr;
     QWidget* m_content = nullptr;
+    QLayout* m_topBar = nullptr;
+    QWidget* m_header = nullptr;
+    QWidget* m_divider = nullptr;
+    QLabel* m_tableTitle = nullptr;
     QLabel* m_category = nullptr;
     QLabel* m_subcategory = nullptr;
     QWidget* m_categoryLine = nullptr;

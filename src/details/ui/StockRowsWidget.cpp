@@ -99,9 +99,12 @@ bool StockRowsWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+int StockRowsWidget::heightOf(int count) const {
+    return count <= 0 ? 0 : count * rowHeight() + (count - 1) * rowSpacing;
+}
+
 QSize StockRowsWidget::sizeHint() const {
-    const int count = int(m_rows.size());
-    const int height = count == 0 ? 0 : count * rowHeight() + (count - 1) * rowSpacing;
+    const int height = heightOf(int(m_rows.size()));
     return {StockTableColumns::warehouseWidth +
                 4 * (StockTableColumns::numberWidth + StockTableColumns::spacing) +
                 StockTableColumns::lastWidth + StockTableColumns::spacing,

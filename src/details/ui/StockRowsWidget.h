@@ -33,6 +33,9 @@ public:
     // figure too wide for its column): what the cell's tool tip shows. None where nothing is cut.
     std::optional<QString> cutTextAt(const QPoint& pos) const;
 
+    // The height `count` rows take, with the gaps between them.
+    int heightOf(int count) const;
+
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return false; }
 

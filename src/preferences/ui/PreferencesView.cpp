@@ -100,7 +100,10 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     , m_updater(services.updater) {
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
-    setMinimumSize(500, 600);
+    // The least height is what the header, the footer and the first section take (the layout's
+    // minimum), not a number of points: on a short or scaled screen the panel gives the screen the room
+    // there is, down to it.
+    setMinimumWidth(500);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,6 +119,10 @@ PreferencesView::PreferencesView(const Services& services, std::function<void()>
     scroll->setWidget(makeSections(services));
     scroll->viewport()->setAutoFillBackground(false);
     scroll->widget()->setAutoFillBackground(false);
+    // However short the screen, the first section (its title and its rows) stays whole between the
+    // header and the footer; the rest scrolls.
+    scroll->setMinimumHeight(scroll->widget()->layout()->contentsMargins().top() +
+                             m_firstSection->sizeHint().height());
     layout->addWidget(scroll, 1);
     layout->addWidget(new Divider(this));
     layout->addWidget(makeFooter());
@@ -282,6 +289,7 @@ QWidget* PreferencesView::makeSections(const Services& services) {
     general->addRow(new PreferenceRow(QStringLiteral("person.crop.circle"),
                                       tr("Account", "Account section label"), account));
     layout->addWidget(general);
+    m_firstSection = general;
 
     // Interface: content size.
     auto* interface = new PreferenceSection(tr("Interface", "Interface preferences section"), content);

@@ -122,6 +122,7 @@ private:
     QPushButton* m_cancel = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_back = nullptr;
+    QWidget* m_firstSection = nullptr;
     QLabel* m_signOutError = nullptr;
     QShortcut* m_returnKey = nullptr;
     QShortcut* m_escapeKey = nullptr;

@@ -71,7 +71,32 @@ MainContentView::~MainContentView() {
 QSize MainContentView::minimumSizeHint() const {
     // As low as the panel's least height: the result list gives up its height first, so the footer
     // stays in view on a small screen. On a screen shorter still the panel scrolls the whole content.
-    return {500, 550};
+    const QSize signedIn(500, 550);
+    if (!m_preferences && !m_stockOverview) {
+        return signedIn;
+    }
+    // The column lies hidden under the overlays, which take the panel's height down to their own least.
+    QSize least(signedIn.width(), 0);
+    for (const QWidget* overlay : {m_preferences.data(), m_stockOverview.data()}) {
+        if (overlay != nullptr) {
+            least = least.expandedTo(overlay->minimumSizeHint().expandedTo(overlay->minimumSize()));
+        }
+    }
+    return least;
+}
+
+void MainContentView::syncMinimumSize() {
+    if (minimumSize() != minimumSizeHint()) {
+        setMinimumSize(minimumSizeHint());
+    }
+}
+
+bool MainContentView::event(QEvent* event) {
+    // An overlay's least height changed (it is in no layout of ours, so its parent hears of it).
+    if (event->type() == QEvent::LayoutRequest) {
+        syncMinimumSize();
+    }
+    return QWidget::event(event);
 }
 
 FooterView* MainContentView::makeFooter(bool showExport, QWidget* parent) {
@@ -125,6 +150,7 @@ void MainContentView::syncOverlays() {
         };
         QWidget* content = m_deps.makePreferences(*m_deps.settings, m_deps.authManager, dismiss, this);
         m_preferences = makeOverlay(content);
+        syncMinimumSize(); // before the panel takes the overlays' form
         fadeIn(m_preferences);
         m_state.overlayAppeared();
     } else if (!m_state.showPreferences() && m_preferences) {
@@ -147,11 +173,13 @@ void MainContentView::syncOverlays() {
         QWidget* content =
             new StockOverviewView(*product, tenant, dismiss, m_deps.stockServices, m_deps.serialSource, this);
         m_stockOverview = makeOverlay(content);
+        syncMinimumSize();
         m_stockOverviewCode = product->mpn;
         fadeIn(m_stockOverview);
         m_state.overlayAppeared();
     }
     setVeilTarget(m_state.isOverlayShown());
+    syncMinimumSize();
     // The overlay on top takes the keyboard as it opens (or is uncovered): its Return and Escape work at
     // once, and no key reaches the content beneath. Opened from the menu or by its shortcut, nothing in
     // the panel would have the focus otherwise.

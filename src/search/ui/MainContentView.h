@@ -76,6 +76,8 @@ public:
     QWidget* preferencesOverlay() const { return m_preferences; }
     QWidget* stockOverlay() const { return m_stockOverview; }
 
+    // The signed-in content's least size, or while an overlay shows, the least its overlays lay out in
+    // (they keep their header and footer in sight and scroll their own content).
     QSize minimumSizeHint() const override;
 
     static constexpr int fadeMilliseconds = 200;
@@ -83,6 +85,7 @@ public:
     static constexpr qreal blurDeviation = 1.0;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -91,6 +94,8 @@ private:
     FooterView* makeFooter(bool showExport, QWidget* parent);
     void syncTab();
     void syncOverlays();
+    // Takes minimumSizeHint() as the minimum size, for the panel's layout.
+    void syncMinimumSize();
     // The overlay that lies on top (the stock overview above the preferences), or null.
     QWidget* topOverlay() const;
     QWidget* makeOverlay(QWidget* content);
