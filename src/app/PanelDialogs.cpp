@@ -51,10 +51,23 @@ bool PanelDialogs::hadKeyboard(const QWidget& window) const {
     // Workaround: without a window manager Qt gives a window the keyboard as a button goes down in it,
     // and hears of it from the X server only after that press: a click on a window's Close button (About
     // over the panel that has the keyboard) closes the window before Qt knows that it had the keyboard,
-    // which then falls to the root window. The X server knows where it is. Only asked while the panel,
-    // which would take it, is on the screen.
-    return m_panel->isVisible() && QGuiApplication::platformName() == QLatin1String("xcb") &&
-           X11InputFocus::heldByClosingWindowWithoutWindowManager(handle->winId());
+    // which then falls to the root window. The X server knew, and was asked as the window began to hide.
+    return m_hidingWithKeyboard == handle;
+}
+
+void PanelDialogs::nativeVisibilityChanging(bool visible) {
+    auto* handle = qobject_cast<QWindow*>(sender());
+    if (visible || handle == nullptr) {
+        return;
+    }
+    // Asked before Qt unmaps the window, on Qt's own connection, after the press's request for the
+    // keyboard: once the window is unmapped the keyboard lies on the root window, whichever window let it
+    // go. Only while the panel, which would take it, is on the screen.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const bool held =
+        m_panel->isVisible() && x11 != nullptr &&
+        X11InputFocus::heldByClosingWindowWithoutWindowManager(x11->connection(), handle->winId());
+    m_hidingWithKeyboard = held ? handle : nullptr;
 }
 
 QDialog* PanelDialogs::openModalDialog() const {
@@ -78,15 +91,25 @@ bool PanelDialogs::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == m_panel) {
             hideSheets();
-        } else if (!m_movingSheets && isWindowThatTakesTheKeyboard(watched) &&
-                   hadKeyboard(*static_cast<QWidget*>(watched))) {
-            // Closing with the keyboard: the window system takes it away only a moment later (the
-            // application's active window is let go already). One closing without it leaves the keyboard
-            // where the user has put it, in another program maybe.
-            giveKeyboardBack();
+        } else if (isWindowThatTakesTheKeyboard(watched)) {
+            if (!m_movingSheets && hadKeyboard(*static_cast<QWidget*>(watched))) {
+                // Closing with the keyboard: the window system takes it away only a moment later (the
+                // application's active window is let go already). One closing without it leaves the
+                // keyboard where the user has put it, in another program maybe.
+                giveKeyboardBack();
+            }
+            m_hidingWithKeyboard = nullptr;
         }
         break;
     case QEvent::Show:
+        if (!event->spontaneous() && watched != m_panel && isWindowThatTakesTheKeyboard(watched) &&
+            QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // Its native window announces that it hides before Qt unmaps it: the widget hears of it after.
+            if (const QWindow* handle = static_cast<QWidget*>(watched)->windowHandle()) {
+                connect(handle, &QWindow::visibleChanged, this, &PanelDialogs::nativeVisibilityChanging,
+                        Qt::UniqueConnection);
+            }
+        }
         if (watched == m_panel && !event->spontaneous() && !m_hiddenSheets.isEmpty()) {
             // Once the panel is on the screen: a sheet stands over its window.
             MainQueue::post(this, [this] { showSheets(); });

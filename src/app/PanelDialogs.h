@@ -6,6 +6,7 @@
 
 class QDialog;
 class QWidget;
+class QWindow;
 
 namespace tivora {
 
@@ -36,6 +37,8 @@ private:
     bool isWindowThatTakesTheKeyboard(const QObject* object) const;
     // Whether `window`, which is hiding, had the keyboard.
     bool hadKeyboard(const QWidget& window) const;
+    // The native window of a window that takes the keyboard (the sender) turns visible or hidden.
+    void nativeVisibilityChanging(bool visible);
     // The open modal dialog of the panel that should have the keyboard, or null.
     QDialog* openModalDialog() const;
     void hideSheets();
@@ -46,6 +49,8 @@ private:
 
     QWidget* m_panel;
     QList<QPointer<QDialog>> m_hiddenSheets;
+    // The native window that the X server saw holding the keyboard as it began to hide, if any.
+    QPointer<QWindow> m_hidingWithKeyboard;
     bool m_movingSheets = false;
 };
 

@@ -33,12 +33,26 @@ bool isViewable(xcb_connection_t* connection, xcb_window_t window) {
     return viewable;
 }
 
-xcb_window_t rootOf(xcb_connection_t* connection, int screen) {
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screen && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
+// The number of the screen that holds `window`, or -1 when the window is gone.
+int screenOf(xcb_connection_t* connection, xcb_window_t window) {
+    // The error of a window that has gone is taken here, not left among the program's events.
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &error);
+    std::free(error);
+    if (geometry == nullptr) {
+        return -1;
     }
-    return screens.rem > 0 ? screens.data->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    int screen = 0;
+    for (xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem > 0;
+         xcb_screen_next(&screens), ++screen) {
+        if (screens.data->root == root) {
+            return screen;
+        }
+    }
+    return -1;
 }
 
 // A connection of its own to the display of DISPLAY, for one question or request, on a display
@@ -95,26 +109,19 @@ bool X11InputFocus::giveWithoutWindowManager(quint64 window) {
     return given;
 }
 
-bool X11InputFocus::heldByClosingWindowWithoutWindowManager(quint64 window) {
-    if (window == 0) {
+bool X11InputFocus::heldByClosingWindowWithoutWindowManager(xcb_connection_t* connection, quint64 window) {
+    if (connection == nullptr || window == 0 || xcb_connection_has_error(connection) != 0) {
         return false;
     }
-    const DisplayWithoutWindowManager display;
-    xcb_connection_t* connection = display.connection();
-    if (connection == nullptr) {
+    const int screen = screenOf(connection, static_cast<xcb_window_t>(window));
+    if (screen < 0 || windowManagerRuns(connection, screen)) {
         return false;
     }
     xcb_get_input_focus_reply_t* reply =
         xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    if (reply == nullptr) {
-        return false;
-    }
-    const xcb_window_t focus = reply->focus;
+    const bool held = reply != nullptr && reply->focus == static_cast<xcb_window_t>(window);
     std::free(reply);
-    // The window's unmapping, sent on the program's own connection, may reach the server before or
-    // after this question: the keyboard is then on the window, or where it falls from it.
-    return focus == static_cast<xcb_window_t>(window) || focus == XCB_WINDOW_NONE ||
-           focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == rootOf(connection, display.screen());
+    return held;
 }
 
 } // namespace tivora

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+struct xcb_connection_t;
+
 namespace tivora {
 
 // The X display's keyboard focus, where no window manager hands it on. A window manager gives the
@@ -13,12 +15,14 @@ public:
     // the screen; true when it was given. False without an X display (offscreen, Wayland).
     static bool giveWithoutWindowManager(quint64 window);
 
-    // Whether `window`, which is closing, had the keyboard as the X server sees it, where no window
-    // manager runs: the keyboard is still on it, or it has fallen to the root window (or to none) with
-    // the window's unmapping. The program's own idea of it may lag behind: a press in one of its windows
-    // asks for the keyboard, and the server's answer comes only after the click has closed the window.
-    // False where a window manager runs (it hands the keyboard on itself) and without an X display.
-    static bool heldByClosingWindowWithoutWindowManager(quint64 window);
+    // Whether `window`, which is about to be unmapped, has the keyboard as the X server sees it, where
+    // no window manager runs. Asked on `connection`, the program's own connection to the display, so
+    // that the server answers after every request the program has sent: the program's own idea of the
+    // focus may lag behind, since a press in one of its windows asks the server for the keyboard, and
+    // the answer comes only after the click has closed the window. Ask before the window is unmapped:
+    // afterwards the keyboard has fallen to the root window, where it may as well have been before.
+    // False where a window manager runs (it hands the keyboard on itself) and for a null connection.
+    static bool heldByClosingWindowWithoutWindowManager(xcb_connection_t* connection, quint64 window);
 };
 
 } // namespace tivora

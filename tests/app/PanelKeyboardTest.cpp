@@ -9,6 +9,7 @@
 #include "backend/KeychainSession.h"
 #include "backend/SessionInfo.h"
 #include "catalog/CatalogStore.h"
+#include "details/ui/StockOverviewView.h"
 #include "platform/ClickMonitor.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -774,10 +775,12 @@ TEST_F(PanelKeyboardTest, TheResetConfirmationHoldsItsButtonsAndGivesTheKeyboard
     EXPECT_FALSE(content()->state().showPreferences());
 }
 
-// Every control that takes the keyboard by Tab shows that it has it: Preferences' Tab stops and the
-// search screen's.
+// Every control that takes the keyboard by Tab shows that it has it, and Tab stops only on the screen
+// in front: the search screen's Tab stops, Preferences' and the stock overview's.
 TEST_F(PanelKeyboardTest, EveryTabStopShowsThatItHasTheKeyboard) {
-    const auto checkTabStops = [](QWidget* start) {
+    // The Tab stops met from where the keyboard is, at least `fewest` of them, that are beside `start`
+    // or do not show the keyboard.
+    const auto checkTabStops = [](QWidget* start, qsizetype fewest = 3) {
         std::string unmarked;
         QSet<QWidget*> seen;
         for (int i = 0; i < 40; ++i) {
@@ -788,6 +791,7 @@ TEST_F(PanelKeyboardTest, EveryTabStopShowsThatItHasTheKeyboard) {
             }
             seen.insert(focused);
             if (!start->isAncestorOf(focused)) {
+                unmarked += "beside the screen: " + std::string(focused->metaObject()->className()) + "; ";
                 continue;
             }
             const QImage marked = focused->grab().toImage();
@@ -799,7 +803,7 @@ TEST_F(PanelKeyboardTest, EveryTabStopShowsThatItHasTheKeyboard) {
                             focused->property("text").toString().toStdString() + "\"; ";
             }
         }
-        EXPECT_GE(seen.size(), 3);
+        EXPECT_GE(seen.size(), fewest);
         return unmarked;
     };
     EXPECT_EQ(checkTabStops(content()->column()), "");
@@ -807,6 +811,20 @@ TEST_F(PanelKeyboardTest, EveryTabStopShowsThatItHasTheKeyboard) {
     press(Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(content()->preferencesOverlay());
     EXPECT_EQ(checkTabStops(content()->preferencesOverlay()), "");
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(content()->state().showPreferences());
+
+    // The stock overview as a stock cell opens it, with its table of warehouses.
+    Product product;
+    product.name = QStringLiteral("iPhone 15 128GB Black");
+    product.mpn = QStringLiteral("MTP03");
+    m_context.notifications().post(NotificationNames::showStockDetails, QVariant::fromValue(product));
+    auto* overview = qobject_cast<StockOverviewView*>(content()->stockOverlay());
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([overview] { return !overview->state().stockDetail().empty(); }, 20000));
+    QTest::qWait(MainContentView::fadeMilliseconds + 50);
+    // Back is its one control that takes the keyboard.
+    EXPECT_EQ(checkTabStops(overview, 1), "");
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <QProcess>
 #include <QThread>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace tivora::test {
 namespace {
@@ -63,6 +66,58 @@ protected:
     }
 
     int searchesSoFar() { return readOutput().count(QStringLiteral("Fetched ")); }
+};
+
+// Another X client on the desktop: it moves the keyboard, asks windows to close (as a pager or a task
+// bar does: the window's WM_DELETE_WINDOW) and reads where the keyboard is.
+class OtherClient {
+public:
+    explicit OtherClient(const Desktop& desktop)
+        : m_connection(xcb_connect(
+              desktop.environment().value(QStringLiteral("DISPLAY")).toLocal8Bit().constData(), nullptr)) {}
+    ~OtherClient() { xcb_disconnect(m_connection); }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
+    // The window that has the keyboard, or PointerRoot or None.
+    xcb_window_t focus() const {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        const xcb_window_t focus =
+            reply != nullptr ? reply->focus : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+        std::free(reply);
+        return focus;
+    }
+    void setFocus(xcb_window_t window) {
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        (void)focus();
+    }
+    void askToClose(const QString& window) {
+        xcb_client_message_event_t message;
+        std::memset(&message, 0, sizeof(message));
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window.toUInt();
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        (void)focus();
+    }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection,
+            xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t* m_connection;
 };
 
 // The sign-in window opens in the middle of the screen with the keyboard. A later launch shows the panel
@@ -173,9 +228,9 @@ TEST_F(PanelWindowsEndToEndTest, TheCancelledSignInGivesThePanelTheKeyboardAfter
 }
 
 // With About and the panel both shown and the panel holding the keyboard, one click on About's Close
-// button closes it, and the keyboard stays with the panel: typing lands in its search field. (Without a
+// button closes it, and the keyboard is the panel's again: typing lands in its search field. (Without a
 // window manager the press gives About the keyboard a moment before the program hears of it.)
-TEST_F(PanelWindowsEndToEndTest, ClosingAboutByItsButtonLeavesTheKeyboardWithThePanel) {
+TEST_F(PanelWindowsEndToEndTest, ClosingAboutByItsButtonGivesThePanelTheKeyboardBack) {
     const QRect icon = launchAndSignIn();
     ASSERT_FALSE(HasFailure());
     ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the signed-in content did not show";
@@ -205,6 +260,38 @@ TEST_F(PanelWindowsEndToEndTest, ClosingAboutByItsButtonLeavesTheKeyboardWithThe
     EXPECT_TRUE(Desktop::waitUntil([&] { return searchesSoFar() > before; }))
         << "typing after About's Close went nowhere";
     m_desktop->screenshot(QStringLiteral("typed"));
+}
+
+// About closed by another program's request while the keyboard is not on it, beside the panel, leaves
+// the keyboard where it is, also where it is on no window of its own: fallen to the root window, or on
+// PointerRoot (whatever window the pointer is over).
+TEST_F(PanelWindowsEndToEndTest, AboutClosedWithoutTheKeyboardLeavesItWhereItIs) {
+    const QRect icon = launchAndSignIn();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the signed-in content did not show";
+    OtherClient other(*m_desktop);
+
+    for (const xcb_window_t keyboard : {other.root(), xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT)}) {
+        SCOPED_TRACE(keyboard == other.root() ? "the root window" : "PointerRoot");
+        const std::optional<Desktop::Window> about = openAbout(icon);
+        ASSERT_TRUE(about.has_value());
+        laterClick();
+        ASSERT_TRUE(m_desktop->click(icon.center()));
+        ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the tray icon did not show the panel";
+        ASSERT_TRUE(panelGetsTheKeyboard()) << "the panel shown by the tray icon did not take the keyboard";
+
+        other.setFocus(keyboard);
+        ASSERT_EQ(other.focus(), keyboard);
+        // The user's pointer goes on to another window: the program hears of it leaving the tray icon,
+        // later than the keyboard moved.
+        ASSERT_TRUE(m_desktop->moveTo(QPoint(200, m_desktop->screenSize().height() - 100)));
+        QThread::msleep(300);
+        other.askToClose(about->id);
+        ASSERT_TRUE(aboutClosed()) << "About did not close when asked to";
+        QThread::msleep(500);
+        m_desktop->screenshot(QStringLiteral("about-closed"));
+        EXPECT_EQ(other.focus(), keyboard) << "the keyboard moved to window " << other.focus();
+    }
 }
 
 // A press at the panel's border drags that edge: out to the screen's edge at most, down to the least

@@ -208,6 +208,7 @@ QWidget* StockOverviewView::buildTable() {
     section->addWidget(m_headerRow);
 
     m_scroll = new QScrollArea(m_table);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // a frame; its rows take no keys
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -10,7 +10,9 @@ namespace tivora {
 OverlayVeil::OverlayVeil(QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::StrongFocus); // takes the focus off the fields beneath while shown
+    // Never a Tab stop, and a click on it leaves the keyboard where it is: nothing on it takes keys. The
+    // column beneath takes no input while it shows, so no field there keeps the keyboard.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void OverlayVeil::setDim(qreal dim) {

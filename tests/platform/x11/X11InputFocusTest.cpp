@@ -5,8 +5,11 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <xcb/xcb.h>
 
 using tivora::X11InputFocus;
@@ -57,65 +60,129 @@ std::unique_ptr<QWindow> shownWindow(const QRect& geometry) {
     return window;
 }
 
-// Another program's window, which holds the keyboard.
-class OtherProgramsWindow {
+// Another program's connection to the display: its windows, and its requests for the keyboard.
+class OtherProgram {
 public:
-    OtherProgramsWindow()
-        : m_connection(xcb_connect(nullptr, nullptr)) {
+    OtherProgram()
+        : m_connection(xcb_connect(nullptr, nullptr)) {}
+    ~OtherProgram() { xcb_disconnect(m_connection); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // A window of its own on the screen.
+    xcb_window_t showWindow() {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        m_window = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 600, 10, 100, 100, 0,
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root, 600, 10, 100, 100, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        xcb_map_window(m_connection, m_window);
-        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, m_window, XCB_CURRENT_TIME);
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        xcb_map_window(m_connection, window);
+        sync();
+        return window;
     }
-    ~OtherProgramsWindow() { xcb_disconnect(m_connection); }
-    OtherProgramsWindow(const OtherProgramsWindow&) = delete;
-    OtherProgramsWindow& operator=(const OtherProgramsWindow&) = delete;
-    xcb_window_t window() const { return m_window; }
+    // Puts the keyboard on `window` (or PointerRoot, or None) and waits until the server has done it.
+    void focus(xcb_window_t window) {
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        sync();
+    }
+    // Takes the selection by which a window manager announces itself.
+    void actAsWindowManager() {
+        const xcb_window_t owner = showWindow();
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, 5, "WM_S0"), nullptr);
+        ASSERT_NE(atom, nullptr);
+        xcb_set_selection_owner(m_connection, owner, atom->atom, XCB_CURRENT_TIME);
+        std::free(atom);
+        sync();
+    }
 
 private:
+    void sync() {
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
     xcb_connection_t* m_connection;
-    xcb_window_t m_window = 0;
 };
+
+// What the X server answered for `window` as it began to hide: asked where the program asks, when the
+// window announces that it hides, before Qt unmaps it.
+std::optional<bool> answerAsItHides(QWindow& window) {
+    std::optional<bool> answer;
+    const QMetaObject::Connection asking =
+        QObject::connect(&window, &QWindow::visibleChanged, [&](bool visible) {
+            if (!visible) {
+                answer = X11InputFocus::heldByClosingWindowWithoutWindowManager(applicationConnection(),
+                                                                                window.winId());
+            }
+        });
+    window.hide();
+    QObject::disconnect(asking);
+    return answer;
+}
 
 } // namespace
 
-// A window of the program that closes had the keyboard when the server has it on the window, or has let
-// it fall to the root window with the window's unmapping, whichever of the unmapping and the question
-// reaches the server first; not when the keyboard is on another window of the program or of another one.
-TEST(X11InputFocusTest, AClosingWindowHadTheKeyboardOnlyWhenTheServerGaveItToIt) {
+// A window of the program that begins to hide holds the keyboard only when the server has it on that
+// very window, also when the program asked for it a moment ago (a press in the window) and has not
+// heard back. Wherever else the keyboard is (on the panel, on another program's window, fallen to the
+// root window from a window closed earlier, on PointerRoot or on None), the closing window did not
+// have it, although all but the first two look the same once the window is unmapped.
+TEST(X11InputFocusTest, AClosingWindowHoldsTheKeyboardOnlyWhereTheServerHasItOnThatWindow) {
     ASSERT_NE(applicationConnection(), nullptr);
     const std::unique_ptr<QWindow> panel = shownWindow(QRect(700, 40, 500, 550));
     const std::unique_ptr<QWindow> about = shownWindow(QRect(100, 100, 400, 500));
+    OtherProgram other;
+    const xcb_window_t othersWindow = other.showWindow();
 
-    // About has the keyboard: asked while it is shown, as it hides, and once the server has unmapped it.
+    struct Case {
+        const char* keyboard;
+        std::function<void()> place;
+        bool held;
+    };
+    const std::vector<Case> cases{
+        {"on the closing window", [&] { ASSERT_NO_FATAL_FAILURE(focus(about->winId())); }, true},
+        {"asked for the closing window by a press a moment ago",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(focus(panel->winId()));
+             // As Qt asks on a press, without waiting for the server.
+             xcb_set_input_focus(applicationConnection(), XCB_INPUT_FOCUS_PARENT,
+                                 static_cast<xcb_window_t>(about->winId()), XCB_CURRENT_TIME);
+         },
+         true},
+        {"on the panel", [&] { ASSERT_NO_FATAL_FAILURE(focus(panel->winId())); }, false},
+        {"on another program's window", [&] { other.focus(othersWindow); }, false},
+        {"fallen to the root window from a window closed before",
+         [&] {
+             const std::unique_ptr<QWindow> earlier = shownWindow(QRect(300, 300, 100, 100));
+             ASSERT_NO_FATAL_FAILURE(focus(earlier->winId()));
+             earlier->hide();
+             ASSERT_EQ(focusedWindow(), rootWindow());
+         },
+         false},
+        {"on PointerRoot", [&] { other.focus(XCB_INPUT_FOCUS_POINTER_ROOT); }, false},
+        {"on None", [&] { other.focus(XCB_WINDOW_NONE); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyboard);
+        ASSERT_TRUE(showAndWait(*about));
+        ASSERT_NO_FATAL_FAILURE(c.place());
+        EXPECT_EQ(answerAsItHides(*about), std::optional(c.held));
+    }
+
+    // After About had it, the keyboard goes back to the panel, although the server's last change of the
+    // focus is later than any time the program has seen.
+    ASSERT_TRUE(showAndWait(*about));
     ASSERT_NO_FATAL_FAILURE(focus(about->winId()));
-    EXPECT_TRUE(X11InputFocus::heldByClosingWindowWithoutWindowManager(about->winId()));
     about->hide();
-    EXPECT_TRUE(X11InputFocus::heldByClosingWindowWithoutWindowManager(about->winId()));
     ASSERT_EQ(focusedWindow(), rootWindow());
-    EXPECT_TRUE(X11InputFocus::heldByClosingWindowWithoutWindowManager(about->winId()));
-
-    // The keyboard goes back to the panel, although the server's last change of the focus is later than
-    // any time the program has seen.
     EXPECT_TRUE(X11InputFocus::giveWithoutWindowManager(panel->winId()));
     EXPECT_EQ(focusedWindow(), panel->winId());
-
-    // The panel has the keyboard while About closes.
-    ASSERT_TRUE(showAndWait(*about));
-    ASSERT_NO_FATAL_FAILURE(focus(panel->winId()));
-    about->hide();
-    EXPECT_FALSE(X11InputFocus::heldByClosingWindowWithoutWindowManager(about->winId()));
-    EXPECT_EQ(focusedWindow(), panel->winId());
-
-    // Another program has it.
-    ASSERT_TRUE(showAndWait(*about));
-    const OtherProgramsWindow other;
-    about->hide();
-    EXPECT_FALSE(X11InputFocus::heldByClosingWindowWithoutWindowManager(about->winId()));
-    EXPECT_EQ(focusedWindow(), other.window());
     // A hidden window is given nothing.
     EXPECT_FALSE(X11InputFocus::giveWithoutWindowManager(about->winId()));
+
+    // Where a window manager runs, it hands the keyboard on itself: no answer is yes.
+    ASSERT_NO_FATAL_FAILURE(other.actAsWindowManager());
+    ASSERT_TRUE(showAndWait(*about));
+    ASSERT_NO_FATAL_FAILURE(focus(about->winId()));
+    EXPECT_EQ(answerAsItHides(*about), std::optional(false));
+    EXPECT_FALSE(X11InputFocus::giveWithoutWindowManager(panel->winId()));
 }
