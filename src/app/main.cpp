@@ -12,6 +12,7 @@
 #include "platform/FreedMemory.h"
 #include "platform/GlobalShortcutManager.h"
 #include "platform/Log.h"
+#include "platform/QtGlobalPool.h"
 #include "platform/QuitDeadline.h"
 #include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // Before anything paints.
+    if (!QtGlobalPool::keepThreads()) {
+        Log::line(QStringLiteral("Not every thread of Qt's pool started; large paints may stall"));
+    }
     AppTranslations::install(app);
 
     TerminationSignals terminationSignals;

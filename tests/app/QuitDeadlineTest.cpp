@@ -3,6 +3,7 @@
 #include "app/SignedInPanelFixture.h"
 #include "catalog/CatalogStore.h"
 #include "catalog/CatalogStoreBackend.h"
+#include "platform/QtGlobalPool.h"
 #include "platform/UserDefaults.h"
 #include "platform/WorkerPool.h"
 #include "support/ThreadStartFailure.h"
@@ -13,9 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSemaphore>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimer>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -146,28 +145,14 @@ TEST_F(QuitDeadlineChild, Run) {
     });
 
     // Every thread the program needs runs by now (the network's, the secret store's, the worker pool's,
-    // which keeps one waiting, and every one of Qt's global pool, on which the raster engine fills large
-    // areas while the painting thread waits): from here on none can start. The backend's address now
-    // names its host; nothing has looked that name up yet.
+    // which keeps one waiting, and Qt's global pool's, which the program's main keeps as here): from
+    // here on none can start. The backend's address now names its host; nothing has looked that name up
+    // yet.
     WorkerPool& pool = WorkerPool::shared();
     pool.setExpiryTimeout(-1ms);
     ASSERT_TRUE(pool.start([] {}));
     ASSERT_TRUE(pool.waitForDone(20000ms));
-    QThreadPool& qtPool = *QThreadPool::globalInstance();
-    qtPool.setExpiryTimeout(-1);
-    {
-        auto gates = std::make_shared<std::pair<QSemaphore, QSemaphore>>();
-        for (int i = 0; i < qtPool.maxThreadCount(); ++i) {
-            qtPool.start([gates] {
-                gates->first.release();
-                gates->second.acquire();
-            });
-        }
-        ASSERT_TRUE(gates->first.tryAcquire(qtPool.maxThreadCount(), 20000));
-        gates->second.release(qtPool.maxThreadCount());
-        // Not waitForDone: it ends the pool's threads.
-        ASSERT_TRUE(QTest::qWaitFor([&qtPool] { return qtPool.activeThreadCount() == 0; }, 20000));
-    }
+    ASSERT_TRUE(QtGlobalPool::keepThreads());
     const qsizetype requestsBefore = m_backend.server().requests().size();
     Backend::setBaseUrl(QUrl(QStringLiteral("http://localhost:%1/").arg(m_backend.baseUrl().port())));
     const test::ThreadStartFailure noThreads;
