@@ -12,6 +12,8 @@
 #include "platform/FreedMemory.h"
 #include "platform/GlobalShortcutManager.h"
 #include "platform/Log.h"
+#include "platform/QtGlobalPool.h"
+#include "platform/QuitDeadline.h"
 #include "platform/Scheduler.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
@@ -96,6 +98,10 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // Before anything paints.
+    if (!QtGlobalPool::keepThreads()) {
+        Log::line(QStringLiteral("Not every thread of Qt's pool started; large paints may stall"));
+    }
     AppTranslations::install(app);
 
     TerminationSignals terminationSignals;
@@ -146,5 +152,8 @@ int main(int argc, char** argv) {
     if (const QByteArray message = instanceMessage(QCoreApplication::arguments()); message != "reopen") {
         urlHandler.openUrls({QString::fromUtf8(message)});
     }
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // The settings were saved as the quit began; a library's shutdown must not keep the process.
+    QuitDeadline::begin(exitCode);
+    return exitCode;
 }

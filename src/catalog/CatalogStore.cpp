@@ -23,14 +23,19 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 namespace tivora {
 
 const QString CatalogStore::etagKey = QStringLiteral("catalogETag");
 
-QString CatalogStore::description(StoreError /*error*/) {
+QString CatalogStore::description(StoreError error) {
+    switch (error) {
+    case StoreError::outOfMemory:
+        return CatalogStoreBackend::outOfMemory().description;
+    case StoreError::noCatalog:
+        break;
+    }
     return QCoreApplication::translate(
         "CatalogStore", "The product catalogue could not be loaded. Check the network connection.",
         "No catalogue");
@@ -100,8 +105,7 @@ void logRefreshFailure(const QString& reason) {
 // The line of a refresh whose work found no thread to run on: like a thread of the decoder that
 // cannot start, the memory (or the process's room for threads) has run out.
 void logNoThread() {
-    const std::system_error noThread(std::make_error_code(std::errc::resource_unavailable_try_again));
-    logRefreshFailure(CatalogStoreBackend::failureOf(std::make_exception_ptr(noThread)).description);
+    logRefreshFailure(CatalogStoreBackend::outOfMemory().description);
 }
 
 // Runs the store's background work on the worker pool, which, unlike QThreadPool, says when no thread
@@ -158,7 +162,7 @@ public:
     QFuture<IndexPointer> index();
     IndexPointer currentIndex() const;
     std::shared_ptr<Flight> joinRefresh();
-    void withIndexPointer(std::function<void(IndexPointer)> work);
+    void withIndexPointer(std::function<void(const Expected<IndexPointer, StoreError>&)> work);
 
     // Main thread only.
     std::optional<QDateTime> lastChecked;
@@ -379,7 +383,8 @@ CatalogStore::IndexPointer CatalogStore::Impl::currentIndex() const {
     return m_index;
 }
 
-void CatalogStore::Impl::withIndexPointer(std::function<void(IndexPointer)> work) {
+void CatalogStore::Impl::withIndexPointer(
+    std::function<void(const Expected<IndexPointer, StoreError>&)> work) {
     IndexPointer index;
     std::shared_ptr<Flight> cacheLoad;
     {
@@ -387,11 +392,22 @@ void CatalogStore::Impl::withIndexPointer(std::function<void(IndexPointer)> work
         index = m_index;
         cacheLoad = m_cacheLoad;
     }
-    // A query that finds no thread to run on ends as one without a catalogue: its caller hears of it,
-    // rather than waiting for ever.
-    auto shared = std::make_shared<std::function<void(IndexPointer)>>(std::move(work));
+    // A query that finds no thread to run on ends at once, so that its caller is not left waiting for
+    // ever, and says why: with the memory line, as a refresh does, also when an index is in memory (it
+    // is not the catalogue that is missing, and the network is not to blame). It is not answered on the
+    // calling thread instead: that is the main thread, and a query may go through the whole catalogue.
+    auto shared =
+        std::make_shared<std::function<void(const Expected<IndexPointer, StoreError>&)>>(std::move(work));
     auto run = [shared](const IndexPointer& index) {
-        runInBackground([shared, index] { (*shared)(index); }, [shared] { (*shared)(nullptr); });
+        runInBackground(
+            [shared, index] {
+                if (index) {
+                    (*shared)(index);
+                } else {
+                    (*shared)(makeUnexpected(StoreError::noCatalog));
+                }
+            },
+            [shared] { (*shared)(makeUnexpected(StoreError::outOfMemory)); });
     };
     if (index) {
         run(index);
@@ -744,7 +760,7 @@ CatalogStore::IndexPointer CatalogStore::currentIndex() const {
     return m_impl->currentIndex();
 }
 
-void CatalogStore::withIndexPointer(std::function<void(IndexPointer)> work) {
+void CatalogStore::withIndexPointer(std::function<void(const Expected<IndexPointer, StoreError>&)> work) {
     m_impl->withIndexPointer(std::move(work));
 }
 

@@ -25,12 +25,13 @@ class UserDefaults;
 //
 // Threads: start, stop and the queries may be called from any thread. Requests go out on the main
 // thread; decoding, indexing and the cache file run on the worker pool (platform/WorkerPool), so the
-// main thread never waits for a catalogue. Work that no thread can take ends at once: a refresh fails
-// with the memory line, a query as one without a catalogue. `lastChecked` and `sourceOK` belong to the
-// main thread.
+// main thread never waits for a catalogue. Work that no thread can take ends at once, a refresh as well
+// as a query, with the memory line. `lastChecked` and `sourceOK` belong to the main thread.
 class CatalogStore {
 public:
-    enum class StoreError { noCatalog };
+    // noCatalog: no index in memory, and one refresh brought none. outOfMemory: no thread could take the
+    // query (the memory, or the process's room for threads, has run out), index or not.
+    enum class StoreError { noCatalog, outOfMemory };
 
     using IndexPointer = std::shared_ptr<const CatalogIndex>;
 
@@ -74,23 +75,23 @@ public:
     // or else the one a refresh brings) and hands its value to `completion` as a success, or
     // StoreError::noCatalog when there is still no index. Both run on a pool thread, never on the main
     // thread, and `completion` runs exactly once; only when no thread can take the query does
-    // `completion` get noCatalog on the calling thread, without `body`.
+    // `completion` get StoreError::outOfMemory on the calling thread, without `body`.
     template <typename Body, typename Completion>
     void withIndex(Body body, Completion completion) {
         using Value = std::invoke_result_t<Body&, const CatalogIndex&>;
-        withIndexPointer(
-            [body = std::move(body), completion = std::move(completion)](IndexPointer index) mutable {
-                if (index) {
-                    completion(Expected<Value, StoreError>(body(*index)));
-                } else {
-                    completion(Expected<Value, StoreError>(makeUnexpected(StoreError::noCatalog)));
-                }
-            });
+        withIndexPointer([body = std::move(body), completion = std::move(completion)](
+                             const Expected<IndexPointer, StoreError>& found) mutable {
+            if (found) {
+                completion(Expected<Value, StoreError>(body(**found)));
+            } else {
+                completion(Expected<Value, StoreError>(makeUnexpected(found.error())));
+            }
+        });
     }
 
-    // Runs `work` once on a pool thread with the index (null when there is none after one refresh, and
-    // at once on the calling thread when no thread can take it).
-    void withIndexPointer(std::function<void(IndexPointer)> work);
+    // Runs `work` once on a pool thread with the index (never null), or noCatalog when there is none
+    // after one refresh; at once on the calling thread with outOfMemory when no thread can take it.
+    void withIndexPointer(std::function<void(const Expected<IndexPointer, StoreError>&)> work);
 
     // When the backend last checked its catalogue source, and whether the source was healthy then, as
     // the last answer said. Main thread only.

@@ -31,13 +31,13 @@ void CatalogStoreBackend::fetch(const QString& token, const std::optional<QStrin
         });
 }
 
-namespace {
-
-CatalogStoreBackend::Failure outOfMemory() {
+CatalogStoreBackend::Failure CatalogStoreBackend::outOfMemory() {
     return {QCoreApplication::translate("CatalogStore", "There is not enough memory to read the catalogue.",
                                         "Catalogue too large for the memory"),
             true};
 }
+
+namespace {
 
 CatalogStoreBackend::Failure unreadable(const QString& reason) {
     return {QCoreApplication::translate("CatalogStore", "The catalogue could not be read (%1).",

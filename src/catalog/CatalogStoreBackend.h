@@ -40,6 +40,10 @@ public:
         bool outOfMemory = false;
     };
 
+    // Running out of memory: "There is not enough memory to read the catalogue.", also the answer to
+    // work that no thread could take.
+    static Failure outOfMemory();
+
     // The failure of reading a catalogue that threw `error`: a failed allocation, or a thread that could
     // not start for want of memory or resources, is running out of memory; anything else a read that
     // failed.

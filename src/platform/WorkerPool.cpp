@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace tivora {
@@ -54,6 +53,43 @@ struct WorkerPool::State {
         --state->threads;
     }
 
+    // Queues `task` for a thread of the pool. False when no thread can take it; the task is then back
+    // in `task`.
+    static bool offer(const std::shared_ptr<State>& state, std::function<void()>& task) {
+        std::lock_guard lock(state->mutex);
+        try {
+            state->queue.push_back(std::move(task));
+        } catch (...) {
+            // No memory to queue it; a push that fails leaves the task where it was.
+            return false;
+        }
+        // Each idle thread takes one waiting task.
+        if (state->idle > static_cast<int>(state->queue.size()) - 1) {
+            state->wake.notify_one();
+            return true;
+        }
+        if (state->threads >= state->maxThreads) {
+            return true;
+        }
+        ++state->threads;
+        try {
+            std::thread([state] { run(state); }).detach();
+            return true;
+        } catch (...) {
+            // Whatever kept it from starting (no thread to be had, std::system_error; no memory for
+            // std::thread's own state, std::bad_alloc): counted, it would hold a place under the cap
+            // for ever and leave the task queued for a thread that never comes.
+            --state->threads;
+        }
+        // No idle thread, so any other thread is running a task and takes this one after it.
+        if (state->threads > 0) {
+            return true;
+        }
+        task = std::move(state->queue.back());
+        state->queue.pop_back();
+        return false;
+    }
+
     const int maxThreads;
     mutable std::mutex mutex;
     std::condition_variable wake; // a task waits, the pool closes or the expiry changed
@@ -89,34 +125,11 @@ WorkerPool::~WorkerPool() {
 }
 
 bool WorkerPool::start(std::function<void()> task) {
-    std::function<void()> refused;
-    {
-        std::lock_guard lock(m_state->mutex);
-        m_state->queue.push_back(std::move(task));
-        // Each idle thread takes one waiting task.
-        if (m_state->idle > static_cast<int>(m_state->queue.size()) - 1) {
-            m_state->wake.notify_one();
-            return true;
-        }
-        if (m_state->threads >= m_state->maxThreads) {
-            return true;
-        }
-        ++m_state->threads;
-        try {
-            std::thread([state = m_state] { State::run(state); }).detach();
-            return true;
-        } catch (const std::system_error&) {
-            --m_state->threads;
-        }
-        // No idle thread, so any other thread is running a task and takes this one after it.
-        if (m_state->threads > 0) {
-            return true;
-        }
-        refused = std::move(m_state->queue.back());
-        m_state->queue.pop_back();
+    if (State::offer(m_state, task)) {
+        return true;
     }
     // Destroyed here, outside the lock: what it holds may start further tasks as it goes.
-    refused = nullptr;
+    task = nullptr;
     return false;
 }
 

@@ -699,8 +699,8 @@ TEST_F(CatalogStoreTest, ADownloadBeyondTheMemoryLeftFailsOnlyTheRefreshWithTheM
 // Once the pool's idle threads have expired, each refresh needs a new thread. In a child process where
 // none can start (the address space or the thread limit used up), every refresh, the first one over
 // the cache file as well as a later one over an index in memory, ends within seconds with the memory
-// line, the index in memory stays, queries end without a catalogue, a stop still deletes the file, and
-// nothing is left holding a pool, so the child quits.
+// line, the index in memory stays, queries end with the memory line too (not as ones without a
+// catalogue), a stop still deletes the file, and nothing is left holding a pool, so the child quits.
 TEST_F(CatalogStoreTest, RefreshesWhoseThreadsCannotStartEndAndLetTheProgramQuit) {
     runCappedChild("no thread");
 }
@@ -927,15 +927,21 @@ void CappedCatalogueChild::runWithoutThreads() {
     };
     // Seconds at most, on a busy machine; a task that no thread took would never end.
     constexpr int ends = 10000;
+    // The text a query ends with; empty when it found an index.
     const auto query = [](CatalogStore& store) {
-        auto result = std::make_shared<std::optional<bool>>();
+        auto result = std::make_shared<std::optional<std::string>>();
         store.withIndex([](const CatalogIndex& index) { return index.entries().size(); },
                         [result](const Expected<std::size_t, CatalogStore::StoreError>& found) {
-                            MainQueue::post([result, ok = found.has_value()] { *result = ok; });
+                            std::string text;
+                            if (!found) {
+                                text = CatalogStore::description(found.error()).toStdString();
+                            }
+                            MainQueue::post([result, text] { *result = text; });
                         });
         EXPECT_TRUE(QTest::qWaitFor([&result] { return result->has_value(); }, ends));
-        return result->value_or(true);
+        return result->value_or(std::string());
     };
+    const std::string memoryText = "There is not enough memory to read the catalogue.";
 
     // The development backend starts its worker threads once it listens, maybe only now: one answer
     // first, so that none of them is left to start.
@@ -964,7 +970,7 @@ void CappedCatalogueChild::runWithoutThreads() {
         store->start(backend.token(), true);
         EXPECT_FALSE(await(store->index(), ends));
         EXPECT_FALSE(store->currentIndex());
-        EXPECT_FALSE(query(*store)) << "a query ends without a catalogue";
+        EXPECT_EQ(query(*store), memoryText);
         ASSERT_FALSE(lines().isEmpty());
         EXPECT_EQ(lines(), QStringList(lines().size(), memoryLine));
         EXPECT_TRUE(catalogRequests().isEmpty());
@@ -985,7 +991,7 @@ void CappedCatalogueChild::runWithoutThreads() {
         EXPECT_EQ(await(store->index(), ends), before) << "a refresh after it does not wait for it";
         EXPECT_EQ(lines(), QStringList{memoryLine});
         EXPECT_EQ(store->currentIndex(), before);
-        EXPECT_FALSE(query(*store));
+        EXPECT_EQ(query(*store), memoryText) << "the catalogue is there; the memory is what is missing";
         EXPECT_TRUE(catalogRequests().isEmpty());
 
         store->stop();

@@ -4,12 +4,41 @@
 
 #include <QSemaphore>
 #include <atomic>
+#include <cstddef>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <thread>
 
 using namespace tivora;
 using namespace std::chrono_literals;
+
+namespace {
+
+// Allocations with operator new fail, on this thread only, while one of these lives.
+thread_local int failingAllocations = 0;
+
+struct FailingAllocations {
+    FailingAllocations() { ++failingAllocations; }
+    ~FailingAllocations() { --failingAllocations; }
+    FailingAllocations(const FailingAllocations&) = delete;
+    FailingAllocations& operator=(const FailingAllocations&) = delete;
+};
+
+} // namespace
+
+// This program's operator new: the one it replaces (the C++ library's, or the address sanitizer's),
+// unless the calling thread holds a FailingAllocations. Every other form of new and delete stays the
+// replaced library's, so each allocation is freed by its own allocator.
+void* operator new(std::size_t size) {
+    using Allocate = void* (*)(std::size_t);
+    static const auto next = reinterpret_cast<Allocate>(::dlsym(RTLD_NEXT, "_Znwm"));
+    if (failingAllocations > 0 || next == nullptr) {
+        throw std::bad_alloc();
+    }
+    return next(size);
+}
 
 namespace {
 
@@ -96,6 +125,41 @@ TEST(WorkerPoolTest, ATaskNoThreadCanTakeIsRefusedAtOnce) {
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_EQ(pool.threadCount(), 0);
+}
+
+// When std::thread cannot even allocate its own state, the thread never starts: the task is refused
+// and the place it took under the cap is given back, so with a cap of one the next task still runs and
+// the pool can be waited for (as it is at quit).
+TEST(WorkerPoolTest, AThreadWhoseStateCannotBeAllocatedIsRefusedAndGivesItsPlaceBack) {
+    auto pool = std::make_unique<WorkerPool>(1);
+    pool->setExpiryTimeout(0ms);
+    std::atomic<int> alive = 0;
+    std::function<void()> task = [held = std::make_shared<Held>(alive)] {
+    };
+    bool refused = false;
+    bool threw = false;
+    {
+        const FailingAllocations noMemory;
+        try {
+            pool->start(std::move(task), [&refused] { refused = true; });
+        } catch (...) {
+            threw = true;
+        }
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(alive, 0) << "the refused task is gone";
+    EXPECT_EQ(pool->threadCount(), 0);
+
+    std::atomic<bool> ranAfter = false;
+    EXPECT_TRUE(pool->start([&ranAfter] { ranAfter = true; }));
+    const bool done = pool->waitForDone(20000ms);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(ranAfter);
+    if (!done) {
+        // Its destructor would wait for ever.
+        (void)pool.release();
+    }
 }
 
 } // namespace
