@@ -151,6 +151,9 @@ bool Desktop::start() {
         }
     }
 
+    if (m_options.windowManager && !startWindowManager()) {
+        return false;
+    }
     if (m_options.trayHost && !startTrayHost()) {
         return false;
     }
@@ -165,6 +168,23 @@ bool Desktop::start() {
     m_environment.insert(
         QStringLiteral("TIVORA_UPDATE_FEED_URL"),
         m_backend->baseUrl().resolved(QUrl(QStringLiteral("updates/release.json"))).toString());
+    return true;
+}
+
+bool Desktop::startWindowManager() {
+    // The machine's own openbox configuration (the home is a fresh one): smart placement, new windows
+    // focused, decorations on normal windows.
+    QProcess* manager = launch(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    const auto managing = [this] {
+        const std::optional<QString> check = run(
+            QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return check && check->contains(QStringLiteral("window id"));
+    };
+    if (!waitUntil([&] { return managing() || manager->state() == QProcess::NotRunning; }) || !managing()) {
+        m_error = QStringLiteral("the window manager did not come up: ") +
+                  QString::fromUtf8(manager->readAllStandardError());
+        return false;
+    }
     return true;
 }
 

@@ -160,6 +160,14 @@ void EndToEndFixture::laterClick() {
     QThread::msleep(400);
 }
 
+std::string desktopName(const ::testing::TestParamInfo<WindowManager>& info) {
+    return info.param == WindowManager::openbox ? "Openbox" : "Bare";
+}
+
+void PrintTo(WindowManager manager, std::ostream* out) {
+    *out << (manager == WindowManager::openbox ? "openbox" : "no window manager");
+}
+
 QString EndToEndFixture::rectText(const QRect& rect) {
     return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
 }
