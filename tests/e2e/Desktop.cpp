@@ -257,25 +257,28 @@ namespace {
 
 std::vector<Desktop::Window> geometriesOf(const Desktop& desktop, const QString& ids) {
     std::vector<Desktop::Window> result;
-    static const QRegularExpression number(QStringLiteral("^(X|Y|WIDTH|HEIGHT)=(-?\\d+)$"));
+    // The window's own area on the screen. (xdotool's geometry of a window that a window manager framed
+    // starts at the frame's corner, above the title bar.)
+    static const QRegularExpression number(
+        QStringLiteral("^(Absolute upper-left X|Absolute upper-left Y|Width|Height):\\s+(-?\\d+)$"));
     for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const std::optional<QString> shell = desktop.run(
-            QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-        if (!shell) {
+        const std::optional<QString> info =
+            desktop.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        if (!info) {
             continue;
         }
         int x = 0, y = 0, width = 0, height = 0;
-        for (const QString& line : shell->split(QLatin1Char('\n'))) {
+        for (const QString& line : info->split(QLatin1Char('\n'))) {
             const QRegularExpressionMatch match = number.match(line.trimmed());
             if (!match.hasMatch()) {
                 continue;
             }
             const int value = match.captured(2).toInt();
             const QString name = match.captured(1);
-            (name == QLatin1String("X")       ? x
-             : name == QLatin1String("Y")     ? y
-             : name == QLatin1String("WIDTH") ? width
-                                              : height) = value;
+            (name.endsWith(QLatin1Char('X'))   ? x
+             : name.endsWith(QLatin1Char('Y')) ? y
+             : name == QLatin1String("Width")  ? width
+                                               : height) = value;
         }
         result.push_back({id, QRect(x, y, width, height)});
     }

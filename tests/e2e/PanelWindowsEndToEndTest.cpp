@@ -65,10 +65,15 @@ protected:
     int searchesSoFar() { return readOutput().count(QStringLiteral("Fetched ")); }
 };
 
+// The same windows on each desktop: the bare X server and one with a window manager, which places,
+// decorates and focuses windows itself.
+using PanelWindowsOnEveryDesktopTest = OnEveryDesktop<PanelWindowsEndToEndTest>;
+INSTANTIATE_TEST_SUITE_P(Desktops, PanelWindowsOnEveryDesktopTest, everyDesktop, desktopName);
+
 // The sign-in window opens in the middle of the screen with the keyboard. A later launch shows the panel
 // again while it is open: the sign-in goes on, and its window comes forward again. Escape ends it, and
 // the panel's button is back to start another.
-TEST_F(PanelWindowsEndToEndTest, SignInWindowIsCentredAndEscapeCancelsIt) {
+TEST_P(PanelWindowsOnEveryDesktopTest, SignInWindowIsCentredAndEscapeCancelsIt) {
     launchApp();
     const QRect icon = trayIcon();
     ASSERT_FALSE(icon.isEmpty());
@@ -117,7 +122,7 @@ TEST_F(PanelWindowsEndToEndTest, SignInWindowIsCentredAndEscapeCancelsIt) {
 // The keyboard comes back to the panel from a cancelled sign-in however often the panel went away and
 // came back before (About hides it; Qt gives the panel a new native window when it shows again), on a
 // desktop without a window manager.
-TEST_F(PanelWindowsEndToEndTest, TheCancelledSignInGivesThePanelTheKeyboardAfterAboutAndLinks) {
+TEST_P(PanelWindowsOnEveryDesktopTest, TheCancelledSignInGivesThePanelTheKeyboardAfterAboutAndLinks) {
     const QRect icon = launchAndSignIn();
     ASSERT_FALSE(HasFailure());
     ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the signed-in content did not show";
@@ -175,7 +180,7 @@ TEST_F(PanelWindowsEndToEndTest, TheCancelledSignInGivesThePanelTheKeyboardAfter
 // With About and the panel both shown and the panel holding the keyboard, one click on About's Close
 // button closes it, and the keyboard stays with the panel: typing lands in its search field. (Without a
 // window manager the press gives About the keyboard a moment before the program hears of it.)
-TEST_F(PanelWindowsEndToEndTest, ClosingAboutByItsButtonLeavesTheKeyboardWithThePanel) {
+TEST_P(PanelWindowsOnEveryDesktopTest, ClosingAboutByItsButtonLeavesTheKeyboardWithThePanel) {
     const QRect icon = launchAndSignIn();
     ASSERT_FALSE(HasFailure());
     ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the signed-in content did not show";
@@ -209,7 +214,7 @@ TEST_F(PanelWindowsEndToEndTest, ClosingAboutByItsButtonLeavesTheKeyboardWithThe
 
 // A press at the panel's border drags that edge: out to the screen's edge at most, down to the least
 // size, while the opposite edges stay.
-TEST_F(PanelWindowsEndToEndTest, EdgeDragResizesThePanel) {
+TEST_P(PanelWindowsOnEveryDesktopTest, EdgeDragResizesThePanel) {
     const QRect icon = launchAndSignIn();
     ASSERT_FALSE(HasFailure());
     const QRect start = waitForPanel(mainSize(icon));
