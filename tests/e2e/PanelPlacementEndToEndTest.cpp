@@ -56,8 +56,8 @@ protected:
 
 // Every way the panel comes onto the screen hangs it under the tray icon: the launch signed out (a few
 // times: a window manager that places the panel before the program's move reaches it used to win about
-// one launch in two), the tray icon, the hot key, the showWindow link, the sign-in, the sign-out, and the
-// launch signed in.
+// one launch in two), the tray icon (also after a drag), the hot key, the showWindow link, the sign-in,
+// the sign-out, and the launch signed in.
 TEST_P(PanelPlacementEndToEndTest, EveryShowHangsThePanelUnderTheIcon) {
     ASSERT_NO_FATAL_FAILURE(seedControlOptionS());
     QRect icon;
@@ -78,6 +78,24 @@ TEST_P(PanelPlacementEndToEndTest, EveryShowHangsThePanelUnderTheIcon) {
     laterClick();
     ASSERT_TRUE(m_desktop->click(icon.center()));
     expectPanelStaysAt(login, "a tray click");
+
+    // Dragged away by its background, hidden and shown again by the tray icon, a few times: openbox
+    // takes the panel on in a frame at the screen's corner first, and the program used to take that for
+    // the panel's place, its next resize sending it there (about one show in three after a drag).
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const QPoint grip = login.topLeft() + QPoint(60, 60);
+        ASSERT_TRUE(m_desktop->drag(grip, grip + QPoint(-300, 150)));
+        ASSERT_FALSE(waitForPanelWhere([&](const QRect& geometry) {
+                         return geometry.topLeft() == login.topLeft() + QPoint(-300, 150);
+                     }).isEmpty())
+            << "the drag did not move the panel";
+        ASSERT_TRUE(m_desktop->click(icon.center()));
+        ASSERT_TRUE(waitForPanelHidden());
+        laterClick();
+        ASSERT_TRUE(m_desktop->click(icon.center()));
+        expectPanelStaysAt(login, "a drag and a tray click");
+    }
 
     ASSERT_NO_FATAL_FAILURE(signIn(login));
     const QRect signedIn = underIcon(icon, mainSize(icon));
