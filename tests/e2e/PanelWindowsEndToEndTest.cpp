@@ -3,6 +3,7 @@
 #include "settings/UserSettings.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -244,6 +245,75 @@ TEST_P(PanelWindowsOnEveryDesktopTest, EdgeDragResizesThePanel) {
     const QRect widest(wider.topLeft(), QPoint(m_desktop->screenSize().width() - 1, wider.bottom()));
     ASSERT_TRUE(waitForPanelAt(widest, &seen)) << "past the screen's edge: " << qPrintable(rectText(seen));
     m_desktop->screenshot(QStringLiteral("resized"));
+}
+
+// A desktop with a window manager, which keeps the sign-in window above the window it belongs to.
+class PanelWindowsUnderWindowManagerTest : public PanelWindowsEndToEndTest {
+protected:
+    Desktop::Options desktopOptions() const override {
+        Desktop::Options options;
+        options.windowManager = true;
+        return options;
+    }
+
+    // The client windows from the bottom of the stack to the top, as the window manager lists them.
+    QStringList stackingOrder() const {
+        const std::optional<QString> list = m_desktop->run(
+            QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QStringList ids;
+        if (!list) {
+            return ids;
+        }
+        static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+        for (QRegularExpressionMatchIterator it = id.globalMatch(*list); it.hasNext();) {
+            ids << QString::number(it.next().captured().toULongLong(nullptr, 16));
+        }
+        return ids;
+    }
+};
+
+// While the sign-in window is open, About hides the panel and takes the keyboard, and the tray icon
+// shows the panel again, in a new native window (Qt makes one after the stays-on-top flag changed). The
+// sign-in window stays above the panel it belongs to, and once it is cancelled the keyboard is the
+// panel's.
+TEST_F(PanelWindowsUnderWindowManagerTest, TheSignInWindowStaysAboveThePanelInItsNewWindow) {
+    launchApp();
+    const QRect icon = trayIcon();
+    ASSERT_FALSE(icon.isEmpty());
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    const QString firstPanel = m_desktop->panel()->id;
+    const std::optional<Desktop::Window> sheet = m_desktop->openSignInSheet(login);
+    ASSERT_TRUE(sheet.has_value()) << qPrintable(m_desktop->error());
+
+    ASSERT_TRUE(openAbout(icon).has_value());
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+    ASSERT_TRUE(aboutClosed()) << "Escape did not close About";
+    laterClick();
+    ASSERT_TRUE(m_desktop->click(icon.center()));
+    ASSERT_TRUE(waitForPanelAt(login)) << "the tray icon did not show the panel under it";
+    const QString panel = m_desktop->panel()->id;
+    ASSERT_NE(panel, firstPanel) << "the panel kept its native window: nothing here is tested";
+    QStringList stack;
+    const bool sheetAbove = Desktop::waitUntil([&] {
+        stack = stackingOrder();
+        return stack.contains(panel) && stack.indexOf(sheet->id) > stack.indexOf(panel);
+    });
+    m_desktop->screenshot(QStringLiteral("panel-in-a-new-window"));
+    EXPECT_TRUE(sheetAbove) << "the panel covers the sign-in window: "
+                            << qPrintable(stack.join(QLatin1Char(' '))) << " (the sign-in window "
+                            << qPrintable(sheet->id) << ", the panel " << qPrintable(panel) << ")";
+
+    // The user turns to the sign-in window with a click on its page, and cancels it with Escape.
+    ASSERT_TRUE(m_desktop->click(sheet->geometry.topLeft() + QPoint(sheet->geometry.width() / 2, 400)));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return focusedWindow() == sheet->id; }));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return signInSheets().empty(); }))
+        << "Escape did not close the sign-in window";
+    EXPECT_TRUE(panelGetsTheKeyboard())
+        << "the keyboard is on " << qPrintable(focusedWindow().value_or(QStringLiteral("nothing")))
+        << ", not on the panel";
+    m_desktop->screenshot(QStringLiteral("sign-in-cancelled"));
 }
 
 // After a user switch the hot key is the new user's, the one their preferences show; the previous
