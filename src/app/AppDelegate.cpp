@@ -86,6 +86,13 @@ void AppDelegate::setupStatusItem() {
     m_menu = buildMenu();
     m_trayIcon->setContextMenu(m_menu);
     connect(m_trayIcon, &TrayIcon::clicked, this, &AppDelegate::handleTrayClick);
+    // A panel that showed before the tray host had taken the icon in hung from a stand-in: it hangs under
+    // the icon once the icon has its place.
+    connect(m_trayIcon, &TrayIcon::geometryChanged, this, [this] {
+        if (m_anchoredByStandIn && isPanelVisible() && !m_trayIcon->geometry().isEmpty()) {
+            m_controller->positionWindow(panelAnchor());
+        }
+    });
     m_trayIcon->show();
 }
 
@@ -422,8 +429,9 @@ PopoverWindow* AppDelegate::panel() const {
 QRect AppDelegate::panelAnchor() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    const QRect anchor = PanelAnchor::choose(m_trayIcon != nullptr ? m_trayIcon->geometry() : QRect(),
-                                             m_pointerAtClick, m_lastAnchor, available);
+    const QRect icon = m_trayIcon != nullptr ? m_trayIcon->geometry() : QRect();
+    const QRect anchor = PanelAnchor::choose(icon, m_pointerAtClick, m_lastAnchor, available);
+    m_anchoredByStandIn = anchor != icon;
     m_lastAnchor = anchor;
     return anchor;
 }

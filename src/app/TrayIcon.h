@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QWidget>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -20,7 +21,8 @@ public:
 
     void setContextMenu(QMenu* menu);
     void show();
-    // The icon's place on the desktop; empty where the tray host does not report it.
+    // The icon's place on the desktop; empty where the tray host does not report it, and until the tray
+    // host has taken the icon in.
     QRect geometry() const;
     // The flash: the icon swaps to its highlighted look while `highlighted`.
     void setHighlighted(bool highlighted);
@@ -33,12 +35,18 @@ public:
 
 Q_SIGNALS:
     void clicked(QPoint pointerPosition);
+    // The icon's window moved or changed its size (the tray host took it in, or laid its icons out anew).
+    void geometryChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static QWidget* iconWindow();
+
     QSystemTrayIcon* m_icon = nullptr;
+    // The icon's window last seen in the tray.
+    mutable WId m_embeddedWindow = 0;
     bool m_highlighted = false;
 };
 
