@@ -4,7 +4,6 @@
 #include "app/EdgeResize.h"
 #include "platform/DesktopCompositor.h"
 #include "platform/UserDefaults.h"
-#include "platform/X11TaskbarEntry.h"
 #include "ui/FocusedButtonKeys.h"
 
 #include <QCloseEvent>
@@ -237,11 +236,6 @@ void PopoverWindow::settle() {
     QWindow* handle = windowHandle();
     if (m_place && handle != nullptr && handle->position() != *m_place) {
         handle->setFramePosition(*m_place);
-    }
-    // The panel is no window of its own to switch to: no taskbar or pager lists it. A window manager
-    // forgets the states when the panel hides, so they are asked for at every show.
-    if (handle != nullptr && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        X11TaskbarEntry::leaveOut(handle->winId());
     }
 }
 

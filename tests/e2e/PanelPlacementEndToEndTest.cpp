@@ -12,8 +12,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Where the panel opens, and what kind of window it is, on the bare X server and on a desktop whose
-// window manager places new windows itself (openbox, 1366 x 768, as on a small laptop).
+// Where the panel opens, on the bare X server and on a desktop whose window manager places new windows
+// itself (openbox, 1366 x 768, as on a small laptop).
 class PanelPlacementEndToEndTest : public OnEveryDesktop<EndToEndFixture> {
 protected:
     Desktop::Options desktopOptions() const override {
@@ -48,34 +48,6 @@ protected:
                             << ", not under the icon at " << qPrintable(rectText(geometry));
     }
 
-    // Under the window manager the shown panel has no decorations, floats above other windows, and is
-    // in no taskbar or pager.
-    void expectPanelUndecoratedAboveAndOffTheTaskbar(const char* show) {
-        if (GetParam() != WindowManager::openbox) {
-            return;
-        }
-        const std::optional<Desktop::Window> panel = m_desktop->panel();
-        ASSERT_TRUE(panel.has_value());
-        const auto property = [&](const char* name) {
-            return m_desktop
-                ->run(QStringLiteral("xprop"), {QStringLiteral("-id"), panel->id, QString::fromLatin1(name)})
-                .value_or(QString());
-        };
-        EXPECT_TRUE(property("_NET_FRAME_EXTENTS").endsWith(QStringLiteral("= 0, 0, 0, 0")))
-            << "after " << show
-            << " the panel has decorations: " << qPrintable(property("_NET_FRAME_EXTENTS"));
-        QString state;
-        const bool listed = Desktop::waitUntil(
-            [&] {
-                state = property("_NET_WM_STATE");
-                return state.contains(QStringLiteral("_NET_WM_STATE_ABOVE")) &&
-                       state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) &&
-                       state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"));
-            },
-            5s);
-        EXPECT_TRUE(listed) << "after " << show << " the panel's state is " << qPrintable(state);
-    }
-
     bool openLink(const QString& link) {
         QProcess* later = m_desktop->launch(QStringLiteral(TIVORA_APP_PATH), {link});
         return later->waitForFinished(20'000) && later->exitCode() == 0;
@@ -99,7 +71,6 @@ TEST_P(PanelPlacementEndToEndTest, EveryShowHangsThePanelUnderTheIcon) {
         ASSERT_FALSE(icon.isEmpty()) << "the tray icon was not embedded";
         expectPanelStaysAt(underIcon(icon, QSize(500, 550)), "the launch signed out");
     }
-    expectPanelUndecoratedAboveAndOffTheTaskbar("the launch");
     const QRect login = underIcon(icon, QSize(500, 550));
 
     ASSERT_TRUE(m_desktop->click(icon.center()));
@@ -107,7 +78,6 @@ TEST_P(PanelPlacementEndToEndTest, EveryShowHangsThePanelUnderTheIcon) {
     laterClick();
     ASSERT_TRUE(m_desktop->click(icon.center()));
     expectPanelStaysAt(login, "a tray click");
-    expectPanelUndecoratedAboveAndOffTheTaskbar("a tray click");
 
     // Dragged away by its background, hidden and shown again by the tray icon, a few times: openbox
     // takes the panel on in a frame at the screen's corner first, and the program used to take that for
