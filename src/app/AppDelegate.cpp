@@ -86,6 +86,13 @@ void AppDelegate::setupStatusItem() {
     m_menu = buildMenu();
     m_trayIcon->setContextMenu(m_menu);
     connect(m_trayIcon, &TrayIcon::clicked, this, &AppDelegate::handleTrayClick);
+    // A panel that showed before the tray host had taken the icon in hung from a stand-in: it hangs under
+    // the icon once the icon has its place.
+    connect(m_trayIcon, &TrayIcon::geometryChanged, this, [this] {
+        if (m_anchoredByStandIn && isPanelVisible() && !m_trayIcon->geometry().isEmpty()) {
+            m_controller->positionWindow(panelAnchor());
+        }
+    });
     m_trayIcon->show();
 }
 
@@ -422,8 +429,9 @@ PopoverWindow* AppDelegate::panel() const {
 QRect AppDelegate::panelAnchor() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    const QRect anchor = PanelAnchor::choose(m_trayIcon != nullptr ? m_trayIcon->geometry() : QRect(),
-                                             m_pointerAtClick, m_lastAnchor, available);
+    const QRect icon = m_trayIcon != nullptr ? m_trayIcon->geometry() : QRect();
+    const QRect anchor = PanelAnchor::choose(icon, m_pointerAtClick, m_lastAnchor, available);
+    m_anchoredByStandIn = anchor != icon;
     m_lastAnchor = anchor;
     return anchor;
 }
@@ -523,12 +531,18 @@ void AppDelegate::orderFront(bool activate) {
         window->isVisible() &&
         (window->isActiveWindow() ||
          (window->windowHandle() != nullptr && QGuiApplication::focusWindow() == window->windowHandle()));
-    window->show();
     // Coming onto the screen or forward, the panel hangs under the icon; the activation that a press on
     // the panel itself makes leaves it where the user may have moved it.
+    // Workaround: the place is set before the panel is mapped, never after. A window manager places a
+    // newly mapped window itself unless its hints carry a position, and a move sent right after the map
+    // races that placement: when the manager takes the window on before the move reaches it, its reply
+    // about its own placement arrives after the move, Qt takes it as the panel's place, and the next
+    // resize sends the panel back there (openbox: the middle of the screen, about one launch in two).
+    // Placed while unmapped, the window maps with its position in its hints and the manager keeps it.
     if (!inFront) {
         m_controller->positionWindow(panelAnchor());
     }
+    window->show();
     // X11 has no separate "activate the program": raising and focusing the panel is what both forms
     // can do. Without activation the panel is not raised over the active window's stack.
     if (activate) {

@@ -168,6 +168,8 @@ private:
     bool m_wasAuthenticated = false;
     std::optional<QPoint> m_pointerAtClick;
     std::optional<QRect> m_lastAnchor;
+    // The panel last hung from something other than the tray icon's place (none was known yet).
+    bool m_anchoredByStandIn = false;
     bool m_quitting = false;
 
     std::function<void(const QString&)> m_urlHandler;

@@ -8,10 +8,10 @@ class QWidget;
 
 namespace tivora {
 
-// Moves a frameless top-level window by its background: a left press that no control took (it reached
-// the window itself) starts the window system's own move, which follows the pointer to the release.
-// Where the window system offers none (X11 without a window manager), the window follows the pointer
-// here until the release. Main thread only; a child of the window it moves.
+// Moves a frameless top-level window by its background: after a left press that no control took (it
+// reached the window itself), a drag moves the window with the pointer until the release; a click stays
+// a click. On X11 the window follows the pointer here; elsewhere the window system's own move does it
+// where it offers one. Main thread only; a child of the window it moves.
 class BackgroundDrag : public QObject {
     Q_OBJECT
 
@@ -23,8 +23,12 @@ protected:
 
 private:
     QWidget* m_window;
-    // Where the pointer holds the window, in the window's frame, while it follows the pointer here.
+    // Where the pointer holds the window, in the window's frame, from the press to the release (or to
+    // the start of the window system's move).
     std::optional<QPoint> m_grip;
+    std::optional<QPoint> m_pressedAt;
+    // The pointer has dragged past the press: the window follows it.
+    bool m_following = false;
 };
 
 } // namespace tivora

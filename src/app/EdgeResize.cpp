@@ -2,11 +2,13 @@
 
 #include "app/PanelEdges.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 namespace tivora {
 
@@ -50,28 +52,40 @@ bool EdgeResize::eventFilter(QObject* watched, QEvent* event) {
         if (edges == Qt::Edges()) {
             return false;
         }
-        if (handle->startSystemResize(edges)) {
-            showCursorFor({});
-            return true;
-        }
-        m_dragging = edges;
+        m_pressed = edges;
         m_pressedAt = press->globalPosition().toPoint();
         m_startGeometry = m_window->geometry();
         return true;
     }
     case QEvent::MouseMove: {
         auto* move = static_cast<QMouseEvent*>(event);
+        if (m_pressed != Qt::Edges() && !(move->buttons() & Qt::LeftButton)) {
+            m_pressed = {};
+        }
+        if (m_pressed != Qt::Edges()) {
+            // A click on the border resizes nothing.
+            if ((move->globalPosition().toPoint() - m_pressedAt).manhattanLength() <
+                QApplication::startDragDistance()) {
+                return true;
+            }
+            m_dragging = std::exchange(m_pressed, Qt::Edges());
+            // Workaround: on X11 the edges follow the pointer here, also under a window manager, for the
+            // reasons BackgroundDrag gives for the move (a click leaves openbox holding the pointer and
+            // the keyboard; a later start leaves the edge behind the pointer).
+            if (QGuiApplication::platformName() != QLatin1String("xcb") &&
+                handle->startSystemResize(m_dragging)) {
+                m_dragging = {};
+                showCursorFor({});
+                return true;
+            }
+        }
         if (m_dragging != Qt::Edges() && !(move->buttons() & Qt::LeftButton)) {
             // The release went elsewhere (a grab by a menu, say): the resize is over.
             m_dragging = {};
             Q_EMIT finished();
         }
         if (m_dragging != Qt::Edges()) {
-            const QScreen* screen = m_window->screen();
-            const QRect available = screen != nullptr ? screen->availableGeometry() : m_startGeometry;
-            m_window->setGeometry(PanelEdges::resized(
-                m_startGeometry, m_dragging, move->globalPosition().toPoint() - m_pressedAt,
-                m_window->minimumSize(), m_window->maximumSize(), available));
+            resizeTo(move->globalPosition().toPoint());
             return true;
         }
         if (move->buttons() == Qt::NoButton) {
@@ -80,6 +94,11 @@ bool EdgeResize::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_pressed != Qt::Edges()) {
+            // A click on the border: nothing to resize.
+            m_pressed = {};
+            return true;
+        }
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_dragging != Qt::Edges()) {
             m_dragging = {};
             Q_EMIT finished();
@@ -88,13 +107,20 @@ bool EdgeResize::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::Leave:
     case QEvent::Hide:
-        if (m_dragging == Qt::Edges()) {
+        if (m_dragging == Qt::Edges() && m_pressed == Qt::Edges()) {
             showCursorFor({});
         }
         return false;
     default:
         return false;
     }
+}
+
+void EdgeResize::resizeTo(QPoint pointer) {
+    const QScreen* screen = m_window->screen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : m_startGeometry;
+    m_window->setGeometry(PanelEdges::resized(m_startGeometry, m_dragging, pointer - m_pressedAt,
+                                              m_window->minimumSize(), m_window->maximumSize(), available));
 }
 
 void EdgeResize::showCursorFor(Qt::Edges edges) {

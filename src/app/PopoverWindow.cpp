@@ -10,11 +10,13 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSizeGrip>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -221,6 +223,34 @@ void PopoverWindow::hideEvent(QHideEvent* event) {
     }
 }
 
+void PopoverWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_settling = true;
+}
+
+void PopoverWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // The program's own moves (the place under the icon, a drag, an edge) and, once the window manager
+    // has taken the shown panel on, the window system's reports.
+    if (!event->spontaneous() || !m_settling) {
+        m_place = pos();
+    }
+}
+
+void PopoverWindow::settle() {
+    // Workaround: a window manager takes a newly mapped window on in a frame of its own, made at the
+    // screen's top left corner, and moves that frame into place only afterwards. Qt asks where the panel
+    // is when it hears of the frame and notes the corner; openbox sends no word of the move that follows
+    // (the panel is where it asked to be), so every later resize of the panel (a new content, a form)
+    // sends it to the corner. Once the panel is on the screen (its first exposure), Qt is told its real
+    // place again.
+    m_settling = false;
+    QWindow* handle = windowHandle();
+    if (m_place && handle != nullptr && handle->position() != *m_place) {
+        handle->setFramePosition(*m_place);
+    }
+}
+
 void PopoverWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_grip->move(width() - m_grip->width(), height() - m_grip->height());
@@ -246,6 +276,8 @@ bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
             m_form = form;
             applyForm();
         }
+    } else if (event->type() == QEvent::Expose && m_settling && watched == windowHandle() && isVisible()) {
+        settle();
     } else if (event->type() == QEvent::MouseButtonPress &&
                static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget->window() == this) {

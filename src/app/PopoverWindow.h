@@ -2,6 +2,7 @@
 
 #include "app/PanelForm.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -83,6 +84,8 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +98,8 @@ private:
     // A size the user gave the resizable form since the last fit becomes its size.
     void takeUserSize();
     void followFocusWindow(QWindow* focusWindow);
+    // The shown panel is on the screen: Qt's idea of its place is made the panel's real one.
+    void settle();
     // Takes the keyboard when the user turns to the panel's context use while another program has it.
     void activateForContextUse();
 
@@ -111,6 +116,10 @@ private:
     bool m_overlayForm = false;
     bool m_translucent = false;
     std::optional<QSize> m_savedSize;
+    // Where the panel is: where the program or the user put it, or the window system reported it.
+    std::optional<QPoint> m_place;
+    // From a show until the panel is on the screen: the window manager's reports are not yet its place.
+    bool m_settling = false;
 };
 
 } // namespace tivora

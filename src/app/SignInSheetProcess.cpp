@@ -5,6 +5,7 @@
 #include "backend/ui/WebSignInSheet.h"
 #include "platform/ClickMonitor.h"
 #include "platform/X11InputFocus.h"
+#include "platform/X11TransientFor.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -33,8 +34,10 @@ const QByteArray failedPrefix = QByteArrayLiteral("failed ");
 const QByteArray windowPrefix = QByteArrayLiteral("window ");
 const QString transientForArgument = QStringLiteral("--transient-for");
 const QString placeInArgument = QStringLiteral("--place-in");
-// The owner's one request to the helper, on the helper's standard input.
+// The owner's requests to the helper, on the helper's standard input: bring the sheet forward, and
+// "transient-for <id>": the panel has a new native window, which the sheet belongs to from now on.
 const QByteArray raiseCommand = QByteArrayLiteral("raise");
+const QByteArray transientForCommand = QByteArrayLiteral("transient-for ");
 
 std::optional<QProcessEnvironment>& environmentForHelpers() {
     static std::optional<QProcessEnvironment> environment;
@@ -119,6 +122,16 @@ public:
         }
     }
 
+    // Keeps the sheet belonging to `panel`'s native window as it is now, `current` when the sheet opens:
+    // a window manager keeps the sheet above it.
+    void followPanel(QWidget* panel, WId current) {
+        m_panel = panel;
+        m_panelWindow = current;
+        if (panel != nullptr) {
+            panel->installEventFilter(this);
+        }
+    }
+
     // Asks the helper to raise its sheet and give it the keyboard.
     void bringForward() {
         if (m_process.state() == QProcess::Running) {
@@ -139,7 +152,33 @@ public:
         }
     }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_panel && event->type() == QEvent::Show) {
+            // After the show: the panel's native window is made anew inside it.
+            QMetaObject::invokeMethod(
+                this, [this] { tellPanelWindow(); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
 private:
+    // Workaround: Qt's X11 plugin gives the panel a new native window when it shows again after its
+    // stays-on-top flag changed while it was hidden (About or a dialog of ours had the keyboard). The
+    // sheet still belonged to the old one, gone, and a window manager then let the panel cover the
+    // sheet: the helper is told the new one.
+    void tellPanelWindow() {
+        if (m_panel.isNull() || !m_panel->isVisible() || m_process.state() != QProcess::Running) {
+            return;
+        }
+        const WId window = nativeWindowOf(*m_panel);
+        if (window == m_panelWindow) {
+            return;
+        }
+        m_panelWindow = window;
+        m_process.write(transientForCommand + QByteArray::number(static_cast<quint64>(window)) + '\n');
+    }
+
     // Marks the time spent in one of the process's signals.
     class Dispatch {
     public:
@@ -201,6 +240,8 @@ private:
     }
 
     QProcess m_process;
+    QPointer<QWidget> m_panel;
+    WId m_panelWindow = 0;
     QPointer<ClickMonitor> m_clickMonitor;
     std::optional<quint64> m_adoptedWindow;
     std::function<void()> m_giveKeyboardBack;
@@ -306,8 +347,12 @@ std::unique_ptr<WebAuthSession> SignInSheetProcess::open(const QUrl& address, co
         }
         handOff(nativeWindowOf(*anchor->window()));
     };
-    return std::make_unique<HelperSession>(
-        new HelperProcess(m_helper, arguments, m_clickMonitor, giveKeyboardBack, std::move(completion)));
+    auto* process =
+        new HelperProcess(m_helper, arguments, m_clickMonitor, giveKeyboardBack, std::move(completion));
+    if (transientFor) {
+        process->followPanel(m_anchor->window(), *transientFor);
+    }
+    return std::make_unique<HelperSession>(process);
 }
 
 QByteArray SignInSheetProcess::encode(const WebAuthResult& result) {
@@ -462,6 +507,12 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
             if (line == raiseCommand && sheet.isVisible()) {
                 sheet.raise();
                 sheet.activateWindow();
+            } else if (line.startsWith(transientForCommand)) {
+                bool ok = false;
+                const quint64 panel = line.mid(transientForCommand.size()).toULongLong(&ok);
+                if (ok && panel != 0) {
+                    X11TransientFor::set(sheet.winId(), panel);
+                }
             }
         }
     });

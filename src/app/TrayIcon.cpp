@@ -1,10 +1,12 @@
 #include "app/TrayIcon.h"
 
 #include "platform/TrayHostColors.h"
+#include "platform/X11Embedding.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 namespace tivora {
 
@@ -131,7 +134,32 @@ void TrayIcon::show() {
 }
 
 QRect TrayIcon::geometry() const {
+    // Workaround: Qt's X11 tray icon is a window of its own that the tray host takes in a moment after
+    // the icon shows (longer under a window manager). Until then Qt reports that window's place at the
+    // screen's top left corner, and a panel shown then hung from the corner. The place counts once the
+    // icon is in the tray.
+    if (QWidget* window = iconWindow();
+        window != nullptr && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const WId id = window->winId();
+        if (id != m_embeddedWindow) {
+            if (!X11Embedding::isEmbedded(id)) {
+                return {};
+            }
+            m_embeddedWindow = id;
+        }
+    }
     return m_icon->geometry();
+}
+
+QWidget* TrayIcon::iconWindow() {
+    // Qt's own widget for the icon on X11 (none with a StatusNotifierItem host).
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (qstrcmp(window->metaObject()->className(), "QSystemTrayIconSys") == 0) {
+            return window;
+        }
+    }
+    return nullptr;
 }
 
 void TrayIcon::setHighlighted(bool highlighted) {
@@ -200,6 +228,10 @@ void TrayIcon::paint(QPainter& painter, qreal side, const Look& look) {
 }
 
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched->isWidgetType() &&
+        qstrcmp(watched->metaObject()->className(), "QSystemTrayIconSys") == 0) {
+        Q_EMIT geometryChanged();
+    }
     if (watched == qApp &&
         (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)) {
         refresh();

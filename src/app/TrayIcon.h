@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -31,7 +32,8 @@ public:
 
     void setContextMenu(QMenu* menu);
     void show();
-    // The icon's place on the desktop; empty where the tray host does not report it.
+    // The icon's place on the desktop; empty where the tray host does not report it, and until the tray
+    // host has taken the icon in.
     QRect geometry() const;
     // The flash: the icon swaps to its highlighted look while `highlighted`.
     void setHighlighted(bool highlighted);
@@ -61,13 +63,19 @@ public:
 
 Q_SIGNALS:
     void clicked(QPoint pointerPosition);
+    // The icon's window moved or changed its size (the tray host took it in, or laid its icons out anew).
+    void geometryChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<TrayHostColors> m_hostColors;
+    static QWidget* iconWindow();
+
     QSystemTrayIcon* m_icon = nullptr;
+    // The icon's window last seen in the tray.
+    mutable WId m_embeddedWindow = 0;
     bool m_highlighted = false;
 };
 

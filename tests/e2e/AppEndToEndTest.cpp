@@ -38,6 +38,11 @@ protected:
     }
 };
 
+// Placing and moving the panel on each desktop: the bare X server and one with a window manager, which
+// places windows itself.
+using AppOnEveryDesktopTest = OnEveryDesktop<AppEndToEndTest>;
+INSTANTIATE_TEST_SUITE_P(Desktops, AppOnEveryDesktopTest, everyDesktop, desktopName);
+
 TEST_F(AppEndToEndTest, LaunchShowsTheSignInPanelUnderTheIconAndTrayClicksToggleIt) {
     launchApp();
     const QRect icon = trayIcon();
@@ -63,7 +68,7 @@ TEST_F(AppEndToEndTest, LaunchShowsTheSignInPanelUnderTheIconAndTrayClicksToggle
 }
 
 // The panel moves by its background and not by a control; the next show hangs it under the icon again.
-TEST_F(AppEndToEndTest, ADragOnTheBackgroundMovesThePanelUntilItShowsAgain) {
+TEST_P(AppOnEveryDesktopTest, ADragOnTheBackgroundMovesThePanelUntilItShowsAgain) {
     launchApp();
     const QRect icon = trayIcon();
     const QRect login = underIcon(icon, QSize(500, 550));

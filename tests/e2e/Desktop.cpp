@@ -151,6 +151,9 @@ bool Desktop::start() {
         }
     }
 
+    if (m_options.windowManager && !startWindowManager()) {
+        return false;
+    }
     if (m_options.trayHost && !startTrayHost()) {
         return false;
     }
@@ -165,6 +168,23 @@ bool Desktop::start() {
     m_environment.insert(
         QStringLiteral("TIVORA_UPDATE_FEED_URL"),
         m_backend->baseUrl().resolved(QUrl(QStringLiteral("updates/release.json"))).toString());
+    return true;
+}
+
+bool Desktop::startWindowManager() {
+    // The machine's own openbox configuration (the home is a fresh one): smart placement, new windows
+    // focused, decorations on normal windows.
+    QProcess* manager = launch(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    const auto managing = [this] {
+        const std::optional<QString> check = run(
+            QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return check && check->contains(QStringLiteral("window id"));
+    };
+    if (!waitUntil([&] { return managing() || manager->state() == QProcess::NotRunning; }) || !managing()) {
+        m_error = QStringLiteral("the window manager did not come up: ") +
+                  QString::fromUtf8(manager->readAllStandardError());
+        return false;
+    }
     return true;
 }
 
@@ -243,25 +263,28 @@ namespace {
 
 std::vector<Desktop::Window> geometriesOf(const Desktop& desktop, const QString& ids) {
     std::vector<Desktop::Window> result;
-    static const QRegularExpression number(QStringLiteral("^(X|Y|WIDTH|HEIGHT)=(-?\\d+)$"));
+    // The window's own area on the screen. (xdotool's geometry of a window that a window manager framed
+    // starts at the frame's corner, above the title bar.)
+    static const QRegularExpression number(
+        QStringLiteral("^(Absolute upper-left X|Absolute upper-left Y|Width|Height):\\s+(-?\\d+)$"));
     for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const std::optional<QString> shell = desktop.run(
-            QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-        if (!shell) {
+        const std::optional<QString> info =
+            desktop.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        if (!info) {
             continue;
         }
         int x = 0, y = 0, width = 0, height = 0;
-        for (const QString& line : shell->split(QLatin1Char('\n'))) {
+        for (const QString& line : info->split(QLatin1Char('\n'))) {
             const QRegularExpressionMatch match = number.match(line.trimmed());
             if (!match.hasMatch()) {
                 continue;
             }
             const int value = match.captured(2).toInt();
             const QString name = match.captured(1);
-            (name == QLatin1String("X")       ? x
-             : name == QLatin1String("Y")     ? y
-             : name == QLatin1String("WIDTH") ? width
-                                              : height) = value;
+            (name.endsWith(QLatin1Char('X'))   ? x
+             : name.endsWith(QLatin1Char('Y')) ? y
+             : name == QLatin1String("Width")  ? width
+                                               : height) = value;
         }
         result.push_back({id, QRect(x, y, width, height)});
     }

@@ -33,6 +33,9 @@ public:
         QSize screen{1280, 800};
         // Whether the tray host starts with the desktop (else `startTrayHost` starts it later).
         bool trayHost = true;
+        // Whether a window manager (openbox, a plain EWMH one) runs on the desktop; it starts before the
+        // tray host, as in a session. Without one, nothing but the program places or focuses its windows.
+        bool windowManager = false;
         // Set for every program on the desktop, e.g. QT_SCALE_FACTOR=2.
         QStringList environment;
         // The tray host's bar painted in this colour (trayer's tint, e.g. "0x202020"); empty: its
@@ -50,6 +53,8 @@ public:
     // Starts everything; false with `error()` set when a piece did not come up.
     bool start();
     QString error() const { return m_error; }
+    // Starts openbox and waits until it manages the screen; false with `error()` set when it does not.
+    bool startWindowManager();
     // Starts the XEmbed tray host at the top right; false with `error()` set when it does not come up.
     bool startTrayHost();
     // Ends the tray host, as when a user's panel crashes or is removed.

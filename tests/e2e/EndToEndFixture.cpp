@@ -11,7 +11,9 @@ using namespace std::chrono_literals;
 
 void EndToEndFixture::SetUp() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_desktop = std::make_unique<Desktop>(QString::fromLatin1(info->name()), desktopOptions());
+    // A case run on each desktop is named "Case/Desktop": the name is that of its screenshot files.
+    m_desktop = std::make_unique<Desktop>(
+        QString::fromLatin1(info->name()).replace(QLatin1Char('/'), QLatin1Char('-')), desktopOptions());
     ASSERT_TRUE(m_desktop->start()) << qPrintable(m_desktop->error());
 }
 
@@ -157,6 +159,14 @@ QRect EndToEndFixture::launchAndSignIn() {
 
 void EndToEndFixture::laterClick() {
     QThread::msleep(400);
+}
+
+std::string desktopName(const ::testing::TestParamInfo<WindowManager>& info) {
+    return info.param == WindowManager::openbox ? "Openbox" : "Bare";
+}
+
+void PrintTo(WindowManager manager, std::ostream* out) {
+    *out << (manager == WindowManager::openbox ? "openbox" : "no window manager");
 }
 
 QString EndToEndFixture::rectText(const QRect& rect) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace tivora::test {
 
@@ -70,6 +71,26 @@ protected:
     std::unique_ptr<Desktop> m_desktop;
     QProcess* m_app = nullptr;
     QString m_output;
+};
+
+// The desktops that the placement and keyboard cases run on: the bare X server, where nothing but the
+// program places windows and hands the keyboard on, and one with a window manager (openbox) that places,
+// decorates and focuses windows itself.
+enum class WindowManager { none, openbox };
+inline const auto everyDesktop = ::testing::Values(WindowManager::none, WindowManager::openbox);
+// "Bare" or "Openbox", for the case names.
+std::string desktopName(const ::testing::TestParamInfo<WindowManager>& info);
+void PrintTo(WindowManager manager, std::ostream* out);
+
+// A case group of `Fixture` run on each desktop of `everyDesktop`.
+template <class Fixture>
+class OnEveryDesktop : public Fixture, public ::testing::WithParamInterface<WindowManager> {
+protected:
+    Desktop::Options desktopOptions() const override {
+        Desktop::Options options = Fixture::desktopOptions();
+        options.windowManager = this->GetParam() == WindowManager::openbox;
+        return options;
+    }
 };
 
 } // namespace tivora::test

@@ -98,7 +98,12 @@ protected:
     QRect m_icon;
 };
 
-TEST_F(KeyboardEndToEndTest, TypingReachesTheSearchFieldHoweverThePanelShows) {
+// The keyboard on each desktop: the bare X server and one with a window manager, which focuses windows
+// itself.
+using KeyboardOnEveryDesktopTest = OnEveryDesktop<KeyboardEndToEndTest>;
+INSTANTIATE_TEST_SUITE_P(Desktops, KeyboardOnEveryDesktopTest, everyDesktop, desktopName);
+
+TEST_P(KeyboardOnEveryDesktopTest, TypingReachesTheSearchFieldHoweverThePanelShows) {
     ASSERT_NO_FATAL_FAILURE(seedControlOptionS());
     const QRect panel = signedInPanel();
     ASSERT_FALSE(panel.isEmpty());

@@ -3,6 +3,7 @@
 #include "settings/UserSettings.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
@@ -120,10 +121,15 @@ private:
     xcb_connection_t* m_connection;
 };
 
+// The same windows on each desktop: the bare X server and one with a window manager, which places,
+// decorates and focuses windows itself.
+using PanelWindowsOnEveryDesktopTest = OnEveryDesktop<PanelWindowsEndToEndTest>;
+INSTANTIATE_TEST_SUITE_P(Desktops, PanelWindowsOnEveryDesktopTest, everyDesktop, desktopName);
+
 // The sign-in window opens in the middle of the screen with the keyboard. A later launch shows the panel
 // again while it is open: the sign-in goes on, and its window comes forward again. Escape ends it, and
 // the panel's button is back to start another.
-TEST_F(PanelWindowsEndToEndTest, SignInWindowIsCentredAndEscapeCancelsIt) {
+TEST_P(PanelWindowsOnEveryDesktopTest, SignInWindowIsCentredAndEscapeCancelsIt) {
     launchApp();
     const QRect icon = trayIcon();
     ASSERT_FALSE(icon.isEmpty());
@@ -172,7 +178,7 @@ TEST_F(PanelWindowsEndToEndTest, SignInWindowIsCentredAndEscapeCancelsIt) {
 // The keyboard comes back to the panel from a cancelled sign-in however often the panel went away and
 // came back before (About hides it; Qt gives the panel a new native window when it shows again), on a
 // desktop without a window manager.
-TEST_F(PanelWindowsEndToEndTest, TheCancelledSignInGivesThePanelTheKeyboardAfterAboutAndLinks) {
+TEST_P(PanelWindowsOnEveryDesktopTest, TheCancelledSignInGivesThePanelTheKeyboardAfterAboutAndLinks) {
     const QRect icon = launchAndSignIn();
     ASSERT_FALSE(HasFailure());
     ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the signed-in content did not show";
@@ -230,7 +236,7 @@ TEST_F(PanelWindowsEndToEndTest, TheCancelledSignInGivesThePanelTheKeyboardAfter
 // With About and the panel both shown and the panel holding the keyboard, one click on About's Close
 // button closes it, and the keyboard is the panel's again: typing lands in its search field. (Without a
 // window manager the press gives About the keyboard a moment before the program hears of it.)
-TEST_F(PanelWindowsEndToEndTest, ClosingAboutByItsButtonGivesThePanelTheKeyboardBack) {
+TEST_P(PanelWindowsOnEveryDesktopTest, ClosingAboutByItsButtonGivesThePanelTheKeyboardBack) {
     const QRect icon = launchAndSignIn();
     ASSERT_FALSE(HasFailure());
     ASSERT_FALSE(waitForPanel(mainSize(icon)).isEmpty()) << "the signed-in content did not show";
@@ -296,7 +302,7 @@ TEST_F(PanelWindowsEndToEndTest, AboutClosedWithoutTheKeyboardLeavesItWhereItIs)
 
 // A press at the panel's border drags that edge: out to the screen's edge at most, down to the least
 // size, while the opposite edges stay.
-TEST_F(PanelWindowsEndToEndTest, EdgeDragResizesThePanel) {
+TEST_P(PanelWindowsOnEveryDesktopTest, EdgeDragResizesThePanel) {
     const QRect icon = launchAndSignIn();
     ASSERT_FALSE(HasFailure());
     const QRect start = waitForPanel(mainSize(icon));
@@ -326,6 +332,75 @@ TEST_F(PanelWindowsEndToEndTest, EdgeDragResizesThePanel) {
     const QRect widest(wider.topLeft(), QPoint(m_desktop->screenSize().width() - 1, wider.bottom()));
     ASSERT_TRUE(waitForPanelAt(widest, &seen)) << "past the screen's edge: " << qPrintable(rectText(seen));
     m_desktop->screenshot(QStringLiteral("resized"));
+}
+
+// A desktop with a window manager, which keeps the sign-in window above the window it belongs to.
+class PanelWindowsUnderWindowManagerTest : public PanelWindowsEndToEndTest {
+protected:
+    Desktop::Options desktopOptions() const override {
+        Desktop::Options options;
+        options.windowManager = true;
+        return options;
+    }
+
+    // The client windows from the bottom of the stack to the top, as the window manager lists them.
+    QStringList stackingOrder() const {
+        const std::optional<QString> list = m_desktop->run(
+            QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QStringList ids;
+        if (!list) {
+            return ids;
+        }
+        static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+        for (QRegularExpressionMatchIterator it = id.globalMatch(*list); it.hasNext();) {
+            ids << QString::number(it.next().captured().toULongLong(nullptr, 16));
+        }
+        return ids;
+    }
+};
+
+// While the sign-in window is open, About hides the panel and takes the keyboard, and the tray icon
+// shows the panel again, in a new native window (Qt makes one after the stays-on-top flag changed). The
+// sign-in window stays above the panel it belongs to, and once it is cancelled the keyboard is the
+// panel's.
+TEST_F(PanelWindowsUnderWindowManagerTest, TheSignInWindowStaysAboveThePanelInItsNewWindow) {
+    launchApp();
+    const QRect icon = trayIcon();
+    ASSERT_FALSE(icon.isEmpty());
+    const QRect login = underIcon(icon, QSize(500, 550));
+    ASSERT_TRUE(waitForPanelAt(login));
+    const QString firstPanel = m_desktop->panel()->id;
+    const std::optional<Desktop::Window> sheet = m_desktop->openSignInSheet(login);
+    ASSERT_TRUE(sheet.has_value()) << qPrintable(m_desktop->error());
+
+    ASSERT_TRUE(openAbout(icon).has_value());
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+    ASSERT_TRUE(aboutClosed()) << "Escape did not close About";
+    laterClick();
+    ASSERT_TRUE(m_desktop->click(icon.center()));
+    ASSERT_TRUE(waitForPanelAt(login)) << "the tray icon did not show the panel under it";
+    const QString panel = m_desktop->panel()->id;
+    ASSERT_NE(panel, firstPanel) << "the panel kept its native window: nothing here is tested";
+    QStringList stack;
+    const bool sheetAbove = Desktop::waitUntil([&] {
+        stack = stackingOrder();
+        return stack.contains(panel) && stack.indexOf(sheet->id) > stack.indexOf(panel);
+    });
+    m_desktop->screenshot(QStringLiteral("panel-in-a-new-window"));
+    EXPECT_TRUE(sheetAbove) << "the panel covers the sign-in window: "
+                            << qPrintable(stack.join(QLatin1Char(' '))) << " (the sign-in window "
+                            << qPrintable(sheet->id) << ", the panel " << qPrintable(panel) << ")";
+
+    // The user turns to the sign-in window with a click on its page, and cancels it with Escape.
+    ASSERT_TRUE(m_desktop->click(sheet->geometry.topLeft() + QPoint(sheet->geometry.width() / 2, 400)));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return focusedWindow() == sheet->id; }));
+    ASSERT_TRUE(m_desktop->key({QStringLiteral("Escape")}));
+    ASSERT_TRUE(Desktop::waitUntil([&] { return signInSheets().empty(); }))
+        << "Escape did not close the sign-in window";
+    EXPECT_TRUE(panelGetsTheKeyboard())
+        << "the keyboard is on " << qPrintable(focusedWindow().value_or(QStringLiteral("nothing")))
+        << ", not on the panel";
+    m_desktop->screenshot(QStringLiteral("sign-in-cancelled"));
 }
 
 // After a user switch the hot key is the new user's, the one their preferences show; the previous
