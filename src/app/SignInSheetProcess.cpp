@@ -273,6 +273,40 @@ private:
     bool m_hadKeyboard = false;
 };
 
+// Keeps the whole sheet, frame and all, inside the area it was placed in. A window manager adds a title
+// bar and borders around the sheet after it was sized to the area, and on a short or scaled screen they
+// pushed the sheet's foot, and its Cancel button, past the screen's edge. Their size is known only once
+// the manager has framed the sheet: at its first exposure, the sheet is fitted again with them.
+class FrameInArea : public QObject {
+public:
+    // `wanted`: the sheet's own size, which the area may have cut.
+    FrameInArea(QWidget* sheet, const QRect& area, const QSize& wanted)
+        : m_sheet(sheet)
+        , m_area(area)
+        , m_wanted(wanted) {
+        sheet->winId();
+        sheet->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched == m_sheet->windowHandle() && m_sheet->isVisible()) {
+            watched->removeEventFilter(this);
+            const QMargins frame = m_sheet->windowHandle()->frameMargins();
+            if (!frame.isNull() && !m_area.contains(m_sheet->frameGeometry())) {
+                m_sheet->setGeometry(
+                    SignInSheetProcess::sheetGeometry(m_wanted, m_area.marginsRemoved(frame)));
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_sheet;
+    QRect m_area;
+    QSize m_wanted;
+};
+
 // What the owner holds: closing it closes the helper.
 class HelperSession : public WebAuthSession {
 public:
@@ -482,8 +516,11 @@ std::optional<int> SignInSheetProcess::runHelperIfAsked(int& argc, char** argv) 
         report(result);
     };
     QObject::connect(&sheet, &WebSignInSheet::completed, &app, finish);
+    std::optional<FrameInArea> frameInArea;
     if (placeIn) {
-        sheet.setGeometry(sheetGeometry(sheet.size(), *placeIn));
+        const QSize wanted = sheet.size();
+        sheet.setGeometry(sheetGeometry(wanted, *placeIn));
+        frameInArea.emplace(&sheet, *placeIn, wanted);
     }
     // The owner asks for the sheet again (the user pressed the sign-in button while it is open).
     QSocketNotifier requests(STDIN_FILENO, QSocketNotifier::Read);

@@ -381,8 +381,9 @@ bool Desktop::waitForSignInPage(const Window& sheet) const {
 }
 
 std::optional<Desktop::Window> Desktop::openSignInSheet(const QRect& loginPanel) {
-    // The button sits in the middle of the sign-in content.
-    if (!click(loginPanel.topLeft() + QPoint(250, 369))) {
+    // The button sits in the middle of the sign-in content, 369 of its 550 points down (in proportion on
+    // a scaled screen).
+    if (!click(loginPanel.topLeft() + QPoint(loginPanel.width() / 2, loginPanel.height() * 369 / 550))) {
         m_error = QStringLiteral("the sign-in button could not be clicked");
         return std::nullopt;
     }

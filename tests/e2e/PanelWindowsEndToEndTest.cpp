@@ -2,6 +2,7 @@
 #include "platform/UserDefaults.h"
 #include "settings/UserSettings.h"
 
+#include <QMargins>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -401,6 +402,58 @@ TEST_F(PanelWindowsUnderWindowManagerTest, TheSignInWindowStaysAboveThePanelInIt
         << "the keyboard is on " << qPrintable(focusedWindow().value_or(QStringLiteral("nothing")))
         << ", not on the panel";
     m_desktop->screenshot(QStringLiteral("sign-in-cancelled"));
+}
+
+// On a short screen scaled to 125 %, the window manager's title bar and borders around the sign-in window
+// stay on the screen with it: its foot, with Cancel, is in sight, and a click on Cancel ends the sign-in.
+class ScaledSignInUnderWindowManagerTest : public PanelWindowsUnderWindowManagerTest {
+protected:
+    Desktop::Options desktopOptions() const override {
+        Desktop::Options options = PanelWindowsUnderWindowManagerTest::desktopOptions();
+        options.screen = QSize(1366, 768);
+        options.environment << QStringLiteral("QT_SCALE_FACTOR=1.25");
+        return options;
+    }
+
+    // The window's frame around `window`: the extents its window manager publishes.
+    std::optional<QMargins> frameExtents(const Desktop::Window& window) const {
+        const std::optional<QString> text =
+            m_desktop->run(QStringLiteral("xprop"),
+                           {QStringLiteral("-id"), window.id, QStringLiteral("_NET_FRAME_EXTENTS")});
+        static const QRegularExpression numbers(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+        const QRegularExpressionMatch match = numbers.match(text.value_or(QString()));
+        if (!match.hasMatch()) {
+            return std::nullopt;
+        }
+        return QMargins(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(2).toInt(),
+                        match.captured(4).toInt());
+    }
+};
+
+TEST_F(ScaledSignInUnderWindowManagerTest, TheFramedSignInWindowStaysOnTheScreen) {
+    launchApp();
+    ASSERT_FALSE(trayIcon().isEmpty());
+    std::optional<Desktop::Window> panel;
+    ASSERT_TRUE(Desktop::waitUntil([&] { return (panel = m_desktop->panel()).has_value(); }));
+    const std::optional<Desktop::Window> sheet = m_desktop->openSignInSheet(panel->geometry);
+    ASSERT_TRUE(sheet.has_value()) << qPrintable(m_desktop->error());
+    const QRect screen(QPoint(0, 0), m_desktop->screenSize());
+    QRect frame;
+    const bool onScreen = Desktop::waitUntil([&] {
+        const std::vector<Desktop::Window> shown = signInSheets();
+        const std::optional<QMargins> extents = shown.empty() ? std::nullopt : frameExtents(shown.front());
+        frame = shown.empty() || !extents ? QRect() : shown.front().geometry.marginsAdded(*extents);
+        return !frame.isEmpty() && screen.contains(frame);
+    });
+    m_desktop->screenshot(QStringLiteral("sign-in-window"));
+    ASSERT_TRUE(onScreen) << "the framed sign-in window is at " << qPrintable(rectText(frame));
+
+    // Cancel sits at the window's foot, at its right: a click there ends the sign-in.
+    const QRect window = signInSheets().front().geometry;
+    ASSERT_TRUE(m_desktop->click(window.bottomRight() - QPoint(60, 25)));
+    EXPECT_TRUE(Desktop::waitUntil([&] { return signInSheets().empty(); }))
+        << "a click on Cancel did not end the sign-in";
+    m_desktop->screenshot(QStringLiteral("cancelled"));
 }
 
 // After a user switch the hot key is the new user's, the one their preferences show; the previous
