@@ -1,6 +1,7 @@
 #include "platform/X11ClickMonitor.h"
 
 #include "platform/Log.h"
+#include "platform/X11Screens.h"
 
 #include <QSocketNotifier>
 #include <cstdlib>
@@ -57,14 +58,11 @@ std::unique_ptr<X11ClickMonitor> X11ClickMonitor::connect(const QByteArray& disp
         return nullptr;
     }
 
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem == 0) {
+    const xcb_screen_t* screen = X11Screens::screenAt(c, screenNumber);
+    if (screen == nullptr) {
         return nullptr;
     }
-    connection->root = screens.data->root;
+    connection->root = screen->root;
 
     struct {
         xcb_input_event_mask_t head;

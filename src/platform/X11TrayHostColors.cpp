@@ -1,6 +1,7 @@
 #include "platform/X11TrayHostColors.h"
 
 #include "platform/Log.h"
+#include "platform/X11Screens.h"
 
 #include <QSocketNotifier>
 #include <array>
@@ -49,14 +50,11 @@ std::unique_ptr<X11TrayHostColors> X11TrayHostColors::connect(const QByteArray& 
     if (xcb_connection_has_error(c) != 0) {
         return nullptr;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem == 0) {
+    const xcb_screen_t* screen = X11Screens::screenAt(c, screenNumber);
+    if (screen == nullptr) {
         return nullptr;
     }
-    connection->root = screens.data->root;
+    connection->root = screen->root;
     connection->selection = internAtom(c, "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber));
     connection->colors = internAtom(c, "_NET_SYSTEM_TRAY_COLORS");
     connection->manager = internAtom(c, "MANAGER");
