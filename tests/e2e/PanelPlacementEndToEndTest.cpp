@@ -48,6 +48,27 @@ protected:
                             << ", not under the icon at " << qPrintable(rectText(geometry));
     }
 
+    // Under the window manager the shown panel is still the program's own: no title bar or border of
+    // the manager's around it, and kept above other windows.
+    void expectUndecoratedAndAbove(const char* show) {
+        if (GetParam() != WindowManager::openbox) {
+            return;
+        }
+        const std::optional<Desktop::Window> panel = m_desktop->panel();
+        ASSERT_TRUE(panel.has_value());
+        const auto property = [&](const char* name) {
+            return m_desktop
+                ->run(QStringLiteral("xprop"), {QStringLiteral("-id"), panel->id, QString::fromLatin1(name)})
+                .value_or(QString());
+        };
+        const QString extents = property("_NET_FRAME_EXTENTS");
+        EXPECT_TRUE(extents.endsWith(QStringLiteral("= 0, 0, 0, 0")))
+            << "after " << show << " the window manager framed the panel: " << qPrintable(extents);
+        const QString state = property("_NET_WM_STATE");
+        EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE")))
+            << "after " << show << " the panel is not kept above: " << qPrintable(state);
+    }
+
     bool openLink(const QString& link) {
         QProcess* later = m_desktop->launch(QStringLiteral(TIVORA_APP_PATH), {link});
         return later->waitForFinished(20'000) && later->exitCode() == 0;
@@ -70,6 +91,7 @@ TEST_P(PanelPlacementEndToEndTest, EveryShowHangsThePanelUnderTheIcon) {
         icon = trayIcon();
         ASSERT_FALSE(icon.isEmpty()) << "the tray icon was not embedded";
         expectPanelStaysAt(underIcon(icon, QSize(500, 550)), "the launch signed out");
+        expectUndecoratedAndAbove("the launch signed out");
     }
     const QRect login = underIcon(icon, QSize(500, 550));
 
@@ -105,6 +127,7 @@ TEST_P(PanelPlacementEndToEndTest, EveryShowHangsThePanelUnderTheIcon) {
     ASSERT_TRUE(waitForPanelHidden()) << "the hot key did not hide the panel";
     ASSERT_TRUE(m_desktop->key({QStringLiteral("ctrl+alt+s")}));
     expectPanelStaysAt(signedIn, "the hot key");
+    expectUndecoratedAndAbove("the hot key");
 
     ASSERT_TRUE(openLink(QStringLiteral("tivoraapp://closeWindow")));
     ASSERT_TRUE(waitForPanelHidden()) << "closeWindow did not hide the panel";
