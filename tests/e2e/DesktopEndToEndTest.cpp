@@ -334,9 +334,7 @@ TEST_F(ScaledSmallScreenEndToEndTest, TheOverlaysTakeTheScreensHeightAtTheirWidt
     ASSERT_FALSE(icon.isEmpty());
     const QRect login = waitForWidth(500);
     ASSERT_FALSE(login.isEmpty()) << "the sign-in form did not show";
-    // The sign-in presses the form's button at (250, 369) of an unscaled form.
-    ASSERT_NO_FATAL_FAILURE(
-        signIn(login.translated(at(login, QPoint(250, 369)) - login.topLeft() - QPoint(250, 369))));
+    ASSERT_NO_FATAL_FAILURE(signIn(login));
     const QRect main = waitForWidth(600);
     ASSERT_FALSE(main.isEmpty()) << "the signed-in content did not show";
 
